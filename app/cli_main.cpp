@@ -1,0 +1,18 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pwcrv-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PWCRV_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int status = CommandLine::run(app.arguments().mid(1), out, err);
+    out.flush();
+    err.flush();
+    return status;
+}

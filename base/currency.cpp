@@ -1,0 +1,229 @@
+#include "currency.h"
+
+#include "vb_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::int64_t maxUnits = std::numeric_limits<std::int64_t>::max();
+
+/// Exact conversion of decimal digits to ten-thousandths, rounding half away from zero at the fifth
+/// decimal. Empty optional on overflow.
+std::optional<std::int64_t> decimalToUnits(bool negative, QStringView whole, QStringView fraction)
+{
+    __int128 units = 0;
+    for (QChar c : whole) {
+        units = units * 10 + (c.unicode() - u'0');
+        if (units > __int128(maxUnits))
+            return std::nullopt;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int digit = i < fraction.size() ? fraction[i].unicode() - u'0' : 0;
+        units = units * 10 + digit;
+    }
+    if (fraction.size() > 4 && fraction[4] >= u'5')
+        units += 1;
+    if (units > __int128(maxUnits))
+        return std::nullopt;
+    return negative ? -std::int64_t(units) : std::int64_t(units);
+}
+
+/// Applies a decimal exponent to split digits, so "1.25e2" becomes whole "125", fraction "".
+void shiftDecimal(QString& whole, QString& fraction, int exponent)
+{
+    if (exponent > 0) {
+        while (fraction.size() < exponent)
+            fraction += u'0';
+        whole += fraction.left(exponent);
+        fraction = fraction.mid(exponent);
+    } else if (exponent < 0) {
+        while (whole.size() < -exponent)
+            whole.prepend(u'0');
+        fraction = whole.right(-exponent) + fraction;
+        whole.chop(-exponent);
+    }
+}
+
+/// Parses the canonical number text of Vb::valText or of a shortest double representation.
+std::optional<std::int64_t> canonicalToUnits(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    int exponent = 0;
+    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        bool ok = false;
+        exponent = text.mid(e + 1).toInt(&ok);
+        if (!ok || exponent > 40 || exponent < -40)
+            return exponent < 0 ? std::optional<std::int64_t>(0) : std::nullopt;
+        text = text.left(e);
+    }
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = (point < 0 ? text : text.left(point)).toString();
+    QString fraction = point < 0 ? QString() : text.mid(point + 1).toString();
+    shiftDecimal(whole, fraction, exponent);
+    return decimalToUnits(negative, whole, fraction);
+}
+
+QString groupThousands(const QString& digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+/// Whole part and two decimals of an amount, rounded half away from zero at the cent.
+struct Cents {
+    bool negative;
+    QString whole;
+    QString decimals;
+};
+
+Cents toCents(std::int64_t units)
+{
+    const bool negative = units < 0;
+    const unsigned __int128 magnitude = negative ? -(__int128)units : (__int128)units;
+    const unsigned __int128 cents = (magnitude + 50) / 100;
+    const auto whole = static_cast<unsigned long long>(cents / 100);
+    const auto part = static_cast<unsigned>(cents % 100);
+    return {negative && cents != 0, QString::number(whole), QStringLiteral("%1").arg(part, 2, 10, QChar(u'0'))};
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw std::range_error("amount is not a finite number");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto units = canonicalToUnits(QString::fromLatin1(buffer, result.ptr - buffer));
+    if (!units)
+        throw std::range_error("amount out of range");
+    return Currency(*units);
+}
+
+std::optional<Currency> Currency::parse(QStringView text)
+{
+    const QString trimmed = Vb::trim(text);
+    QStringView s(trimmed);
+    bool negative = false;
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = s.front() == u'-';
+        s = s.mid(1);
+    }
+    const qsizetype point = s.indexOf(u'.');
+    const QStringView whole = point < 0 ? s : s.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : s.mid(point + 1);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    for (QStringView part : {whole, fraction})
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+    const auto units = decimalToUnits(negative, whole, fraction);
+    if (!units)
+        return std::nullopt;
+    return Currency(*units);
+}
+
+Currency Currency::fromVal(QStringView text)
+{
+    const auto units = canonicalToUnits(Vb::valText(text));
+    if (!units)
+        throw std::range_error("amount out of range: " + text.toString().toStdString());
+    return Currency(*units);
+}
+
+Currency Currency::abs() const
+{
+    return m_units < 0 ? Currency(-m_units) : *this;
+}
+
+Currency Currency::operator-() const
+{
+    return Currency(-m_units);
+}
+
+Currency Currency::operator+(Currency other) const
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(m_units, other.m_units, &sum))
+        throw std::range_error("amount out of range");
+    return Currency(sum);
+}
+
+Currency Currency::operator-(Currency other) const
+{
+    return *this + (-other);
+}
+
+Currency& Currency::operator+=(Currency other)
+{
+    *this = *this + other;
+    return *this;
+}
+
+Currency& Currency::operator-=(Currency other)
+{
+    *this = *this - other;
+    return *this;
+}
+
+Currency Currency::percent(Currency rate) const
+{
+    const __int128 product = __int128(m_units) * rate.m_units;
+    const __int128 divisor = __int128(100) * Scale;
+    const __int128 magnitude = product < 0 ? -product : product;
+    __int128 rounded = (magnitude + divisor / 2) / divisor;
+    if (rounded > __int128(maxUnits))
+        throw std::range_error("amount out of range");
+    return Currency(product < 0 ? -std::int64_t(rounded) : std::int64_t(rounded));
+}
+
+QString Currency::toText(Format format) const
+{
+    switch (format) {
+    case Format::Dollars: {
+        const Cents c = toCents(m_units);
+        return (c.negative ? QStringLiteral("-$") : QStringLiteral("$")) + groupThousands(c.whole) + u'.' +
+               c.decimals;
+    }
+    case Format::Accounting:
+    case Format::Grid: {
+        const Cents c = toCents(m_units);
+        const QString body = u'$' + groupThousands(c.whole) + u'.' + c.decimals;
+        return c.negative ? u'(' + body + u')' : body;
+    }
+    case Format::Plain: {
+        const Cents c = toCents(m_units);
+        const QString whole = c.whole == u"0" ? QString() : c.whole;
+        return (c.negative ? QStringLiteral("-") : QString()) + whole + u'.' + c.decimals;
+    }
+    case Format::General: {
+        const bool negative = m_units < 0;
+        const unsigned __int128 magnitude = negative ? -(__int128)m_units : (__int128)m_units;
+        QString text = QString::number(static_cast<unsigned long long>(magnitude / Scale));
+        QString fraction =
+            QStringLiteral("%1").arg(static_cast<unsigned>(magnitude % Scale), 4, 10, QChar(u'0'));
+        while (!fraction.isEmpty() && fraction.back() == u'0')
+            fraction.chop(1);
+        if (!fraction.isEmpty())
+            text += u'.' + fraction;
+        return negative ? u'-' + text : text;
+    }
+    }
+    return {};
+}

@@ -1,0 +1,97 @@
+#include "text_file.h"
+
+#include "file_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace TextFile {
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the five bytes that Windows-1252 leaves undefined map to
+// the C1 control of the same number, as Windows itself does.
+constexpr std::array<char16_t, 32> highControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char encodeChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    for (std::size_t i = 0; i < highControls.size(); ++i)
+        if (highControls[i] == u)
+            return char(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        text += (u >= 0x80 && u <= 0x9F) ? QChar(highControls[u - 0x80]) : QChar(u);
+    }
+    return text;
+}
+
+QByteArray encodeWindows1252(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes += encodeChar(c);
+    return bytes;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodeWindows1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QString read(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
+    return decode(bytes);
+}
+
+void write(const QString& path, const QStringList& lines)
+{
+    if (!QFileInfo(path).absoluteDir().exists())
+        throw FileError(FileError::PathNotFound, QStringLiteral("Path not found"), path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(FileError::PermissionDenied, QStringLiteral("Permission denied"), path);
+    for (const QString& line : lines) {
+        file.write(encodeWindows1252(line));
+        file.write("\r\n", 2);
+    }
+    if (!file.commit())
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
+}
+
+} // namespace TextFile

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// Whole-file reading and writing of the text files exchanged with the processor.
+///
+/// The processor's files arrive as UTF-8 or as Windows-1252; a file that is valid UTF-8 is read as
+/// such, any other as Windows-1252. The files we write go out as Windows-1252 with CR LF after every
+/// line, replacing an earlier file only once the new one is complete.
+namespace TextFile {
+
+/// Reads the whole file. Throws FileError (53 when it is missing, 75 when it cannot be read).
+QString read(const QString& path);
+
+/// Writes one line per entry, each ended by CR LF. Throws FileError when the file cannot be written;
+/// an earlier file of that name is then left as it was.
+void write(const QString& path, const QStringList& lines);
+
+QString decode(const QByteArray& bytes);
+QByteArray encodeWindows1252(QStringView text);
+QString decodeWindows1252(const QByteArray& bytes);
+
+} // namespace TextFile

@@ -1,0 +1,507 @@
+#include "access_sql.h"
+
+#include "engine_error.h"
+
+#include <QSet>
+
+namespace AccessSql {
+
+namespace {
+
+using Kind = Token::Kind;
+using Tokens = QList<Token>;
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+bool isWord(const Token& t, QStringView word)
+{
+    return t.kind == Kind::Word && t.text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const Token& t, QStringView symbol)
+{
+    return t.kind == Kind::Symbol && t.text == symbol;
+}
+
+QString quoted(const QString& text, QChar quote)
+{
+    QString doubled = text;
+    doubled.replace(quote, QString(2, quote));
+    return quote + doubled + quote;
+}
+
+QString render(const Tokens& tokens)
+{
+    QString out;
+    for (const Token& t : tokens) {
+        switch (t.kind) {
+        case Kind::String:
+            out += quoted(t.text, u'\'');
+            break;
+        case Kind::Identifier:
+            out += quoted(t.text, u'"');
+            break;
+        case Kind::Space:
+            out += u' ';
+            break;
+        default:
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+/// Tokens without the blanks, which the structural passes below do not need.
+Tokens withoutSpace(const Tokens& tokens)
+{
+    Tokens out;
+    for (const Token& t : tokens)
+        if (t.kind != Kind::Space)
+            out.append(t);
+    return out;
+}
+
+/// Renders tokens with one blank between words, and none around punctuation that needs none.
+QString renderSpaced(const Tokens& tokens)
+{
+    Tokens spaced;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (i > 0) {
+            const Token& prev = tokens[i - 1];
+            const bool tight = isSymbol(t, u".") || isSymbol(prev, u".") || isSymbol(t, u",") ||
+                               isSymbol(t, u")") || isSymbol(prev, u"(") ||
+                               (isSymbol(t, u"(") && prev.kind == Kind::Word && !isWord(prev, u"ON") &&
+                                !isWord(prev, u"JOIN") && !isWord(prev, u"FROM") && !isWord(prev, u"AND") &&
+                                !isWord(prev, u"OR") && !isWord(prev, u"WHERE") && !isWord(prev, u"NOT") &&
+                                !isWord(prev, u"IN") && !isWord(prev, u"SELECT"));
+            if (!tight)
+                spaced.append({Kind::Space, QStringLiteral(" ")});
+        }
+        spaced.append(t);
+    }
+    return render(spaced);
+}
+
+const QSet<QString>& clauseWords()
+{
+    static const QSet<QString> words = {QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+                                        QStringLiteral("ORDER"), QStringLiteral("HAVING"),
+                                        QStringLiteral("UNION"), QStringLiteral("LIMIT")};
+    return words;
+}
+
+bool isJoinWord(const Token& t)
+{
+    static const QSet<QString> words = {QStringLiteral("INNER"), QStringLiteral("JOIN"),  QStringLiteral("LEFT"),
+                                        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("CROSS"),
+                                        QStringLiteral("FULL"),  QStringLiteral("ON"),    QStringLiteral("AS")};
+    return t.kind == Kind::Word && words.contains(t.text.toUpper());
+}
+
+/// Parses a FROM clause made of inner joins only, nested in parentheses or not.
+class JoinParser {
+public:
+    explicit JoinParser(const Tokens& tokens) : m_t(tokens) {}
+
+    bool parse()
+    {
+        if (!parseJoin())
+            return false;
+        return m_i == m_t.size();
+    }
+
+    QList<TableRef> tables;
+    QList<Tokens> conditions;
+
+private:
+    bool atEnd() const { return m_i >= m_t.size(); }
+
+    bool parseJoin()
+    {
+        if (!parsePrimary())
+            return false;
+        while (!atEnd() && !isSymbol(m_t[m_i], u")")) {
+            if (isWord(m_t[m_i], u"INNER"))
+                ++m_i;
+            if (atEnd() || !isWord(m_t[m_i], u"JOIN"))
+                return false;
+            ++m_i;
+            if (!parsePrimary())
+                return false;
+            if (atEnd() || !isWord(m_t[m_i], u"ON"))
+                return false;
+            ++m_i;
+            Tokens condition;
+            int depth = 0;
+            while (!atEnd()) {
+                const Token& t = m_t[m_i];
+                if (depth == 0 && (isSymbol(t, u")") || isWord(t, u"INNER") || isWord(t, u"JOIN") ||
+                                   isWord(t, u"LEFT") || isWord(t, u"RIGHT") || isWord(t, u"CROSS")))
+                    break;
+                if (isSymbol(t, u"("))
+                    ++depth;
+                else if (isSymbol(t, u")"))
+                    --depth;
+                condition.append(t);
+                ++m_i;
+            }
+            if (condition.isEmpty())
+                return false;
+            conditions.append(condition);
+        }
+        return true;
+    }
+
+    bool parsePrimary()
+    {
+        if (atEnd())
+            return false;
+        if (isSymbol(m_t[m_i], u"(")) {
+            ++m_i;
+            if (!parseJoin() || atEnd() || !isSymbol(m_t[m_i], u")"))
+                return false;
+            ++m_i;
+            return true;
+        }
+        const Token& name = m_t[m_i];
+        if ((name.kind != Kind::Word && name.kind != Kind::Identifier) || isJoinWord(name))
+            return false;
+        TableRef ref{name.text, {}};
+        ++m_i;
+        if (!atEnd() && isWord(m_t[m_i], u"AS"))
+            ++m_i;
+        if (!atEnd() && (m_t[m_i].kind == Kind::Identifier || (m_t[m_i].kind == Kind::Word && !isJoinWord(m_t[m_i])))) {
+            ref.alias = m_t[m_i].text;
+            ++m_i;
+        }
+        tables.append(ref);
+        return true;
+    }
+
+    const Tokens& m_t;
+    qsizetype m_i = 0;
+};
+
+struct Arm {
+    Tokens tokens; ///< without blanks
+    QList<TableRef> tables;
+    bool flattened = false;
+};
+
+/// Lays a FROM clause of nested inner joins flat: SQLite hides the rowid of a table inside a
+/// parenthesised join, and inner joins do not depend on their nesting.
+void flattenFrom(Arm& arm)
+{
+    Tokens& t = arm.tokens;
+    qsizetype from = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (isSymbol(t[i], u"("))
+            ++depth;
+        else if (isSymbol(t[i], u")"))
+            --depth;
+        else if (depth == 0 && isWord(t[i], u"FROM")) {
+            from = i;
+            break;
+        }
+    }
+    if (from < 0)
+        return;
+    qsizetype end = t.size();
+    depth = 0;
+    for (qsizetype i = from + 1; i < t.size(); ++i) {
+        if (isSymbol(t[i], u"("))
+            ++depth;
+        else if (isSymbol(t[i], u")"))
+            --depth;
+        else if (depth == 0 && t[i].kind == Kind::Word && clauseWords().contains(t[i].text.toUpper())) {
+            end = i;
+            break;
+        }
+    }
+    JoinParser parser(t.mid(from + 1, end - from - 1));
+    if (!parser.parse())
+        return;
+    Tokens flat;
+    for (qsizetype k = 0; k < parser.tables.size(); ++k) {
+        if (k > 0) {
+            flat.append({Kind::Word, QStringLiteral("INNER")});
+            flat.append({Kind::Word, QStringLiteral("JOIN")});
+        }
+        const TableRef& ref = parser.tables[k];
+        flat.append({Kind::Word, ref.name});
+        if (!ref.alias.isEmpty())
+            flat.append({Kind::Word, ref.alias});
+    }
+    for (qsizetype k = 0; k < parser.conditions.size(); ++k) {
+        flat.append(k == 0 ? Token{Kind::Word, QStringLiteral("ON")} : Token{Kind::Word, QStringLiteral("AND")});
+        flat.append({Kind::Symbol, QStringLiteral("(")});
+        flat.append(parser.conditions[k]);
+        flat.append({Kind::Symbol, QStringLiteral(")")});
+    }
+    t = t.mid(0, from + 1) + flat + t.mid(end);
+    arm.tables = parser.tables;
+    arm.flattened = true;
+}
+
+bool tiesRowsToTables(const Tokens& t)
+{
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"),   QStringLiteral("MIN"),
+                                             QStringLiteral("MAX"),   QStringLiteral("FIRST"),
+                                             QStringLiteral("LAST")};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (isWord(t[i], u"DISTINCT") || isWord(t[i], u"GROUP"))
+            return false;
+        if (t[i].kind == Kind::Word && aggregates.contains(t[i].text.toUpper()) && i + 1 < t.size() &&
+            isSymbol(t[i + 1], u"("))
+            return false;
+    }
+    return true;
+}
+
+/// The ORDER BY of a UNION may only name result columns: "CheckEntered.CkDate" becomes "CkDate".
+void unqualifyFinalOrderBy(Tokens& t)
+{
+    qsizetype order = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (isSymbol(t[i], u"("))
+            ++depth;
+        else if (isSymbol(t[i], u")"))
+            --depth;
+        else if (depth == 0 && isWord(t[i], u"ORDER"))
+            order = i;
+    }
+    if (order < 0)
+        return;
+    for (qsizetype i = order; i + 2 < t.size();) {
+        if ((t[i].kind == Kind::Word || t[i].kind == Kind::Identifier) && isSymbol(t[i + 1], u".") &&
+            (t[i + 2].kind == Kind::Word || t[i + 2].kind == Kind::Identifier)) {
+            t.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+QList<Token> tokenize(QStringView sql)
+{
+    Tokens tokens;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            while (i < n && sql[i].isSpace())
+                ++i;
+            tokens.append({Kind::Space, QStringLiteral(" ")});
+        } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString text;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql[i] == close) {
+                    if (close != u']' && i + 1 < n && sql[i + 1] == close) {
+                        text += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                text += sql[i++];
+            }
+            if (!closed)
+                throw EngineError(EngineError::SyntaxError,
+                                  QStringLiteral("Syntax error in string in query expression."),
+                                  QStringLiteral("OpenRecordset"), sql.toString());
+            // Access reads a double-quoted text as a literal, like a single-quoted one.
+            const bool literal = c == u'\'' || c == u'"';
+            tokens.append({literal ? Kind::String : Kind::Identifier, text});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit() &&
+                                   (tokens.isEmpty() || tokens.back().kind != Kind::Word))) {
+            qsizetype start = i;
+            while (i < n && (sql[i].isDigit() || sql[i] == u'.'))
+                ++i;
+            if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
+                qsizetype j = i + 1;
+                if (j < n && (sql[j] == u'+' || sql[j] == u'-'))
+                    ++j;
+                if (j < n && sql[j].isDigit()) {
+                    i = j;
+                    while (i < n && sql[i].isDigit())
+                        ++i;
+                }
+            }
+            tokens.append({Kind::Number, sql.mid(start, i - start).toString()});
+        } else if (isWordChar(c)) {
+            qsizetype start = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            tokens.append({Kind::Word, sql.mid(start, i - start).toString()});
+        } else {
+            static const QStringView pairs[] = {u"<>", u"<=", u">=", u"||", u"!="};
+            QString symbol(c);
+            for (QStringView pair : pairs)
+                if (sql.mid(i, 2) == pair)
+                    symbol = pair.toString();
+            i += symbol.size();
+            tokens.append({Kind::Symbol, symbol});
+        }
+    }
+    return tokens;
+}
+
+Translation translate(QStringView accessSql)
+{
+    const Tokens all = withoutSpace(tokenize(accessSql));
+
+    // Access joins text with "&", and with "+" when a text is involved; SQLite only with "||".
+    Tokens t;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Token& tok = all[i];
+        if (isWord(tok, u"DISTINCTROW"))
+            continue;
+        if (isSymbol(tok, u"&")) {
+            t.append({Kind::Symbol, QStringLiteral("||")});
+            continue;
+        }
+        if (isSymbol(tok, u"+")) {
+            const bool textBefore = i > 0 && all[i - 1].kind == Kind::String;
+            const bool textAfter = i + 1 < all.size() && all[i + 1].kind == Kind::String;
+            if (textBefore || textAfter) {
+                t.append({Kind::Symbol, QStringLiteral("||")});
+                continue;
+            }
+        }
+        t.append(tok);
+    }
+
+    // Split into the arms of a UNION at parenthesis depth 0.
+    QList<Arm> arms;
+    QList<Tokens> joiners;
+    Arm current;
+    int depth = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (isSymbol(t[i], u"("))
+            ++depth;
+        else if (isSymbol(t[i], u")"))
+            --depth;
+        if (depth == 0 && isWord(t[i], u"UNION")) {
+            Tokens joiner{t[i]};
+            if (i + 1 < t.size() && isWord(t[i + 1], u"ALL"))
+                joiner.append(t[++i]);
+            arms.append(current);
+            joiners.append(joiner);
+            current = Arm();
+            continue;
+        }
+        current.tokens.append(t[i]);
+    }
+    arms.append(current);
+
+    for (Arm& arm : arms)
+        flattenFrom(arm);
+    const bool compound = arms.size() > 1;
+    if (compound)
+        unqualifyFinalOrderBy(arms.back().tokens);
+
+    Tokens joined;
+    for (qsizetype a = 0; a < arms.size(); ++a) {
+        if (a > 0)
+            joined += joiners[a - 1];
+        joined += arms[a].tokens;
+    }
+
+    Translation result;
+    result.sql = renderSpaced(joined);
+    if (compound || !tiesRowsToTables(arms.front().tokens))
+        return result;
+
+    Arm& only = arms.front();
+    if (!only.flattened)
+        return result; // nothing after FROM that we could read
+    qsizetype from = -1;
+    depth = 0;
+    for (qsizetype i = 0; i < only.tokens.size(); ++i) {
+        if (isSymbol(only.tokens[i], u"("))
+            ++depth;
+        else if (isSymbol(only.tokens[i], u")"))
+            --depth;
+        else if (depth == 0 && isWord(only.tokens[i], u"FROM")) {
+            from = i;
+            break;
+        }
+    }
+    Tokens keys;
+    for (qsizetype k = 0; k < only.tables.size(); ++k) {
+        keys.append({Kind::Symbol, QStringLiteral(",")});
+        keys.append({Kind::Identifier, only.tables[k].reference()});
+        keys.append({Kind::Symbol, QStringLiteral(".")});
+        keys.append({Kind::Word, QStringLiteral("rowid")});
+        keys.append({Kind::Word, QStringLiteral("AS")});
+        keys.append({Kind::Identifier, QStringLiteral("__rowid_%1").arg(k)});
+    }
+    Tokens keyed = only.tokens.mid(0, from) + keys + only.tokens.mid(from);
+    result.keyedSql = renderSpaced(keyed);
+    result.tables = only.tables;
+    return result;
+}
+
+Criterion parseCriterion(QStringView criteria)
+{
+    const Tokens t = withoutSpace(tokenize(criteria));
+    const auto fail = [&]() -> Criterion {
+        throw EngineError(EngineError::CriteriaSyntax,
+                          QStringLiteral("Syntax error (missing operator) in expression."),
+                          QStringLiteral("FindFirst"), criteria.toString());
+    };
+    qsizetype i = 0;
+    Criterion result;
+    const bool isVal = t.size() > 2 && isWord(t[0], u"Val") && isSymbol(t[1], u"(");
+    if (isVal) {
+        result.numeric = true;
+        i = 2;
+    }
+    const auto fieldPart = [&](qsizetype at) {
+        return at < t.size() && (t[at].kind == Kind::Word || t[at].kind == Kind::Identifier);
+    };
+    if (!fieldPart(i))
+        return fail();
+    result.field = t[i++].text;
+    if (i + 1 < t.size() && isSymbol(t[i], u".") && fieldPart(i + 1)) {
+        result.field += u'.' + t[i + 1].text;
+        i += 2;
+    }
+    if (isVal) {
+        if (i >= t.size() || !isSymbol(t[i], u")"))
+            return fail();
+        ++i;
+    }
+    if (i >= t.size() || !isSymbol(t[i], u"="))
+        return fail();
+    ++i;
+    if (i >= t.size())
+        return fail();
+    if (t[i].kind == Kind::String || t[i].kind == Kind::Number) {
+        result.value = t[i].text;
+    } else if (isSymbol(t[i], u"-") && i + 1 < t.size() && t[i + 1].kind == Kind::Number) {
+        result.value = u'-' + t[++i].text;
+    } else {
+        return fail();
+    }
+    if (i + 1 != t.size())
+        return fail();
+    return result;
+}
+
+} // namespace AccessSql

@@ -1,0 +1,549 @@
+#include "database.h"
+
+#include "base/vb_text.h"
+#include "engine_error.h"
+#include "recordset.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+QString fromUtf8(const unsigned char* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+QString quotedName(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+/// Val(x) with the host's rules: numbers pass through, text is read by its leading number.
+void sqlVal(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, sqlite3_value_int64(argv[0]));
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, sqlite3_value_double(argv[0]));
+        return;
+    default:
+        break;
+    }
+    const QString number = Vb::valText(fromUtf8(sqlite3_value_text(argv[0])));
+    bool whole = false;
+    const qlonglong asWhole = number.toLongLong(&whole);
+    if (whole)
+        sqlite3_result_int64(context, asWhole);
+    else
+        sqlite3_result_double(context, number.toDouble());
+}
+
+/// Left(text, n): the first n characters, counted in characters rather than bytes.
+void sqlLeft(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray text = Vb::left(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1])).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void registerFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Left", 2, flags, nullptr, sqlLeft, nullptr, nullptr, nullptr);
+}
+
+int engineNumber(int rc, const QString& message)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EngineError::Locked;
+    case SQLITE_READONLY:
+        return EngineError::ReadOnly;
+    case SQLITE_CONSTRAINT:
+        return EngineError::DuplicateKey;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return EngineError::NotADatabase;
+    case SQLITE_CANTOPEN:
+        return EngineError::CannotOpen;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return EngineError::DiskError;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")))
+            return EngineError::TableNotFound;
+        return EngineError::SyntaxError;
+    default:
+        return EngineError::Other;
+    }
+}
+
+QString engineDescription(int number, const QString& message, const QString& path)
+{
+    switch (number) {
+    case EngineError::Locked:
+        return QStringLiteral("The Rentmoor data file is in use and locked by another program. Close it there "
+                              "and try again.");
+    case EngineError::ReadOnly:
+        return QStringLiteral("Cannot update. The Rentmoor data file or folder is read-only.");
+    case EngineError::NotADatabase:
+        return QStringLiteral("Unrecognized database format '%1'.").arg(path);
+    case EngineError::CannotOpen:
+        return QStringLiteral("The database engine cannot open the file '%1'.").arg(path);
+    case EngineError::DiskError:
+        return QStringLiteral("Disk or network error while using '%1' (%2).").arg(path, message);
+    case EngineError::TableNotFound:
+        return QStringLiteral("The database engine cannot find the input table or query (%1).").arg(message);
+    case EngineError::DuplicateKey:
+        return QStringLiteral("The change would break a rule of the table (%1).").arg(message);
+    case EngineError::SyntaxError:
+        return QStringLiteral("Syntax error in query expression (%1).").arg(message);
+    default:
+        return message;
+    }
+}
+
+} // namespace
+
+int TableInfo::columnIndex(QStringView column) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+StatementLease::StatementLease(sqlite3_stmt* statement, bool* busy, bool owned)
+    : m_statement(statement), m_busy(busy), m_owned(owned)
+{
+}
+
+StatementLease::StatementLease(StatementLease&& other) noexcept
+    : m_statement(other.m_statement), m_busy(other.m_busy), m_owned(other.m_owned)
+{
+    other.m_statement = nullptr;
+    other.m_busy = nullptr;
+}
+
+StatementLease::~StatementLease()
+{
+    if (!m_statement)
+        return;
+    if (m_owned) {
+        sqlite3_finalize(m_statement);
+        return;
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (m_busy)
+        *m_busy = false;
+}
+
+Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
+{
+    if (!QFileInfo(path).isFile())
+        throw EngineError(EngineError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
+                          QStringLiteral("OpenDatabase"));
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const int number = engineNumber(rc, message);
+        throw EngineError(number, engineDescription(number, message, path), QStringLiteral("OpenDatabase"));
+    }
+    sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    registerFunctions(m_db);
+    // A file that is not a database opens without complaint; the first read tells.
+    try {
+        query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        for (auto& cached : m_statementStore)
+            sqlite3_finalize(cached->statement);
+        m_statementStore.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    for (auto& cached : m_statementStore)
+        sqlite3_finalize(cached->statement);
+    sqlite3_close(m_db);
+}
+
+void Database::createFile(const QString& path, const QString& script)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw EngineError(EngineError::CannotOpen,
+                          QStringLiteral("The database engine cannot create the file '%1'.").arg(path),
+                          QStringLiteral("CreateDatabase"));
+    }
+    char* error = nullptr;
+    const int run = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (run != SQLITE_OK) {
+        const int number = engineNumber(run, message);
+        throw EngineError(number, engineDescription(number, message, path), QStringLiteral("CreateDatabase"));
+    }
+}
+
+void Database::fail(int rc, const QString& operation, const QString& sql) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int number = engineNumber(rc, message);
+    throw EngineError(number, engineDescription(number, message, m_path), operation, sql);
+}
+
+StatementLease Database::statement(const QString& sql)
+{
+    CachedStatement* cached = m_statements.value(sql);
+    if (cached && !cached->busy) {
+        cached->busy = true;
+        return StatementLease(cached->statement, &cached->busy, false);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("prepare"), sql);
+    if (cached) // the cached one is in use further up the stack: this one is used once
+        return StatementLease(statement, nullptr, true);
+    auto entry = std::make_unique<CachedStatement>();
+    entry->statement = statement;
+    entry->busy = true;
+    cached = entry.get();
+    m_statementStore.push_back(std::move(entry));
+    m_statements.insert(sql, cached);
+    return StatementLease(statement, &cached->busy, false);
+}
+
+Recordset Database::openRecordset(const QString& source, RecordsetType type)
+{
+    return Recordset(*this, source, type);
+}
+
+void Database::executeScript(const QString& script)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("execute"), script.left(200));
+    noteChange();
+}
+
+int Database::execute(const QString& sql, const QList<FieldValue>& values)
+{
+    StatementLease lease = statement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(*this, lease.get(), i + 1, values[i], sql);
+    int rc;
+    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("execute"), sql);
+    noteChange();
+    return sqlite3_changes(m_db);
+}
+
+std::int64_t Database::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+QList<QList<FieldValue>> Database::query(const QString& sql, const QList<FieldValue>& values)
+{
+    StatementLease lease = statement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(*this, lease.get(), i + 1, values[i], sql);
+    QList<QList<FieldValue>> rows;
+    const int columns = sqlite3_column_count(lease.get());
+    int rc;
+    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+        QList<FieldValue> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const char* declared = sqlite3_column_decltype(lease.get(), c);
+            row.append(readValue(lease.get(), c, declared ? kindOfDeclaredType(QString::fromUtf8(declared))
+                                                           : FieldKind::Unknown));
+        }
+        rows.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("query"), sql);
+    return rows;
+}
+
+const TableInfo& Database::tableInfo(const QString& table)
+{
+    const QString key = table.toLower();
+    if (auto found = m_tables.find(key); found != m_tables.end())
+        return **found;
+
+    auto info = std::make_shared<TableInfo>();
+    const QString pragma = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table));
+    {
+        StatementLease lease = statement(pragma);
+        int rc;
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+            TableColumn column;
+            column.name = fromUtf8(sqlite3_column_text(lease.get(), 1));
+            column.kind = kindOfDeclaredType(fromUtf8(sqlite3_column_text(lease.get(), 2)));
+            column.primaryKey = sqlite3_column_int(lease.get(), 5) == 1;
+            info->columns.push_back(column);
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc, QStringLiteral("table_info"), pragma);
+    }
+    if (info->columns.empty())
+        throw EngineError(EngineError::TableNotFound,
+                          QStringLiteral("The database engine cannot find the input table or query '%1'.")
+                              .arg(table),
+                          QStringLiteral("OpenRecordset"));
+    const auto rows = query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                           "COLLATE NOCASE"),
+                            {FieldValue(table)});
+    if (!rows.isEmpty())
+        info->name = rows.front().at(0).toText();
+    const QString createSql = rows.isEmpty() ? QString() : rows.front().at(1).toText();
+    int keys = 0;
+    for (std::size_t i = 0; i < info->columns.size(); ++i)
+        if (info->columns[i].primaryKey) {
+            ++keys;
+            if (info->columns[i].kind == FieldKind::Long)
+                info->keyColumn = int(i);
+        }
+    if (keys != 1)
+        info->keyColumn = -1;
+    info->autoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    m_tables.insert(key, info);
+    return *info;
+}
+
+QString Database::indexColumn(const QString& table, const QString& index)
+{
+    const QString key = table.toLower() + u'\n' + index.toLower();
+    if (auto found = m_indexColumns.find(key); found != m_indexColumns.end())
+        return *found;
+    // The host names its indexes; the column is found through the database's own index list.
+    const auto indexes = query(QStringLiteral("SELECT name FROM pragma_index_list(?)"), {FieldValue(table)});
+    for (const auto& row : indexes) {
+        const QString name = row.at(0).toText();
+        if (name.compare(index, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto columns = query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                                   {FieldValue(name)});
+        if (columns.size() == 1 && !columns.front().at(0).isNull()) {
+            const QString column = columns.front().at(0).toText();
+            m_indexColumns.insert(key, column);
+            return column;
+        }
+    }
+    throw EngineError(EngineError::NotAnIndex, QStringLiteral("'%1' is not an index in this table.").arg(index),
+                      QStringLiteral("Index"), table);
+}
+
+std::int64_t Database::nextKey(const TableInfo& table)
+{
+    std::int64_t next = 0;
+    if (table.autoIncrement) {
+        const auto seq = query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {FieldValue(table.name)});
+        if (!seq.isEmpty())
+            next = seq.front().at(0).toLong();
+    }
+    const auto max = query(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName(table.name)));
+    if (!max.isEmpty())
+        next = std::max(next, max.front().at(0).toLong());
+    return next + 1;
+}
+
+FieldKind kindOfDeclaredType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return FieldKind::Long;
+    if (type.contains(QLatin1String("CURRENCY")) || type.contains(QLatin1String("MONEY")))
+        return FieldKind::Currency;
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+        return FieldKind::Date;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) ||
+        type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("MEMO")))
+        return FieldKind::Text;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("DOUB")))
+        return FieldKind::Double;
+    return FieldKind::Unknown;
+}
+
+FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const std::int64_t value = sqlite3_column_int64(statement, column);
+        if (kind == FieldKind::Currency)
+            return FieldValue(Currency::fromWhole(value));
+        if (kind == FieldKind::Double)
+            return FieldValue(double(value));
+        return FieldValue(value);
+    }
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        if (kind == FieldKind::Currency)
+            return FieldValue(Currency::fromDouble(value));
+        if (kind == FieldKind::Long && std::nearbyint(value) == value)
+            return FieldValue(std::int64_t(value));
+        return FieldValue(value);
+    }
+    default: {
+        const QString text = fromUtf8(sqlite3_column_text(statement, column));
+        if (kind == FieldKind::Date) {
+            bool hasTime = false;
+            const QDateTime dt = FieldValue::parseDateText(text, &hasTime);
+            if (dt.isValid())
+                return hasTime ? FieldValue(dt) : FieldValue(dt.date());
+        }
+        return FieldValue(text);
+    }
+    }
+}
+
+FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& field)
+{
+    using Type = FieldValue::Type;
+    if (value.isNull())
+        return value;
+    const auto mismatch = [&]() -> FieldValue {
+        throw EngineError(EngineError::TypeMismatch,
+                          QStringLiteral("Data type conversion error (%1 = '%2').").arg(field, value.toText()),
+                          QStringLiteral("Fields"));
+    };
+    switch (kind) {
+    case FieldKind::Long:
+        switch (value.type()) {
+        case Type::Long:
+            return value;
+        case Type::Currency:
+        case Type::Double:
+            return FieldValue(value.toLong());
+        case Type::Text:
+            return Vb::isNumeric(value.toText()) ? FieldValue(value.toLong()) : mismatch();
+        default:
+            return mismatch();
+        }
+    case FieldKind::Currency:
+        switch (value.type()) {
+        case Type::Currency:
+            return value;
+        case Type::Long:
+        case Type::Double:
+            return FieldValue(value.toCurrency());
+        case Type::Text: {
+            const auto amount = Currency::parse(value.toText());
+            return amount ? FieldValue(*amount) : mismatch();
+        }
+        default:
+            return mismatch();
+        }
+    case FieldKind::Date:
+        switch (value.type()) {
+        case Type::Date:
+        case Type::DateTime:
+            return value;
+        case Type::Text: {
+            bool hasTime = false;
+            const QDateTime dt = FieldValue::parseDateText(value.toText(), &hasTime);
+            if (!dt.isValid())
+                return mismatch();
+            return hasTime ? FieldValue(dt) : FieldValue(dt.date());
+        }
+        default:
+            return mismatch();
+        }
+    case FieldKind::Text:
+        return FieldValue(value.toText());
+    case FieldKind::Double:
+        switch (value.type()) {
+        case Type::Long:
+        case Type::Currency:
+            return FieldValue(value.toCurrency().toDouble());
+        case Type::Double:
+            return value;
+        case Type::Text:
+            return Vb::isNumeric(value.toText()) ? FieldValue(Vb::val(value.toText())) : mismatch();
+        default:
+            return mismatch();
+        }
+    case FieldKind::Unknown:
+        return value;
+    }
+    return value;
+}
+
+void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValue& value, const QString& sql)
+{
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case FieldValue::Type::Null:
+        rc = sqlite3_bind_null(statement, index);
+        break;
+    case FieldValue::Type::Long:
+        rc = sqlite3_bind_int64(statement, index, value.toLong());
+        break;
+    case FieldValue::Type::Currency: {
+        const Currency amount = value.toCurrency();
+        if (amount.isWhole())
+            rc = sqlite3_bind_int64(statement, index, amount.units() / Currency::Scale);
+        else
+            rc = sqlite3_bind_double(statement, index, amount.toDouble());
+        break;
+    }
+    case FieldValue::Type::Double:
+        rc = sqlite3_bind_double(statement, index, value.toDouble());
+        break;
+    case FieldValue::Type::Date:
+    case FieldValue::Type::DateTime:
+    case FieldValue::Type::Text: {
+        QString text;
+        if (value.type() == FieldValue::Type::Date)
+            text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (value.type() == FieldValue::Type::DateTime)
+            text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+            text = value.toText();
+        const QByteArray utf8 = text.toUtf8();
+        rc = sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        db.fail(rc, QStringLiteral("bind"), sql);
+}

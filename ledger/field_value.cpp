@@ -1,0 +1,153 @@
+#include "field_value.h"
+
+#include "base/vb_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+QString doubleText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString hostDateTimeText(const QDateTime& value)
+{
+    const QTime t = value.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return FieldValue::hostDateText(value.date()) +
+           QStringLiteral(" %1:%2:%3 %4")
+               .arg(hour12)
+               .arg(t.minute(), 2, 10, QChar(u'0'))
+               .arg(t.second(), 2, 10, QChar(u'0'))
+               .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+} // namespace
+
+QString FieldValue::hostDateText(const QDate& date)
+{
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+}
+
+QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
+{
+    const QString t = text.trimmed();
+    static const char* const withTime[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy H:mm:ss",
+                                           "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm"};
+    for (const char* format : withTime) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid()) {
+            if (hasTime)
+                *hasTime = true;
+            return dt;
+        }
+    }
+    static const char* const dateOnly[] = {"yyyy-MM-dd", "M/d/yyyy"};
+    for (const char* format : dateOnly) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid()) {
+            if (hasTime)
+                *hasTime = false;
+            return QDateTime(d, QTime(0, 0));
+        }
+    }
+    return {};
+}
+
+QString FieldValue::toText() const
+{
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Long:
+        return QString::number(std::get<std::int64_t>(m_value));
+    case Type::Currency:
+        return std::get<Currency>(m_value).toText(Currency::Format::General);
+    case Type::Double:
+        return doubleText(std::get<double>(m_value));
+    case Type::Date:
+        return hostDateText(std::get<QDate>(m_value));
+    case Type::DateTime:
+        return hostDateTimeText(std::get<QDateTime>(m_value));
+    case Type::Text:
+        return std::get<QString>(m_value);
+    }
+    return {};
+}
+
+std::int64_t FieldValue::toLong() const
+{
+    switch (type()) {
+    case Type::Null:
+        return 0;
+    case Type::Long:
+        return std::get<std::int64_t>(m_value);
+    case Type::Currency: {
+        const std::int64_t units = std::get<Currency>(m_value).units();
+        return std::int64_t(std::nearbyint(double(units) / double(Currency::Scale)));
+    }
+    case Type::Double:
+        return std::int64_t(std::nearbyint(std::get<double>(m_value)));
+    case Type::Text:
+        return std::int64_t(std::nearbyint(Vb::val(std::get<QString>(m_value))));
+    case Type::Date:
+    case Type::DateTime:
+        return 0;
+    }
+    return 0;
+}
+
+double FieldValue::toDouble() const
+{
+    switch (type()) {
+    case Type::Long:
+        return double(std::get<std::int64_t>(m_value));
+    case Type::Currency:
+        return std::get<Currency>(m_value).toDouble();
+    case Type::Double:
+        return std::get<double>(m_value);
+    case Type::Text:
+        return Vb::val(std::get<QString>(m_value));
+    default:
+        return 0;
+    }
+}
+
+Currency FieldValue::toCurrency() const
+{
+    switch (type()) {
+    case Type::Long:
+        return Currency::fromWhole(std::get<std::int64_t>(m_value));
+    case Type::Currency:
+        return std::get<Currency>(m_value);
+    case Type::Double:
+        return Currency::fromDouble(std::get<double>(m_value));
+    case Type::Text:
+        return Currency::fromVal(std::get<QString>(m_value));
+    default:
+        return {};
+    }
+}
+
+QDate FieldValue::toDate() const
+{
+    return toDateTime().date();
+}
+
+QDateTime FieldValue::toDateTime() const
+{
+    switch (type()) {
+    case Type::Date:
+        return QDateTime(std::get<QDate>(m_value), QTime(0, 0));
+    case Type::DateTime:
+        return std::get<QDateTime>(m_value);
+    case Type::Text:
+        return parseDateText(std::get<QString>(m_value));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+
+/// The kinds of field the ledger schema declares; the engine reads and writes each by its kind.
+enum class FieldKind { Long, Currency, Date, Text, Double, Unknown };
+
+/// One field's value as the program sees it. Null is kept apart from empty text; a Currency, Long,
+/// Date or text value written to a field of its kind reads back unchanged.
+class FieldValue {
+public:
+    enum class Type { Null, Long, Currency, Double, Date, DateTime, Text };
+
+    FieldValue() = default;
+    FieldValue(std::int64_t value) : m_value(value) {}
+    FieldValue(int value) : m_value(std::int64_t(value)) {}
+    FieldValue(Currency value) : m_value(value) {}
+    FieldValue(double value) : m_value(value) {}
+    FieldValue(const QDate& value) : m_value(value) {}
+    FieldValue(const QDateTime& value) : m_value(value) {}
+    FieldValue(const QString& value) : m_value(value) {}
+    FieldValue(const char* value) : m_value(QString::fromUtf8(value)) {}
+
+    static FieldValue null() { return {}; }
+
+    Type type() const { return Type(m_value.index()); }
+    bool isNull() const { return type() == Type::Null; }
+
+    /// The value as text, the way the host's language turns it into a string: Null gives empty
+    /// text, a date m/d/yyyy, an amount its general number form.
+    QString toText() const;
+    /// A whole number: Long as it is, amounts rounded half to even, text by Val; Null gives 0.
+    std::int64_t toLong() const;
+    /// A floating-point number, for a REAL field; Null gives 0.
+    double toDouble() const;
+    /// An amount: exact for Long and Currency, rounded for a REAL, text by Val; Null gives 0.
+    Currency toCurrency() const;
+    /// A date; text in m/d/yyyy or yyyy-mm-dd form is read; anything else gives an invalid date.
+    QDate toDate() const;
+    QDateTime toDateTime() const;
+
+    bool operator==(const FieldValue& other) const = default;
+
+    /// Text of a date the host way (m/d/yyyy), and the storage text of dates.
+    static QString hostDateText(const QDate& date);
+    static QDateTime parseDateText(const QString& text, bool* hasTime = nullptr);
+
+private:
+    std::variant<std::monostate, std::int64_t, Currency, double, QDate, QDateTime, QString> m_value;
+};

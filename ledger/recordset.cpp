@@ -1,0 +1,794 @@
+#include "recordset.h"
+
+#include "access_sql.h"
+#include "base/vb_text.h"
+#include "engine_error.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::int64_t noRow = std::numeric_limits<std::int64_t>::min();
+
+QString quotedName(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+bool isBareName(const QString& source)
+{
+    const auto tokens = AccessSql::tokenize(source.trimmed());
+    return tokens.size() == 1 &&
+           (tokens[0].kind == AccessSql::Token::Kind::Word || tokens[0].kind == AccessSql::Token::Kind::Identifier);
+}
+
+/// What a find compares: the number Val reads from the field, or the field's text.
+struct LookupKey {
+    bool valid = false;
+    double number = 0;
+    QString text;
+};
+
+LookupKey lookupKey(const FieldValue& value, bool numeric)
+{
+    if (value.isNull())
+        return {};
+    if (!numeric)
+        return {true, 0, value.toText()};
+    switch (value.type()) {
+    case FieldValue::Type::Long:
+        return {true, double(value.toLong()), {}};
+    case FieldValue::Type::Currency:
+    case FieldValue::Type::Double:
+        return {true, value.toDouble(), {}};
+    default:
+        return {true, Vb::val(value.toText()), {}};
+    }
+}
+
+bool sameKey(const LookupKey& a, const LookupKey& b, bool numeric)
+{
+    return a.valid && b.valid && (numeric ? a.number == b.number : a.text == b.text);
+}
+
+} // namespace
+
+struct ResultColumn {
+    QString name;
+    QString table;        ///< the base table the column comes from, empty when computed
+    int slot = -1;        ///< the base table's place among the set's rowids, -1 when kept as read
+    int tableColumn = -1; ///< the column's place in its base table
+    int stored = -1;      ///< the column's place among the values kept as read
+    FieldKind kind = FieldKind::Unknown;
+};
+
+struct BaseTable {
+    const TableInfo* info = nullptr;
+    QString fetchSql;
+};
+
+struct Lookup {
+    bool numeric = false;
+    std::unordered_map<double, std::vector<qsizetype>> byNumber;
+    QHash<QString, std::vector<qsizetype>> byText;
+
+    void add(const LookupKey& key, qsizetype row)
+    {
+        if (!key.valid)
+            return;
+        if (numeric)
+            byNumber[key.number].push_back(row);
+        else
+            byText[key.text].push_back(row);
+    }
+    const std::vector<qsizetype>* rows(const LookupKey& key) const
+    {
+        if (numeric) {
+            auto found = byNumber.find(key.number);
+            return found == byNumber.end() ? nullptr : &found->second;
+        }
+        auto found = byText.find(key.text);
+        return found == byText.end() ? nullptr : &*found;
+    }
+};
+
+struct Recordset::Keyset {
+    RecordsetType type = RecordsetType::Dynaset;
+    QString source;
+    std::vector<ResultColumn> columns;
+    std::vector<BaseTable> tables;
+    int storedCount = 0;
+    bool updatable = false;
+
+    bool loaded = false;
+    QString orderColumn; ///< table sets: the current index's column, empty for rowid order
+    std::vector<std::int64_t> rowids;
+    std::vector<FieldValue> stored;
+    std::vector<char> deleted;
+    qsizetype rows = 0;
+    qsizetype deletedCount = 0;
+
+    std::map<std::pair<int, bool>, Lookup> lookups;
+
+    std::int64_t rowid(qsizetype row, int slot) const { return rowids[std::size_t(row) * tables.size() + slot]; }
+    bool isDeleted(qsizetype row) const { return deleted[std::size_t(row)] != 0; }
+
+    void appendRow(const std::vector<std::int64_t>& ids, const std::vector<FieldValue>& values)
+    {
+        rowids.insert(rowids.end(), ids.begin(), ids.end());
+        stored.insert(stored.end(), values.begin(), values.end());
+        deleted.push_back(0);
+        ++rows;
+    }
+};
+
+namespace {
+
+BaseTable makeBaseTable(Database& db, const QString& name)
+{
+    const TableInfo& info = db.tableInfo(name);
+    return {&info, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quotedName(info.name))};
+}
+
+void openTableSet(Database& db, Recordset::Keyset& k)
+{
+    k.tables.push_back(makeBaseTable(db, k.source.trimmed()));
+    const TableInfo& info = *k.tables.front().info;
+    for (std::size_t i = 0; i < info.columns.size(); ++i)
+        k.columns.push_back({info.columns[i].name, info.name, 0, int(i), -1, info.columns[i].kind});
+    k.updatable = true;
+}
+
+void openDynaset(Database& db, Recordset::Keyset& k)
+{
+    AccessSql::Translation translation;
+    if (isBareName(k.source)) {
+        const QString name = AccessSql::tokenize(k.source.trimmed()).front().text;
+        const TableInfo& info = db.tableInfo(name);
+        translation.sql = QStringLiteral("SELECT * FROM %1").arg(quotedName(info.name));
+        translation.keyedSql = QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(quotedName(info.name));
+        translation.tables = {{info.name, {}}};
+    } else {
+        translation = AccessSql::translate(k.source);
+    }
+    const bool keyed = !translation.keyedSql.isEmpty();
+    const QString sql = keyed ? translation.keyedSql : translation.sql;
+    if (keyed)
+        for (const auto& table : translation.tables)
+            k.tables.push_back(makeBaseTable(db, table.name));
+
+    StatementLease lease = db.statement(sql);
+    sqlite3_stmt* st = lease.get();
+    const int slotCount = int(k.tables.size());
+    const int resultColumns = sqlite3_column_count(st) - slotCount;
+    for (int c = 0; c < resultColumns; ++c) {
+        ResultColumn column;
+        column.name = QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* table = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        if (keyed && table && origin) {
+            const QString tableName = QString::fromUtf8(table);
+            int match = -1;
+            int matches = 0;
+            for (int s = 0; s < slotCount; ++s)
+                if (k.tables[s].info->name.compare(tableName, Qt::CaseInsensitive) == 0) {
+                    match = s;
+                    ++matches;
+                }
+            if (matches == 1) {
+                column.slot = match;
+                column.table = k.tables[match].info->name;
+                column.tableColumn = k.tables[match].info->columnIndex(QString::fromUtf8(origin));
+                column.kind = k.tables[match].info->columns[column.tableColumn].kind;
+            }
+        }
+        if (column.slot < 0) {
+            column.stored = k.storedCount++;
+            if (table)
+                column.table = QString::fromUtf8(table);
+            const char* declared = sqlite3_column_decltype(st, c);
+            column.kind = declared ? kindOfDeclaredType(QString::fromUtf8(declared)) : FieldKind::Unknown;
+        }
+        k.columns.push_back(column);
+    }
+    k.updatable = keyed;
+
+    std::vector<std::int64_t> ids(std::size_t(slotCount), noRow);
+    std::vector<FieldValue> values(std::size_t(k.storedCount));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int s = 0; s < slotCount; ++s) {
+            const int c = resultColumns + s;
+            ids[s] = sqlite3_column_type(st, c) == SQLITE_NULL ? noRow : sqlite3_column_int64(st, c);
+        }
+        for (int c = 0; c < resultColumns; ++c)
+            if (k.columns[c].stored >= 0)
+                values[k.columns[c].stored] = readValue(st, c, k.columns[c].kind);
+        k.appendRow(ids, values);
+    }
+    if (rc != SQLITE_DONE)
+        db.fail(rc, QStringLiteral("OpenRecordset"), sql);
+    k.loaded = true;
+}
+
+} // namespace
+
+Recordset::Recordset(Database& db, const QString& source, RecordsetType type)
+    : m_db(&db), m_keys(std::make_shared<Keyset>())
+{
+    m_keys->type = type;
+    m_keys->source = source;
+    if (type == RecordsetType::Table) {
+        if (!isBareName(source))
+            throw EngineError(EngineError::InvalidOperation,
+                              QStringLiteral("A table-type record set needs a table name, not a query."),
+                              QStringLiteral("OpenRecordset"), source);
+        openTableSet(db, *m_keys);
+    } else {
+        openDynaset(db, *m_keys);
+    }
+    m_cache.resize(m_keys->tables.size());
+    if (m_keys->loaded)
+        skipDeletedForward();
+}
+
+Recordset::Recordset(Database& db, std::shared_ptr<Keyset> keys) : m_db(&db), m_keys(std::move(keys))
+{
+    m_cache.resize(m_keys->tables.size());
+}
+
+Recordset::Recordset(Recordset&& other) noexcept = default;
+Recordset& Recordset::operator=(Recordset&& other) noexcept = default;
+Recordset::~Recordset() = default;
+
+void Recordset::close()
+{
+    m_keys.reset();
+    m_cache.clear();
+    m_pending.clear();
+    m_mode = EditMode::None;
+}
+
+Recordset::Keyset& Recordset::keys() const
+{
+    if (!m_keys)
+        throw EngineError(EngineError::ObjectClosed, QStringLiteral("Object invalid or no longer set."),
+                          QStringLiteral("Recordset"));
+    return *m_keys;
+}
+
+RecordsetType Recordset::type() const
+{
+    return keys().type;
+}
+
+void Recordset::requireType(RecordsetType type, const QString& operation) const
+{
+    if (keys().type != type)
+        throw EngineError(EngineError::InvalidOperation,
+                          QStringLiteral("Operation is not supported for this type of object."), operation,
+                          keys().source);
+}
+
+void Recordset::ensureLoaded() const
+{
+    Keyset& k = keys();
+    if (k.loaded)
+        return;
+    const TableInfo& info = *k.tables.front().info;
+    const QString sql = k.orderColumn.isEmpty()
+                            ? QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedName(info.name))
+                            : QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
+                                  .arg(quotedName(info.name), quotedName(k.orderColumn));
+    StatementLease lease = m_db->statement(sql);
+    k.rowids.clear();
+    k.deleted.clear();
+    k.stored.clear();
+    k.rows = 0;
+    k.deletedCount = 0;
+    int rc;
+    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+        k.rowids.push_back(sqlite3_column_int64(lease.get(), 0));
+        k.deleted.push_back(0);
+        ++k.rows;
+    }
+    if (rc != SQLITE_DONE)
+        m_db->fail(rc, QStringLiteral("MoveFirst"), sql);
+    k.lookups.clear();
+    k.loaded = true;
+}
+
+void Recordset::skipDeletedForward()
+{
+    const Keyset& k = keys();
+    while (m_pos >= 0 && m_pos < k.rows && k.isDeleted(m_pos))
+        ++m_pos;
+}
+
+bool Recordset::eof()
+{
+    if (m_sought)
+        return false;
+    ensureLoaded();
+    return m_pos >= keys().rows;
+}
+
+bool Recordset::bof()
+{
+    if (m_sought)
+        return false;
+    ensureLoaded();
+    return m_pos < 0 || keys().rows == 0;
+}
+
+void Recordset::moveFirst()
+{
+    ensureLoaded();
+    m_sought.reset();
+    m_pos = 0;
+    skipDeletedForward();
+}
+
+void Recordset::moveNext()
+{
+    const qsizetype from = currentPosition();
+    if (from >= keys().rows)
+        throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
+                          QStringLiteral("MoveNext"), keys().source);
+    m_pos = from + 1;
+    skipDeletedForward();
+}
+
+void Recordset::movePrevious()
+{
+    qsizetype pos = currentPosition() - 1;
+    while (pos >= 0 && keys().isDeleted(pos))
+        --pos;
+    m_pos = pos;
+}
+
+void Recordset::moveLast()
+{
+    ensureLoaded();
+    m_sought.reset();
+    m_pos = keys().rows - 1;
+    while (m_pos >= 0 && keys().isDeleted(m_pos))
+        --m_pos;
+    if (m_pos < 0)
+        m_pos = keys().rows;
+}
+
+qsizetype Recordset::recordCount()
+{
+    ensureLoaded();
+    return keys().rows - keys().deletedCount;
+}
+
+qsizetype Recordset::currentPosition() const
+{
+    ensureLoaded();
+    if (!m_sought)
+        return m_pos;
+    // The row a seek found, placed in the walk order the first time a walk needs it.
+    const Keyset& k = keys();
+    for (qsizetype row = 0; row < k.rows; ++row)
+        if (k.rowid(row, 0) == *m_sought) {
+            const_cast<Recordset*>(this)->m_pos = row;
+            const_cast<Recordset*>(this)->m_sought.reset();
+            return row;
+        }
+    throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."), QStringLiteral("Move"),
+                      k.source);
+}
+
+void Recordset::setIndex(const QString& index)
+{
+    requireType(RecordsetType::Table, QStringLiteral("Index"));
+    Keyset& k = keys();
+    const QString column = m_db->indexColumn(k.tables.front().info->name, index);
+    if (column.compare(k.orderColumn, Qt::CaseInsensitive) != 0) {
+        k.orderColumn = column;
+        k.loaded = false;
+    }
+    m_sought.reset();
+    m_pos = 0;
+}
+
+void Recordset::seek(const QString& comparison, const FieldValue& key)
+{
+    requireType(RecordsetType::Table, QStringLiteral("Seek"));
+    Keyset& k = keys();
+    if (k.orderColumn.isEmpty())
+        throw EngineError(EngineError::InvalidOperation, QStringLiteral("Operation is not supported without a current index."),
+                          QStringLiteral("Seek"), k.source);
+    if (comparison.trimmed() != u"=")
+        throw EngineError(EngineError::InvalidOperation,
+                          QStringLiteral("Seek supports the comparison \"=\" only."), QStringLiteral("Seek"),
+                          k.source);
+    const TableInfo& info = *k.tables.front().info;
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                            .arg(quotedName(info.name), quotedName(k.orderColumn));
+    StatementLease lease = m_db->statement(sql);
+    const int column = info.columnIndex(k.orderColumn);
+    bindValue(*m_db, lease.get(), 1, coerceValue(key, info.columns[column].kind, k.orderColumn), sql);
+    const int rc = sqlite3_step(lease.get());
+    if (rc == SQLITE_ROW) {
+        m_sought = sqlite3_column_int64(lease.get(), 0);
+        m_noMatch = false;
+    } else if (rc == SQLITE_DONE) {
+        m_noMatch = true;
+    } else {
+        m_db->fail(rc, QStringLiteral("Seek"), sql);
+    }
+}
+
+int Recordset::columnIndex(const QString& name) const
+{
+    const Keyset& k = keys();
+    const qsizetype dot = name.indexOf(u'.');
+    const QString table = dot < 0 ? QString() : name.left(dot);
+    const QString field = dot < 0 ? name : name.mid(dot + 1);
+    for (std::size_t i = 0; i < k.columns.size(); ++i) {
+        const ResultColumn& c = k.columns[i];
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0 && c.slot >= 0 &&
+            c.tableColumn >= 0 &&
+            k.tables[c.slot].info->columns[c.tableColumn].name.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    throw EngineError(EngineError::ItemNotFound, QStringLiteral("Item not found in this collection."),
+                      QStringLiteral("Fields(%1)").arg(name), k.source);
+}
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    for (const ResultColumn& c : keys().columns)
+        names.append(c.name);
+    return names;
+}
+
+qsizetype Recordset::requireRow() const
+{
+    ensureLoaded();
+    const Keyset& k = keys();
+    if (m_pos < 0 || m_pos >= k.rows)
+        throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Fields"),
+                          k.source);
+    if (k.isDeleted(m_pos))
+        throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."), QStringLiteral("Fields"),
+                          k.source);
+    return m_pos;
+}
+
+std::int64_t Recordset::currentRowid(int slot) const
+{
+    if (m_sought)
+        return *m_sought;
+    return keys().rowid(requireRow(), slot);
+}
+
+const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, bool fresh) const
+{
+    CachedRow& cached = m_cache[std::size_t(slot)];
+    if (!fresh && cached.valid && cached.rowid == rowid && cached.generation == m_db->generation())
+        return cached.values;
+    const BaseTable& table = keys().tables[std::size_t(slot)];
+    StatementLease lease = m_db->statement(table.fetchSql);
+    sqlite3_bind_int64(lease.get(), 1, rowid);
+    const int rc = sqlite3_step(lease.get());
+    if (rc == SQLITE_DONE) {
+        cached.valid = false;
+        // Gone since the set was opened: deleted elsewhere, or added by work that was rolled back.
+        if (!m_sought)
+            const_cast<Recordset*>(this)->markDeleted(m_pos);
+        throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
+                          QStringLiteral("Fields"), keys().source);
+    }
+    if (rc != SQLITE_ROW)
+        m_db->fail(rc, QStringLiteral("Fields"), table.fetchSql);
+    const auto& columns = table.info->columns;
+    cached.values.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        cached.values[c] = readValue(lease.get(), int(c), columns[c].kind);
+    cached.rowid = rowid;
+    cached.generation = m_db->generation();
+    cached.valid = true;
+    return cached.values;
+}
+
+FieldValue Recordset::currentValue(int column, bool fresh) const
+{
+    const Keyset& k = keys();
+    const ResultColumn& c = k.columns[std::size_t(column)];
+    if (c.slot < 0)
+        return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+    const std::int64_t rowid = currentRowid(c.slot);
+    if (rowid == noRow)
+        return {};
+    return baseRow(c.slot, rowid, fresh)[std::size_t(c.tableColumn)];
+}
+
+FieldValue Recordset::field(const QString& name)
+{
+    const int column = columnIndex(name);
+    if (m_mode != EditMode::None) {
+        if (auto pending = m_pending.find(column); pending != m_pending.end())
+            return pending->second;
+        if (m_mode == EditMode::AddNew) {
+            const ResultColumn& c = keys().columns[std::size_t(column)];
+            const TableInfo& info = *keys().tables.front().info;
+            if (c.slot == 0 && c.tableColumn == info.keyColumn)
+                return FieldValue(m_newKey);
+            return {};
+        }
+    }
+    return currentValue(column, false);
+}
+
+void Recordset::setField(const QString& name, const FieldValue& value)
+{
+    const int column = columnIndex(name);
+    if (m_mode == EditMode::None)
+        throw EngineError(EngineError::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                          QStringLiteral("Fields(%1)").arg(name), keys().source);
+    const ResultColumn& c = keys().columns[std::size_t(column)];
+    if (c.slot < 0)
+        throw EngineError(EngineError::NotUpdatable, QStringLiteral("Field '%1' can't be updated.").arg(c.name),
+                          QStringLiteral("Fields(%1)").arg(name), keys().source);
+    m_pending[column] = coerceValue(value, c.kind, c.name);
+}
+
+void Recordset::edit()
+{
+    Keyset& k = keys();
+    if (!k.updatable)
+        throw EngineError(EngineError::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
+                          QStringLiteral("Edit"), k.source);
+    // Edit reads the row afresh, so an update never builds on a value read earlier.
+    for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
+        const std::int64_t rowid = currentRowid(int(slot));
+        if (rowid != noRow)
+            baseRow(int(slot), rowid, true);
+    }
+    m_pending.clear();
+    m_mode = EditMode::Edit;
+}
+
+void Recordset::addNew()
+{
+    Keyset& k = keys();
+    if (!k.updatable || k.tables.size() != 1)
+        throw EngineError(EngineError::ReadOnly,
+                          QStringLiteral("Cannot add a record. Database or object is read-only."),
+                          QStringLiteral("AddNew"), k.source);
+    const TableInfo& info = *k.tables.front().info;
+    m_newKey = info.keyColumn >= 0 ? m_db->nextKey(info) : 0;
+    m_pending.clear();
+    m_mode = EditMode::AddNew;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_pending.clear();
+    m_mode = EditMode::None;
+}
+
+void Recordset::update()
+{
+    if (m_mode == EditMode::None)
+        throw EngineError(EngineError::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                          QStringLiteral("Update"), keys().source);
+    if (m_mode == EditMode::Edit)
+        writeEdit();
+    else
+        writeNew();
+    m_pending.clear();
+    m_mode = EditMode::None;
+}
+
+void Recordset::writeEdit()
+{
+    Keyset& k = keys();
+    std::map<int, std::vector<std::pair<int, FieldValue>>> bySlot;
+    for (const auto& [column, value] : m_pending) {
+        const ResultColumn& c = k.columns[std::size_t(column)];
+        bySlot[c.slot].push_back({c.tableColumn, value});
+    }
+    for (const auto& [slot, changes] : bySlot) {
+        const TableInfo& info = *k.tables[std::size_t(slot)].info;
+        QStringList sets;
+        QList<FieldValue> values;
+        for (const auto& [tableColumn, value] : changes) {
+            sets.append(quotedName(info.columns[std::size_t(tableColumn)].name) + QStringLiteral(" = ?"));
+            values.append(value);
+        }
+        const std::int64_t rowid = currentRowid(slot);
+        if (rowid == noRow)
+            throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
+                              QStringLiteral("Update"), k.source);
+        values.append(FieldValue(rowid));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quotedName(info.name), sets.join(QStringLiteral(", ")));
+        if (m_db->execute(sql, values) != 1)
+            throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
+                              QStringLiteral("Update"), k.source);
+    }
+    // A lookup over an edited field no longer tells where its keys are; it is built again when needed.
+    for (const auto& entry : m_pending)
+        for (bool numeric : {false, true})
+            k.lookups.erase({entry.first, numeric});
+}
+
+void Recordset::writeNew()
+{
+    Keyset& k = keys();
+    const TableInfo& info = *k.tables.front().info;
+    QStringList names;
+    QStringList marks;
+    QList<FieldValue> values;
+    bool keySet = false;
+    for (const auto& [column, value] : m_pending) {
+        const int tableColumn = k.columns[std::size_t(column)].tableColumn;
+        keySet = keySet || tableColumn == info.keyColumn;
+        names.append(quotedName(info.columns[std::size_t(tableColumn)].name));
+        marks.append(QStringLiteral("?"));
+        values.append(value);
+    }
+    if (info.keyColumn >= 0 && !keySet) {
+        names.append(quotedName(info.columns[std::size_t(info.keyColumn)].name));
+        marks.append(QStringLiteral("?"));
+        values.append(FieldValue(m_newKey));
+    }
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(info.name))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quotedName(info.name), names.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", ")));
+    m_db->execute(sql, values);
+    if (!k.loaded)
+        return;
+    const std::int64_t rowid = m_db->lastInsertRowid();
+    k.appendRow({rowid}, std::vector<FieldValue>(std::size_t(k.storedCount)));
+    const qsizetype row = k.rows - 1;
+    for (auto& [key, lookup] : k.lookups) {
+        const int column = key.first;
+        FieldValue value;
+        if (auto pending = m_pending.find(column); pending != m_pending.end())
+            value = pending->second;
+        else if (k.columns[std::size_t(column)].tableColumn == info.keyColumn)
+            value = FieldValue(keySet ? rowid : m_newKey);
+        lookup.add(lookupKey(value, lookup.numeric), row);
+    }
+}
+
+void Recordset::markDeleted(qsizetype row)
+{
+    Keyset& k = keys();
+    if (row >= 0 && row < k.rows && !k.isDeleted(row)) {
+        k.deleted[std::size_t(row)] = 1;
+        ++k.deletedCount;
+    }
+}
+
+void Recordset::deleteRecord()
+{
+    Keyset& k = keys();
+    if (!k.updatable || k.tables.size() != 1)
+        throw EngineError(EngineError::ReadOnly, QStringLiteral("Cannot delete. Database or object is read-only."),
+                          QStringLiteral("Delete"), k.source);
+    if (m_mode != EditMode::None)
+        cancelUpdate();
+    const qsizetype row = currentPosition();
+    const std::int64_t rowid = currentRowid(0);
+    const TableInfo& info = *k.tables.front().info;
+    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(info.name)), {FieldValue(rowid)});
+    markDeleted(row);
+}
+
+Recordset::Bookmark Recordset::bookmark()
+{
+    const qsizetype row = currentPosition();
+    if (row < 0 || row >= keys().rows)
+        throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
+                          QStringLiteral("Bookmark"), keys().source);
+    return {m_keys.get(), row};
+}
+
+void Recordset::setBookmark(const Bookmark& bookmark)
+{
+    const Keyset& k = keys();
+    if (bookmark.keyset != m_keys.get() || bookmark.row < 0 || bookmark.row >= k.rows)
+        throw EngineError(EngineError::InvalidBookmark, QStringLiteral("Not a valid bookmark."),
+                          QStringLiteral("Bookmark"), k.source);
+    m_sought.reset();
+    m_pos = bookmark.row;
+}
+
+Recordset Recordset::clone()
+{
+    ensureLoaded();
+    Recordset copy(*m_db, m_keys);
+    copy.m_pos = 0;
+    copy.skipDeletedForward();
+    return copy;
+}
+
+void Recordset::findFirst(const QString& criteria)
+{
+    find(criteria, 0);
+}
+
+void Recordset::findNext(const QString& criteria)
+{
+    find(criteria, currentPosition() + 1);
+}
+
+void Recordset::find(const QString& criteria, qsizetype start)
+{
+    requireType(RecordsetType::Dynaset, QStringLiteral("FindFirst"));
+    const AccessSql::Criterion criterion = AccessSql::parseCriterion(criteria);
+    const int column = columnIndex(criterion.field);
+    Keyset& k = keys();
+    const auto lookupId = std::make_pair(column, criterion.numeric);
+    auto found = k.lookups.find(lookupId);
+    if (found == k.lookups.end()) {
+        Lookup lookup;
+        lookup.numeric = criterion.numeric;
+        const ResultColumn& c = k.columns[std::size_t(column)];
+        if (c.slot < 0) {
+            for (qsizetype row = 0; row < k.rows; ++row)
+                lookup.add(lookupKey(k.stored[std::size_t(row) * k.storedCount + c.stored], criterion.numeric), row);
+        } else {
+            // One pass over the base table gives every row's value at once.
+            const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
+            const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2")
+                                    .arg(quotedName(info.columns[std::size_t(c.tableColumn)].name), quotedName(info.name));
+            std::unordered_map<std::int64_t, FieldValue> values;
+            StatementLease lease = m_db->statement(sql);
+            int rc;
+            while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+                values.emplace(sqlite3_column_int64(lease.get(), 0), readValue(lease.get(), 1, c.kind));
+            if (rc != SQLITE_DONE)
+                m_db->fail(rc, QStringLiteral("FindFirst"), sql);
+            for (qsizetype row = 0; row < k.rows; ++row) {
+                auto value = values.find(k.rowid(row, c.slot));
+                if (value != values.end())
+                    lookup.add(lookupKey(value->second, criterion.numeric), row);
+            }
+        }
+        found = k.lookups.emplace(lookupId, std::move(lookup)).first;
+    }
+
+    const LookupKey wanted = criterion.numeric ? LookupKey{true, Vb::val(criterion.value), {}}
+                                               : LookupKey{true, 0, criterion.value};
+    m_noMatch = true;
+    const std::vector<qsizetype>* rows = found->second.rows(wanted);
+    if (!rows)
+        return;
+    const qsizetype savedPos = m_pos;
+    const auto savedSought = m_sought;
+    for (auto it = std::lower_bound(rows->begin(), rows->end(), start); it != rows->end(); ++it) {
+        if (k.isDeleted(*it))
+            continue;
+        m_sought.reset();
+        m_pos = *it;
+        try {
+            if (sameKey(lookupKey(currentValue(column, false), criterion.numeric), wanted, criterion.numeric)) {
+                m_noMatch = false;
+                return;
+            }
+        } catch (const EngineError& error) {
+            if (error.number() != EngineError::RecordDeleted)
+                throw;
+        }
+    }
+    m_pos = savedPos;
+    m_sought = savedSought;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "database.h"
+#include "field_value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+/// A record set over the host file, with the operations of the host's own engine.
+///
+/// A table set (RecordsetType::Table) walks one table in the order of its current index and finds
+/// rows with setIndex + seek. A dynaset (RecordsetType::Dynaset) holds the rows of a table or a query
+/// as they were when it opened, keeps for each row the rowid of every base table it came from, and
+/// reads field values from those base rows when asked: an edit made through it is written to the
+/// row of the table the field came from, and a value changed by another record set is seen. Columns
+/// that no base table holds (computed values, the arms of a UNION) are kept as read at opening and
+/// cannot be edited.
+///
+/// findFirst builds a lookup of its field once per record set (shared with clones) and reuses it,
+/// so finding each of many keys does not scan the set each time. A change that another record set
+/// makes to a looked-up field after the lookup was built is seen only where it takes a row away
+/// from a key, since every hit is checked against the row's current value.
+class Recordset {
+public:
+    /// Positions are kept as bookmarks; a bookmark taken on a clone is valid on its source.
+    struct Bookmark {
+        const void* keyset = nullptr;
+        qsizetype row = -1;
+        bool operator==(const Bookmark&) const = default;
+    };
+
+    Recordset(Database& db, const QString& source, RecordsetType type);
+    Recordset(Recordset&& other) noexcept;
+    Recordset& operator=(Recordset&& other) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+    ~Recordset();
+
+    RecordsetType type() const;
+    bool isOpen() const { return m_keys != nullptr; }
+    void close();
+
+    bool eof();
+    bool bof();
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    /// The rows of the set that have not been deleted.
+    qsizetype recordCount();
+
+    /// Table sets: the named index of the table that seek and the walk order use.
+    void setIndex(const QString& index);
+    /// Table sets: comparison "=" on the current index's single key.
+    void seek(const QString& comparison, const FieldValue& key);
+    /// Dynasets: "Val(<field>) = '<n>'" or "<field> = <value>".
+    void findFirst(const QString& criteria);
+    void findNext(const QString& criteria);
+    bool noMatch() const { return m_noMatch; }
+
+    QStringList fieldNames() const;
+    /// Fields(name): a field by its name, or "Table.Field"; EngineError 3265 when there is none.
+    FieldValue field(const QString& name);
+    void setField(const QString& name, const FieldValue& value);
+
+    void edit();
+    void addNew();
+    void update();
+    void cancelUpdate();
+    /// Deletes the current row; the position stays on it, so moveNext goes on to the next row.
+    void deleteRecord();
+
+    Bookmark bookmark();
+    void setBookmark(const Bookmark& bookmark);
+    /// A second record set over the same rows, with a position of its own.
+    Recordset clone();
+
+    struct Keyset;
+
+private:
+    enum class EditMode { None, Edit, AddNew };
+
+    Recordset(Database& db, std::shared_ptr<Keyset> keys);
+
+    Keyset& keys() const;
+    void ensureLoaded() const;
+    void requireType(RecordsetType type, const QString& operation) const;
+    int columnIndex(const QString& name) const;
+    std::int64_t currentRowid(int slot) const;
+    qsizetype currentPosition() const;
+    const std::vector<FieldValue>& baseRow(int slot, std::int64_t rowid, bool fresh) const;
+    qsizetype requireRow() const;
+    FieldValue currentValue(int column, bool fresh) const;
+    void skipDeletedForward();
+    void find(const QString& criteria, qsizetype start);
+    void writeEdit();
+    void writeNew();
+    void markDeleted(qsizetype row);
+
+    Database* m_db = nullptr;
+    std::shared_ptr<Keyset> m_keys;
+    qsizetype m_pos = 0;
+    std::optional<std::int64_t> m_sought;
+    bool m_noMatch = false;
+    EditMode m_mode = EditMode::None;
+    std::map<int, FieldValue> m_pending;
+    std::int64_t m_newKey = 0;
+
+    struct CachedRow {
+        std::int64_t rowid = 0;
+        quint64 generation = 0;
+        bool valid = false;
+        std::vector<FieldValue> values;
+    };
+    mutable std::vector<CachedRow> m_cache;
+};

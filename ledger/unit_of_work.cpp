@@ -1,0 +1,41 @@
+#include "unit_of_work.h"
+
+#include "database.h"
+
+#include <QString>
+
+UnitOfWork::UnitOfWork(Database& db) : m_db(db), m_level(db.unitDepth())
+{
+    if (m_level == 0)
+        m_db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        m_db.executeScript(QStringLiteral("SAVEPOINT pwcrv_unit_%1").arg(m_level));
+    ++m_db.unitDepth();
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (m_done)
+        return;
+    --m_db.unitDepth();
+    try {
+        if (m_level == 0)
+            m_db.executeScript(QStringLiteral("ROLLBACK"));
+        else
+            m_db.executeScript(
+                QStringLiteral("ROLLBACK TO pwcrv_unit_%1; RELEASE pwcrv_unit_%1").arg(m_level));
+    } catch (...) {
+        // A failed rollback leaves SQLite to roll the open transaction back when the file closes.
+    }
+    m_db.noteChange();
+}
+
+void UnitOfWork::commit()
+{
+    if (m_level == 0)
+        m_db.executeScript(QStringLiteral("COMMIT"));
+    else
+        m_db.executeScript(QStringLiteral("RELEASE pwcrv_unit_%1").arg(m_level));
+    --m_db.unitDepth();
+    m_done = true;
+}

@@ -1,0 +1,100 @@
+#include "test_support.h"
+
+#include "sample/sample_installation.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+TempFolder::TempFolder()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString writeSample(const QString& folder, int tenants, std::uint64_t seed)
+{
+    SampleOptions options;
+    options.tenants = tenants;
+    options.seed = seed;
+    SampleInstallation::write(folder, options);
+    return QDir(folder).filePath(QStringLiteral("rmdatafl.mdb"));
+}
+
+SqlProbe::SqlProbe(const QString& path)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+SqlProbe::~SqlProbe()
+{
+    sqlite3_close(m_db);
+}
+
+QList<QStringList> SqlProbe::rows(const QString& sql) const
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string(sqlite3_errmsg(m_db)) + " in " + sql.toStdString());
+    QList<QStringList> result;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row.append(sqlite3_column_type(st, c) == SQLITE_NULL
+                           ? QString()
+                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), 
+                                               sqlite3_column_bytes(st, c)));
+        result.append(row);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(std::string(sqlite3_errmsg(m_db)) + " in " + sql.toStdString());
+    return result;
+}
+
+QString SqlProbe::value(const QString& sql) const
+{
+    const auto r = rows(sql);
+    return r.isEmpty() || r.front().isEmpty() ? QString() : r.front().front();
+}
+
+QStringList SqlProbe::column(const QString& sql) const
+{
+    QStringList values;
+    for (const auto& row : rows(sql))
+        values.append(row.value(0));
+    return values;
+}
+
+void SqlProbe::exec(const QString& sql) const
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown";
+        sqlite3_free(error);
+        throw std::runtime_error(message + " in " + sql.toStdString());
+    }
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+struct sqlite3;
+
+/// A folder that is removed when the test ends.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// Writes a small sample installation into the folder and returns the ledger file's path.
+QString writeSample(const QString& folder, int tenants = 40, std::uint64_t seed = 7);
+
+/// Reads and changes a ledger file with plain SQL, straight through SQLite and not through the
+/// program's engine, so that a test checks what really landed in the file.
+class SqlProbe {
+public:
+    explicit SqlProbe(const QString& path);
+    ~SqlProbe();
+    SqlProbe(const SqlProbe&) = delete;
+    SqlProbe& operator=(const SqlProbe&) = delete;
+
+    /// Rows as text; a NULL is a null QString (isNull()), apart from empty text.
+    QList<QStringList> rows(const QString& sql) const;
+    QString value(const QString& sql) const;
+    QStringList column(const QString& sql) const;
+    void exec(const QString& sql) const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+/// Writes a file as raw bytes.
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+/// Every message box, question, input box and file dialog of the program goes through this one
+/// service, so that the windowed program, the command-line program and the tests show the same texts.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Dialogs() = default;
+
+    /// A notice with an OK button.
+    virtual void message(const QString& text, const QString& title, Icon icon) = 0;
+    /// A question; Cancel is only answered where the buttons offer it.
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) = 0;
+    /// An input box; empty optional when the user cancels.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText) = 0;
+    /// A file dialog for opening a file; empty optional when the user cancels.
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+};
+
+/// Raised by a non-interactive Dialogs when a question or input box has no answer left: the work
+/// stops at once, and nothing after the question is done.
+class UnansweredPrompt : public std::runtime_error {
+public:
+    explicit UnansweredPrompt(const QString& prompt)
+        : std::runtime_error(prompt.toStdString()), m_prompt(prompt)
+    {
+    }
+    const QString& prompt() const { return m_prompt; }
+
+private:
+    QString m_prompt;
+};
