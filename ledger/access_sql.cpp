@@ -105,7 +105,7 @@ bool isJoinWord(const Token& t)
 /// Parses a FROM clause made of inner joins only, nested in parentheses or not.
 class JoinParser {
 public:
-    explicit JoinParser(const Tokens& tokens) : m_t(tokens) {}
+    explicit JoinParser(Tokens tokens) : m_t(std::move(tokens)) {}
 
     bool parse()
     {
@@ -182,7 +182,7 @@ private:
         return true;
     }
 
-    const Tokens& m_t;
+    Tokens m_t;
     qsizetype m_i = 0;
 };
 

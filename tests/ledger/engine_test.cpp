@@ -1,0 +1,345 @@
+#include "ledger/database.h"
+#include "ledger/engine_error.h"
+#include "ledger/recordset.h"
+#include "ledger/unit_of_work.h"
+#include "sample/sample_installation.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+int failureNumber(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EngineError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+/// A handful of rows in the host schema, written with plain SQL.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.file(QStringLiteral("rmdatafl.mdb"));
+        Database::createFile(path, SampleInstallation::hostSchemaSql());
+        probe = std::make_unique<SqlProbe>(path);
+        probe->exec(QStringLiteral(
+            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OCurrBal) VALUES (3, 'Ann', 'Lee', 'Y', 100);"
+            "INSERT INTO Properties (PropID, POwnerID, PropName, PCurrBal) VALUES (7, 3, 'Birch Court', 250.5);"
+            "INSERT INTO Tenants (TenantID, TPropID, TFirstName1, TLastName1, TACH, TCurrBal, TPayment) VALUES "
+            "  (12, 7, 'Bo', 'Diaz', 'N', 10, 850), (13, 7, 'Cy', 'Eng', 'Y', 0, ' 850.00 USD');"
+            "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, '1 Oak St Apt 1', 5), "
+            "  (12, '1 Oak St Apt 2', 6), (13, '2 Oak St', 0);"
+            "INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkType) VALUES (1, 'Ann Lee', 150, 'C'), "
+            "  (2, 'Ace Plumbing', 75.25, 'C'), (3, 'Ann Lee', 10, 'X');"
+            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkPostTo) VALUES (1, 100, 'O'), (1, 50, 'P'), (2, 75.25, 'T');"));
+        db = std::make_unique<Database>(path, 200);
+    }
+
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<SqlProbe> probe;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(EngineTest, OpeningFailuresCarryTheHostNumbers)
+{
+    EXPECT_EQ(failureNumber([&] { Database missing(folder.file(QStringLiteral("none.mdb"))); }),
+              EngineError::FileNotFound);
+    const QString text = folder.file(QStringLiteral("notes.mdb"));
+    writeBytes(text, QByteArray("this is not a ledger file, just some text that is long enough").repeated(20));
+    EXPECT_EQ(failureNumber([&] { Database notADatabase(text); }), EngineError::NotADatabase);
+    EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("NoSuchTable")); }), EngineError::TableNotFound);
+    EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("SELECT * FROM Nowhere")); }),
+              EngineError::TableNotFound);
+    EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("SELECT FROM WHERE")); }),
+              EngineError::SyntaxError);
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"));
+    EXPECT_EQ(failureNumber([&] { owners.field(QStringLiteral("CACHID")); }), EngineError::ItemNotFound);
+}
+
+TEST_F(EngineTest, SeekFindsTheRowOnANamedIndex)
+{
+    Recordset units = db->openRecordset(QStringLiteral("Units"), RecordsetType::Table);
+    units.setIndex(QStringLiteral("UTenantIDIndex"));
+    units.seek(QStringLiteral("="), 12);
+    ASSERT_FALSE(units.noMatch());
+    EXPECT_EQ(units.field(QStringLiteral("UAddress")).toText(), u"1 Oak St Apt 1");
+    units.moveNext(); // after a seek the walk goes on in index order
+    EXPECT_EQ(units.field(QStringLiteral("UAddress")).toText(), u"1 Oak St Apt 2");
+    units.seek(QStringLiteral("="), 99);
+    EXPECT_TRUE(units.noMatch());
+
+    EXPECT_EQ(failureNumber([&] { units.setIndex(QStringLiteral("NoSuchIndex")); }), EngineError::NotAnIndex);
+    EXPECT_EQ(failureNumber([&] { units.findFirst(QStringLiteral("Val(UTenantID) = '12'")); }),
+              EngineError::InvalidOperation);
+    Recordset dynaset = db->openRecordset(QStringLiteral("Units"));
+    EXPECT_EQ(failureNumber([&] { dynaset.seek(QStringLiteral("="), 12); }), EngineError::InvalidOperation);
+    Recordset unindexed = db->openRecordset(QStringLiteral("Units"), RecordsetType::Table);
+    EXPECT_EQ(failureNumber([&] { unindexed.seek(QStringLiteral("="), 12); }), EngineError::InvalidOperation);
+}
+
+TEST_F(EngineTest, FindFirstAndFindNextWalkTheMatchesInOrder)
+{
+    Recordset splits = db->openRecordset(QStringLiteral("SplitChecks"));
+    splits.findFirst(QStringLiteral("Val(CkNumber) = '1'"));
+    ASSERT_FALSE(splits.noMatch());
+    EXPECT_EQ(splits.field(QStringLiteral("CkPostTo")).toText(), u"O");
+    splits.findNext(QStringLiteral("Val(CkNumber) = '1'"));
+    ASSERT_FALSE(splits.noMatch());
+    EXPECT_EQ(splits.field(QStringLiteral("CkPostTo")).toText(), u"P");
+    splits.findNext(QStringLiteral("Val(CkNumber) = '1'"));
+    EXPECT_TRUE(splits.noMatch());
+    EXPECT_EQ(splits.field(QStringLiteral("CkPostTo")).toText(), u"P") << "a failed find keeps the position";
+
+    splits.findFirst(QStringLiteral("Val(CkNumber) = '404'"));
+    EXPECT_TRUE(splits.noMatch());
+    splits.findFirst(QStringLiteral("CkPostTo = 'T'"));
+    ASSERT_FALSE(splits.noMatch());
+    EXPECT_EQ(splits.field(QStringLiteral("CkNumber")).toLong(), 2);
+
+    // A row that no longer carries the key is not found, whoever changed it.
+    probe->exec(QStringLiteral("UPDATE SplitChecks SET CkNumber = 9 WHERE CkPostTo = 'O'"));
+    splits.findFirst(QStringLiteral("Val(CkNumber) = '1'"));
+    EXPECT_EQ(splits.field(QStringLiteral("CkPostTo")).toText(), u"P");
+}
+
+TEST_F(EngineTest, WalkingCountsAndEndsAtEof)
+{
+    Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
+    EXPECT_EQ(checks.recordCount(), 3);
+    QStringList payees;
+    for (checks.moveFirst(); !checks.eof(); checks.moveNext())
+        payees.append(checks.field(QStringLiteral("CkPayee")).toText());
+    EXPECT_EQ(payees, QStringList({"Ann Lee", "Ace Plumbing", "Ann Lee"}));
+    EXPECT_EQ(failureNumber([&] { checks.field(QStringLiteral("CkPayee")); }), EngineError::NoCurrentRecord);
+    EXPECT_EQ(failureNumber([&] { checks.moveNext(); }), EngineError::NoCurrentRecord);
+
+    Recordset empty = db->openRecordset(QStringLiteral("SELECT * FROM CheckEntered WHERE CkType = 'D'"));
+    EXPECT_TRUE(empty.eof());
+    EXPECT_EQ(empty.recordCount(), 0);
+    Recordset company = db->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
+    EXPECT_TRUE(company.eof());
+}
+
+TEST_F(EngineTest, ValuesReadBackUnchangedAndNullStaysApartFromEmptyText)
+{
+    const QDate date(2026, 3, 7);
+    const QDateTime paid(QDate(2026, 3, 7), QTime(14, 5, 9));
+    Recordset transactions = db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+    transactions.addNew();
+    transactions.setField(QStringLiteral("TransAmount"), *Currency::parse(u"-125.5"));
+    transactions.setField(QStringLiteral("TransDate"), date);
+    transactions.setField(QStringLiteral("TransAccountID"), 4010);
+    transactions.setField(QStringLiteral("TransRemark"), QString(""));
+    transactions.setField(QStringLiteral("TransCheckNumber"), FieldValue::null());
+    transactions.update();
+    transactions.addNew();
+    transactions.setField(QStringLiteral("TransAmount"), *Currency::parse(u"100"));
+    transactions.setField(QStringLiteral("TransDate"), paid);
+    transactions.update();
+
+    EXPECT_EQ(probe->rows(QStringLiteral("SELECT typeof(TransAmount), TransAmount, TransDate, typeof(TransRemark), "
+                                         "typeof(TransCheckNumber) FROM Transactions ORDER BY TransID")),
+              (QList<QStringList>{{"real", "-125.5", "2026-03-07", "text", "null"},
+                                  {"integer", "100", "2026-03-07 14:05:09", "null", "null"}}));
+
+    Database reopened(path);
+    Recordset back = reopened.openRecordset(QStringLiteral("SELECT * FROM Transactions ORDER BY TransID"));
+    EXPECT_EQ(back.field(QStringLiteral("TransAmount")), FieldValue(*Currency::parse(u"-125.5")));
+    EXPECT_EQ(back.field(QStringLiteral("TransDate")), FieldValue(date));
+    EXPECT_EQ(back.field(QStringLiteral("TransAccountID")), FieldValue(4010));
+    EXPECT_EQ(back.field(QStringLiteral("TransRemark")), FieldValue(QString("")));
+    EXPECT_FALSE(back.field(QStringLiteral("TransRemark")).isNull());
+    EXPECT_TRUE(back.field(QStringLiteral("TransCheckNumber")).isNull());
+    back.moveNext();
+    EXPECT_EQ(back.field(QStringLiteral("TransAmount")), FieldValue(Currency::fromWhole(100)));
+    EXPECT_EQ(back.field(QStringLiteral("TransDate")), FieldValue(paid));
+    EXPECT_TRUE(back.field(QStringLiteral("TransRemark")).isNull());
+
+    // An old host's text in an amount field is read as the text it is.
+    Recordset tenants = reopened.openRecordset(QStringLiteral("SELECT * FROM Tenants ORDER BY TenantID"));
+    EXPECT_EQ(tenants.field(QStringLiteral("TPayment")), FieldValue(Currency::fromWhole(850)));
+    tenants.moveNext();
+    EXPECT_EQ(tenants.field(QStringLiteral("TPayment")), FieldValue(QStringLiteral(" 850.00 USD")));
+    EXPECT_EQ(tenants.field(QStringLiteral("TPayment")).toCurrency(), Currency::fromWhole(850));
+
+    tenants.edit();
+    EXPECT_EQ(failureNumber([&] { tenants.setField(QStringLiteral("TCurrBal"), QStringLiteral("lots")); }),
+              EngineError::TypeMismatch);
+    EXPECT_EQ(failureNumber([&] { tenants.setField(QStringLiteral("TLeaseStart"), QStringLiteral("soon")); }),
+              EngineError::TypeMismatch);
+}
+
+TEST_F(EngineTest, AddNewShowsTheNewKeyBeforeUpdateAndNeverReusesOne)
+{
+    Recordset printed = db->openRecordset(QStringLiteral("CheckDepPrinted"));
+    printed.addNew();
+    printed.setField(QStringLiteral("CkPayee"), QStringLiteral("Ann Lee"));
+    const std::int64_t first = printed.field(QStringLiteral("CkID")).toLong();
+    printed.update();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT CkPayee FROM CheckDepPrinted WHERE CkID = 1")), u"Ann Lee");
+
+    printed.moveFirst();
+    printed.deleteRecord();
+    printed.addNew();
+    EXPECT_EQ(printed.field(QStringLiteral("CkID")).toLong(), 2) << "a deleted key is not handed out again";
+    printed.cancelUpdate();
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
+
+    EXPECT_EQ(failureNumber([&] { printed.update(); }), EngineError::UpdateWithoutEdit);
+    EXPECT_EQ(failureNumber([&] { printed.setField(QStringLiteral("CkPayee"), QStringLiteral("x")); }),
+              EngineError::UpdateWithoutEdit);
+}
+
+TEST_F(EngineTest, DeleteKeepsThePositionValidForMoveNext)
+{
+    Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
+    QStringList kept;
+    for (checks.moveFirst(); !checks.eof(); checks.moveNext()) {
+        if (checks.field(QStringLiteral("CkPayee")).toText() == u"Ann Lee")
+            checks.deleteRecord();
+        else
+            kept.append(checks.field(QStringLiteral("CkPayee")).toText());
+    }
+    EXPECT_EQ(kept, QStringList{"Ace Plumbing"});
+    EXPECT_EQ(checks.recordCount(), 1);
+    EXPECT_EQ(probe->column(QStringLiteral("SELECT CkID FROM CheckEntered")), QStringList{"2"});
+    checks.moveFirst();
+    EXPECT_EQ(checks.field(QStringLiteral("CkID")).toLong(), 2);
+}
+
+TEST_F(EngineTest, BookmarksOfACloneAreValidOnItsSource)
+{
+    Recordset checks = db->openRecordset(QStringLiteral("SELECT * FROM CheckEntered ORDER BY CkAmount"));
+    Recordset clone = checks.clone();
+    clone.moveNext();
+    const auto mark = clone.bookmark();
+    checks.setBookmark(mark);
+    EXPECT_EQ(checks.field(QStringLiteral("CkAmount")).toCurrency(), Currency::fromUnits(752500));
+    EXPECT_EQ(checks.bookmark(), mark);
+
+    Recordset other = db->openRecordset(QStringLiteral("CheckEntered"));
+    EXPECT_EQ(failureNumber([&] { other.setBookmark(mark); }), EngineError::InvalidBookmark);
+    checks.close();
+    EXPECT_EQ(failureNumber([&] { checks.moveFirst(); }), EngineError::ObjectClosed);
+}
+
+TEST_F(EngineTest, JoinDynasetWritesAnEditToTheTableTheFieldCameFrom)
+{
+    Recordset tenants = db->openRecordset(
+        QStringLiteral("SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.*, Trim(Units.UAddress) AS Shown "
+                       "FROM (Owners INNER JOIN (Properties INNER JOIN Tenants ON Properties.PropID = "
+                       "Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON "
+                       "Tenants.TenantID = Units.UTenantID ORDER BY Units.UAddress"));
+    ASSERT_EQ(tenants.recordCount(), 3);
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '13'"));
+    ASSERT_FALSE(tenants.noMatch());
+    tenants.edit();
+    tenants.setField(QStringLiteral("TACH"), QStringLiteral("N"));
+    tenants.setField(QStringLiteral("UCurrBal"), Currency::fromWhole(42));
+    tenants.update();
+    EXPECT_EQ(probe->rows(QStringLiteral("SELECT TACH FROM Tenants ORDER BY TenantID")),
+              (QList<QStringList>{{"N"}, {"N"}}));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT UCurrBal FROM Units WHERE UTenantID = 13")), u"42");
+    EXPECT_EQ(tenants.field(QStringLiteral("Tenants.TACH")).toText(), u"N");
+    EXPECT_EQ(tenants.field(QStringLiteral("Shown")).toText(), u"2 Oak St");
+
+    tenants.edit();
+    EXPECT_EQ(failureNumber([&] { tenants.setField(QStringLiteral("Shown"), QStringLiteral("x")); }),
+              EngineError::NotUpdatable);
+    tenants.cancelUpdate();
+    EXPECT_EQ(failureNumber([&] { tenants.addNew(); }), EngineError::ReadOnly);
+    EXPECT_EQ(failureNumber([&] { tenants.deleteRecord(); }), EngineError::ReadOnly);
+}
+
+TEST_F(EngineTest, ARecordSetSeesAChangeMadeThroughAnother)
+{
+    Recordset reader = db->openRecordset(QStringLiteral("Tenants"), RecordsetType::Table);
+    reader.setIndex(QStringLiteral("TenantIDIndex"));
+    reader.seek(QStringLiteral("="), 12);
+    EXPECT_EQ(reader.field(QStringLiteral("TCurrBal")).toCurrency(), Currency::fromWhole(10));
+    Recordset writer = db->openRecordset(QStringLiteral("Tenants"), RecordsetType::Table);
+    writer.setIndex(QStringLiteral("TenantIDIndex"));
+    writer.seek(QStringLiteral("="), 12);
+    writer.edit();
+    writer.setField(QStringLiteral("TCurrBal"), Currency::fromWhole(-40));
+    writer.update();
+    EXPECT_EQ(reader.field(QStringLiteral("TCurrBal")).toCurrency(), Currency::fromWhole(-40));
+    // Edit starts from the row as it is in the file, so an update never builds on a stale value.
+    probe->exec(QStringLiteral("UPDATE Tenants SET TCurrBal = 7 WHERE TenantID = 12"));
+    reader.edit();
+    EXPECT_EQ(reader.field(QStringLiteral("TCurrBal")).toCurrency(), Currency::fromWhole(7));
+    reader.cancelUpdate();
+}
+
+TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
+{
+    {
+        UnitOfWork work(*db);
+        Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
+        owners.setIndex(QStringLiteral("OwnerIDIndex"));
+        owners.seek(QStringLiteral("="), 3);
+        owners.edit();
+        owners.setField(QStringLiteral("OCurrBal"), Currency::fromWhole(0));
+        owners.update();
+        {
+            UnitOfWork inner(*db);
+            db->execute(QStringLiteral("DELETE FROM SplitChecks"));
+            inner.commit();
+        }
+        // no commit: an error or a return ends the scope here
+    }
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OCurrBal FROM Owners")), u"100");
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"3");
+
+    Recordset printed = db->openRecordset(QStringLiteral("CheckDepPrinted"));
+    {
+        UnitOfWork work(*db);
+        printed.addNew();
+        printed.setField(QStringLiteral("CkPayee"), QStringLiteral("gone"));
+        printed.update();
+        {
+            UnitOfWork inner(*db);
+            db->execute(QStringLiteral("DELETE FROM SplitChecks"));
+        }
+        EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"3") << "inner unit rolled back";
+    }
+    printed.moveFirst();
+    EXPECT_EQ(failureNumber([&] { printed.field(QStringLiteral("CkPayee")); }), EngineError::RecordDeleted)
+        << "a row added by rolled-back work is not shown as if it were there";
+
+    {
+        UnitOfWork work(*db);
+        db->execute(QStringLiteral("DELETE FROM SplitChecks WHERE CkPostTo = 'T'"));
+        work.commit();
+    }
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"2");
+}
+
+TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
+{
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
+    owners.setIndex(QStringLiteral("OwnerIDIndex"));
+    probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        UnitOfWork work(*db);
+        FAIL() << "a unit of work started while the host held the file";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.number(), EngineError::Locked);
+        EXPECT_TRUE(error.description().contains(u"locked by another program"));
+    }
+    EXPECT_EQ(failureNumber([&] { owners.seek(QStringLiteral("="), 3); }), EngineError::Locked);
+    probe->exec(QStringLiteral("ROLLBACK"));
+    owners.seek(QStringLiteral("="), 3);
+    EXPECT_FALSE(owners.noMatch());
+}
+
+} // namespace
