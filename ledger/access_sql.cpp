@@ -371,6 +371,12 @@ Translation translate(QStringView accessSql)
         const Token& tok = all[i];
         if (isWord(tok, u"DISTINCTROW"))
             continue;
+        // LEFT and RIGHT are join words to SQLite; the host's text functions go by other names there.
+        if (tok.kind == Kind::Word && i + 1 < all.size() && isSymbol(all[i + 1], u"(") &&
+            (isWord(tok, u"Left") || isWord(tok, u"Right") || isWord(tok, u"Mid"))) {
+            t.append({Kind::Word, QStringLiteral("vb_") + tok.text.toLower()});
+            continue;
+        }
         if (isSymbol(tok, u"&")) {
             t.append({Kind::Symbol, QStringLiteral("||")});
             continue;

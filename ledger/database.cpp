@@ -49,22 +49,50 @@ void sqlVal(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_double(context, number.toDouble());
 }
 
-/// Left(text, n): the first n characters, counted in characters rather than bytes.
-void sqlLeft(sqlite3_context* context, int, sqlite3_value** argv)
+/// Left, Right and Mid by the host's rules, counting characters rather than bytes; Null stays Null.
+template <QString (*Rule)(sqlite3_value**)>
+void sqlText(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const QByteArray text = Vb::left(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1])).toUtf8();
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    const QByteArray text = Rule(argv).toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+QString leftRule(sqlite3_value** argv)
+{
+    return Vb::left(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]));
+}
+
+QString rightRule(sqlite3_value** argv)
+{
+    return Vb::right(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]));
+}
+
+QString midRule(sqlite3_value** argv)
+{
+    return Vb::mid(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]));
+}
+
+QString midLengthRule(sqlite3_value** argv)
+{
+    return Vb::mid(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+}
+
+/// The one place the host's SQL functions are registered; the translation of the host's texts
+/// names Left, Right and Mid vb_left, vb_right and vb_mid, since SQLite reads LEFT and RIGHT as
+/// join words.
 void registerFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "Left", 2, flags, nullptr, sqlLeft, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_left", 2, flags, nullptr, sqlText<leftRule>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_right", 2, flags, nullptr, sqlText<rightRule>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_mid", 2, flags, nullptr, sqlText<midRule>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_mid", 3, flags, nullptr, sqlText<midLengthRule>, nullptr, nullptr, nullptr);
 }
 
 int engineNumber(int rc, const QString& message)

@@ -37,7 +37,7 @@ TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
     EXPECT_EQ(t.sql,
               u"SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM Owners INNER JOIN Properties INNER JOIN Tenants "
               u"INNER JOIN Units ON (Properties.PropID = Tenants.TPropID) AND (Owners.OwnerID = Properties.POwnerID) "
-              u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(Left(Tenants.TACH, 1)) = 'Y' ORDER BY PropName, "
+              u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(vb_left(Tenants.TACH, 1)) = 'Y' ORDER BY PropName, "
               u"UAddress");
     ASSERT_EQ(t.tables.size(), 4);
     EXPECT_EQ(t.tables[0].name, u"Owners");
