@@ -75,6 +75,7 @@ struct BaseTable {
 
 struct Lookup {
     bool numeric = false;
+    quint64 generation = 0; ///< the connection's write count when the lookup was last known true
     std::unordered_map<double, std::vector<qsizetype>> byNumber;
     QHash<QString, std::vector<qsizetype>> byText;
 
@@ -763,8 +764,12 @@ void Recordset::find(const QString& criteria, qsizetype start)
                     lookup.add(lookupKey(value->second, criterion.numeric), row);
             }
         }
+        lookup.generation = m_db->generation();
         found = k.lookups.emplace(lookupId, std::move(lookup)).first;
     }
+    // Hits are checked against the row only once this connection has written since the lookup was
+    // built; until then the lookup is the file's own truth and a find costs no query at all.
+    const bool verify = found->second.generation != m_db->generation();
 
     const LookupKey wanted = criterion.numeric ? LookupKey{true, Vb::val(criterion.value), {}}
                                                : LookupKey{true, 0, criterion.value};
@@ -779,6 +784,10 @@ void Recordset::find(const QString& criteria, qsizetype start)
             continue;
         m_sought.reset();
         m_pos = *it;
+        if (!verify) {
+            m_noMatch = false;
+            return;
+        }
         try {
             if (sameKey(lookupKey(currentValue(column, false), criterion.numeric), wanted, criterion.numeric)) {
                 m_noMatch = false;

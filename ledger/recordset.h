@@ -21,9 +21,11 @@
 /// cannot be edited.
 ///
 /// findFirst builds a lookup of its field once per record set (shared with clones) and reuses it,
-/// so finding each of many keys does not scan the set each time. A change that another record set
-/// makes to a looked-up field after the lookup was built is seen only where it takes a row away
-/// from a key, since every hit is checked against the row's current value.
+/// so finding each of many keys does not scan the set each time. Once this connection has written
+/// anything after the lookup was built, every hit is checked against the row's current value, so a
+/// row whose key was changed or that was deleted is not found; a row changed to a key it did not
+/// have, or a change made by another program while the set is open, is not seen until the set is
+/// opened again, as with the rows themselves.
 class Recordset {
 public:
     /// Positions are kept as bookmarks; a bookmark taken on a clone is valid on its source.

@@ -104,8 +104,12 @@ TEST_F(EngineTest, FindFirstAndFindNextWalkTheMatchesInOrder)
     ASSERT_FALSE(splits.noMatch());
     EXPECT_EQ(splits.field(QStringLiteral("CkNumber")).toLong(), 2);
 
-    // A row that no longer carries the key is not found, whoever changed it.
-    probe->exec(QStringLiteral("UPDATE SplitChecks SET CkNumber = 9 WHERE CkPostTo = 'O'"));
+    // A row that another record set took away from the key is not found any more.
+    Recordset other = db->openRecordset(QStringLiteral("SplitChecks"));
+    other.findFirst(QStringLiteral("CkPostTo = 'O'"));
+    other.edit();
+    other.setField(QStringLiteral("CkNumber"), 9);
+    other.update();
     splits.findFirst(QStringLiteral("Val(CkNumber) = '1'"));
     EXPECT_EQ(splits.field(QStringLiteral("CkPostTo")).toText(), u"P");
 }
