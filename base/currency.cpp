@@ -98,7 +98,8 @@ Cents toCents(std::int64_t units)
     const unsigned __int128 cents = (magnitude + 50) / 100;
     const auto whole = static_cast<unsigned long long>(cents / 100);
     const auto part = static_cast<unsigned>(cents % 100);
-    return {negative && cents != 0, QString::number(whole), QStringLiteral("%1").arg(part, 2, 10, QChar(u'0'))};
+    return {negative && cents != 0, QString::number(whole),
+            QStringLiteral("%1").arg(part, 2, 10, QChar(u'0'))};
 }
 
 } // namespace

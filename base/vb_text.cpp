@@ -174,7 +174,9 @@ bool isNumeric(QStringView text)
         if (s.size() < 3)
             return false;
         const QChar prefix = s[1];
-        const int radix = (prefix == u'h' || prefix == u'H') ? 16 : (prefix == u'o' || prefix == u'O') ? 8 : 0;
+        const int radix = (prefix == u'h' || prefix == u'H')   ? 16
+                          : (prefix == u'o' || prefix == u'O') ? 8
+                                                               : 0;
         if (radix == 0)
             return false;
         for (QChar c : s.mid(2))

@@ -54,6 +54,7 @@ int main(int argc, char* argv[])
     std::printf("rows=%lld finds=%zu found=%zu open_ms=%.1f finds_ms=%.1f finds_with_field_read_ms=%.1f "
                 "peak_rss_mb=%.1f (checksum %lld)\n",
                 static_cast<long long>(tenants.recordCount()), ids.size(), found, ms(opened - start),
-                ms(end - findStart), ms(readEnd - end), usage.ru_maxrss / 1024.0, static_cast<long long>(check));
+                ms(end - findStart), ms(readEnd - end), usage.ru_maxrss / 1024.0,
+                static_cast<long long>(check));
     return found == ids.size() ? 0 : 1;
 }

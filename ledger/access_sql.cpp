@@ -96,9 +96,10 @@ const QSet<QString>& clauseWords()
 
 bool isJoinWord(const Token& t)
 {
-    static const QSet<QString> words = {QStringLiteral("INNER"), QStringLiteral("JOIN"),  QStringLiteral("LEFT"),
-                                        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("CROSS"),
-                                        QStringLiteral("FULL"),  QStringLiteral("ON"),    QStringLiteral("AS")};
+    static const QSet<QString> words = {
+        QStringLiteral("INNER"), QStringLiteral("JOIN"),  QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("CROSS"),
+        QStringLiteral("FULL"),  QStringLiteral("ON"),    QStringLiteral("AS")};
     return t.kind == Kind::Word && words.contains(t.text.toUpper());
 }
 
@@ -174,7 +175,8 @@ private:
         ++m_i;
         if (!atEnd() && isWord(m_t[m_i], u"AS"))
             ++m_i;
-        if (!atEnd() && (m_t[m_i].kind == Kind::Identifier || (m_t[m_i].kind == Kind::Word && !isJoinWord(m_t[m_i])))) {
+        if (!atEnd() &&
+            (m_t[m_i].kind == Kind::Identifier || (m_t[m_i].kind == Kind::Word && !isJoinWord(m_t[m_i])))) {
             ref.alias = m_t[m_i].text;
             ++m_i;
         }
@@ -238,7 +240,8 @@ void flattenFrom(Arm& arm)
             flat.append({Kind::Word, ref.alias});
     }
     for (qsizetype k = 0; k < parser.conditions.size(); ++k) {
-        flat.append(k == 0 ? Token{Kind::Word, QStringLiteral("ON")} : Token{Kind::Word, QStringLiteral("AND")});
+        flat.append(k == 0 ? Token{Kind::Word, QStringLiteral("ON")}
+                           : Token{Kind::Word, QStringLiteral("AND")});
         flat.append({Kind::Symbol, QStringLiteral("(")});
         flat.append(parser.conditions[k]);
         flat.append({Kind::Symbol, QStringLiteral(")")});
@@ -250,10 +253,9 @@ void flattenFrom(Arm& arm)
 
 bool tiesRowsToTables(const Tokens& t)
 {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("AVG"),   QStringLiteral("MIN"),
-                                             QStringLiteral("MAX"),   QStringLiteral("FIRST"),
-                                             QStringLiteral("LAST")};
+    static const QSet<QString> aggregates = {
+        QStringLiteral("COUNT"), QStringLiteral("SUM"),   QStringLiteral("AVG"), QStringLiteral("MIN"),
+        QStringLiteral("MAX"),   QStringLiteral("FIRST"), QStringLiteral("LAST")};
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (isWord(t[i], u"DISTINCT") || isWord(t[i], u"GROUP"))
             return false;

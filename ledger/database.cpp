@@ -79,7 +79,8 @@ QString midRule(sqlite3_value** argv)
 
 QString midLengthRule(sqlite3_value** argv)
 {
-    return Vb::mid(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+    return Vb::mid(fromUtf8(sqlite3_value_text(argv[0])), sqlite3_value_int64(argv[1]),
+                   sqlite3_value_int64(argv[2]));
 }
 
 /// The one place the host's SQL functions are registered; the translation of the host's texts
@@ -89,10 +90,13 @@ void registerFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "vb_left", 2, flags, nullptr, sqlText<leftRule>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "vb_right", 2, flags, nullptr, sqlText<rightRule>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_left", 2, flags, nullptr, sqlText<leftRule>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "vb_right", 2, flags, nullptr, sqlText<rightRule>, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "vb_mid", 2, flags, nullptr, sqlText<midRule>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "vb_mid", 3, flags, nullptr, sqlText<midLengthRule>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vb_mid", 3, flags, nullptr, sqlText<midLengthRule>, nullptr, nullptr,
+                               nullptr);
 }
 
 int engineNumber(int rc, const QString& message)
@@ -126,8 +130,9 @@ QString engineDescription(int number, const QString& message, const QString& pat
 {
     switch (number) {
     case EngineError::Locked:
-        return QStringLiteral("The Rentmoor data file is in use and locked by another program. Close it there "
-                              "and try again.");
+        return QStringLiteral(
+            "The Rentmoor data file is in use and locked by another program. Close it there "
+            "and try again.");
     case EngineError::ReadOnly:
         return QStringLiteral("Cannot update. The Rentmoor data file or folder is read-only.");
     case EngineError::NotADatabase:
@@ -222,8 +227,8 @@ Database::~Database()
 void Database::createFile(const QString& path, const QString& script)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         throw EngineError(EngineError::CannotOpen,
@@ -319,8 +324,9 @@ QList<QList<FieldValue>> Database::query(const QString& sql, const QList<FieldVa
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             const char* declared = sqlite3_column_decltype(lease.get(), c);
-            row.append(readValue(lease.get(), c, declared ? kindOfDeclaredType(QString::fromUtf8(declared))
-                                                           : FieldKind::Unknown));
+            row.append(
+                readValue(lease.get(), c,
+                          declared ? kindOfDeclaredType(QString::fromUtf8(declared)) : FieldKind::Unknown));
         }
         rows.append(row);
     }
@@ -351,13 +357,14 @@ const TableInfo& Database::tableInfo(const QString& table)
             fail(rc, QStringLiteral("table_info"), pragma);
     }
     if (info->columns.empty())
-        throw EngineError(EngineError::TableNotFound,
-                          QStringLiteral("The database engine cannot find the input table or query '%1'.")
-                              .arg(table),
-                          QStringLiteral("OpenRecordset"));
-    const auto rows = query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                           "COLLATE NOCASE"),
-                            {FieldValue(table)});
+        throw EngineError(
+            EngineError::TableNotFound,
+            QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table),
+            QStringLiteral("OpenRecordset"));
+    const auto rows =
+        query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                             "COLLATE NOCASE"),
+              {FieldValue(table)});
     if (!rows.isEmpty())
         info->name = rows.front().at(0).toText();
     const QString createSql = rows.isEmpty() ? QString() : rows.front().at(1).toText();
@@ -386,15 +393,16 @@ QString Database::indexColumn(const QString& table, const QString& index)
         const QString name = row.at(0).toText();
         if (name.compare(index, Qt::CaseInsensitive) != 0)
             continue;
-        const auto columns = query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
-                                   {FieldValue(name)});
+        const auto columns =
+            query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {FieldValue(name)});
         if (columns.size() == 1 && !columns.front().at(0).isNull()) {
             const QString column = columns.front().at(0).toText();
             m_indexColumns.insert(key, column);
             return column;
         }
     }
-    throw EngineError(EngineError::NotAnIndex, QStringLiteral("'%1' is not an index in this table.").arg(index),
+    throw EngineError(EngineError::NotAnIndex,
+                      QStringLiteral("'%1' is not an index in this table.").arg(index),
                       QStringLiteral("Index"), table);
 }
 
@@ -402,7 +410,8 @@ std::int64_t Database::nextKey(const TableInfo& table)
 {
     std::int64_t next = 0;
     if (table.autoIncrement) {
-        const auto seq = query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {FieldValue(table.name)});
+        const auto seq =
+            query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {FieldValue(table.name)});
         if (!seq.isEmpty())
             next = seq.front().at(0).toLong();
     }
@@ -470,9 +479,10 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
     if (value.isNull())
         return value;
     const auto mismatch = [&]() -> FieldValue {
-        throw EngineError(EngineError::TypeMismatch,
-                          QStringLiteral("Data type conversion error (%1 = '%2').").arg(field, value.toText()),
-                          QStringLiteral("Fields"));
+        throw EngineError(
+            EngineError::TypeMismatch,
+            QStringLiteral("Data type conversion error (%1 = '%2').").arg(field, value.toText()),
+            QStringLiteral("Fields"));
     };
     switch (kind) {
     case FieldKind::Long:

@@ -9,10 +9,11 @@ namespace HostQueries {
 /// the tenant screens and files list.
 inline QString tenantJoin()
 {
-    return QStringLiteral(
-        "SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER JOIN (Properties INNER "
-        "JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN "
-        "Units ON Tenants.TenantID = Units.UTenantID");
+    return QStringLiteral("SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER "
+                          "JOIN (Properties INNER "
+                          "JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = "
+                          "Properties.POwnerID) INNER JOIN "
+                          "Units ON Tenants.TenantID = Units.UTenantID");
 }
 
 } // namespace HostQueries

@@ -24,8 +24,8 @@ QString quotedName(const QString& name)
 bool isBareName(const QString& source)
 {
     const auto tokens = AccessSql::tokenize(source.trimmed());
-    return tokens.size() == 1 &&
-           (tokens[0].kind == AccessSql::Token::Kind::Word || tokens[0].kind == AccessSql::Token::Kind::Identifier);
+    return tokens.size() == 1 && (tokens[0].kind == AccessSql::Token::Kind::Word ||
+                                  tokens[0].kind == AccessSql::Token::Kind::Identifier);
 }
 
 /// What a find compares: the number Val reads from the field, or the field's text.
@@ -117,7 +117,10 @@ struct Recordset::Keyset {
 
     std::map<std::pair<int, bool>, Lookup> lookups;
 
-    std::int64_t rowid(qsizetype row, int slot) const { return rowids[std::size_t(row) * tables.size() + slot]; }
+    std::int64_t rowid(qsizetype row, int slot) const
+    {
+        return rowids[std::size_t(row) * tables.size() + slot];
+    }
     bool isDeleted(qsizetype row) const { return deleted[std::size_t(row)] != 0; }
 
     void appendRow(const std::vector<std::int64_t>& ids, const std::vector<FieldValue>& values)
@@ -153,7 +156,8 @@ void openDynaset(Database& db, Recordset::Keyset& k)
         const QString name = AccessSql::tokenize(k.source.trimmed()).front().text;
         const TableInfo& info = db.tableInfo(name);
         translation.sql = QStringLiteral("SELECT * FROM %1").arg(quotedName(info.name));
-        translation.keyedSql = QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(quotedName(info.name));
+        translation.keyedSql =
+            QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(quotedName(info.name));
         translation.tables = {{info.name, {}}};
     } else {
         translation = AccessSql::translate(k.source);
@@ -384,8 +388,8 @@ qsizetype Recordset::currentPosition() const
             const_cast<Recordset*>(this)->m_sought.reset();
             return row;
         }
-    throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."), QStringLiteral("Move"),
-                      k.source);
+    throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
+                      QStringLiteral("Move"), k.source);
 }
 
 void Recordset::setIndex(const QString& index)
@@ -406,7 +410,8 @@ void Recordset::seek(const QString& comparison, const FieldValue& key)
     requireType(RecordsetType::Table, QStringLiteral("Seek"));
     Keyset& k = keys();
     if (k.orderColumn.isEmpty())
-        throw EngineError(EngineError::InvalidOperation, QStringLiteral("Operation is not supported without a current index."),
+        throw EngineError(EngineError::InvalidOperation,
+                          QStringLiteral("Operation is not supported without a current index."),
                           QStringLiteral("Seek"), k.source);
     if (comparison.trimmed() != u"=")
         throw EngineError(EngineError::InvalidOperation,
@@ -461,11 +466,11 @@ qsizetype Recordset::requireRow() const
     ensureLoaded();
     const Keyset& k = keys();
     if (m_pos < 0 || m_pos >= k.rows)
-        throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Fields"),
-                          k.source);
+        throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
+                          QStringLiteral("Fields"), k.source);
     if (k.isDeleted(m_pos))
-        throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."), QStringLiteral("Fields"),
-                          k.source);
+        throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
+                          QStringLiteral("Fields"), k.source);
     return m_pos;
 }
 
@@ -538,11 +543,13 @@ void Recordset::setField(const QString& name, const FieldValue& value)
 {
     const int column = columnIndex(name);
     if (m_mode == EditMode::None)
-        throw EngineError(EngineError::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+        throw EngineError(EngineError::UpdateWithoutEdit,
+                          QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
                           QStringLiteral("Fields(%1)").arg(name), keys().source);
     const ResultColumn& c = keys().columns[std::size_t(column)];
     if (c.slot < 0)
-        throw EngineError(EngineError::NotUpdatable, QStringLiteral("Field '%1' can't be updated.").arg(c.name),
+        throw EngineError(EngineError::NotUpdatable,
+                          QStringLiteral("Field '%1' can't be updated.").arg(c.name),
                           QStringLiteral("Fields(%1)").arg(name), keys().source);
     m_pending[column] = coerceValue(value, c.kind, c.name);
 }
@@ -551,7 +558,8 @@ void Recordset::edit()
 {
     Keyset& k = keys();
     if (!k.updatable)
-        throw EngineError(EngineError::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
+        throw EngineError(EngineError::ReadOnly,
+                          QStringLiteral("Cannot update. Database or object is read-only."),
                           QStringLiteral("Edit"), k.source);
     // Edit reads the row afresh, so an update never builds on a value read earlier.
     for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
@@ -585,7 +593,8 @@ void Recordset::cancelUpdate()
 void Recordset::update()
 {
     if (m_mode == EditMode::None)
-        throw EngineError(EngineError::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+        throw EngineError(EngineError::UpdateWithoutEdit,
+                          QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
                           QStringLiteral("Update"), keys().source);
     if (m_mode == EditMode::Edit)
         writeEdit();
@@ -616,8 +625,8 @@ void Recordset::writeEdit()
             throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
                               QStringLiteral("Update"), k.source);
         values.append(FieldValue(rowid));
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quotedName(info.name), sets.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(quotedName(info.name), sets.join(QStringLiteral(", ")));
         if (m_db->execute(sql, values) != 1)
             throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
                               QStringLiteral("Update"), k.source);
@@ -648,10 +657,11 @@ void Recordset::writeNew()
         marks.append(QStringLiteral("?"));
         values.append(FieldValue(m_newKey));
     }
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(info.name))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(quotedName(info.name), names.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", ")));
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(info.name))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quotedName(info.name), names.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
     m_db->execute(sql, values);
     if (!k.loaded)
         return;
@@ -682,14 +692,16 @@ void Recordset::deleteRecord()
 {
     Keyset& k = keys();
     if (!k.updatable || k.tables.size() != 1)
-        throw EngineError(EngineError::ReadOnly, QStringLiteral("Cannot delete. Database or object is read-only."),
+        throw EngineError(EngineError::ReadOnly,
+                          QStringLiteral("Cannot delete. Database or object is read-only."),
                           QStringLiteral("Delete"), k.source);
     if (m_mode != EditMode::None)
         cancelUpdate();
     const qsizetype row = currentPosition();
     const std::int64_t rowid = currentRowid(0);
     const TableInfo& info = *k.tables.front().info;
-    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(info.name)), {FieldValue(rowid)});
+    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(info.name)),
+                  {FieldValue(rowid)});
     markDeleted(row);
 }
 
@@ -745,12 +757,14 @@ void Recordset::find(const QString& criteria, qsizetype start)
         const ResultColumn& c = k.columns[std::size_t(column)];
         if (c.slot < 0) {
             for (qsizetype row = 0; row < k.rows; ++row)
-                lookup.add(lookupKey(k.stored[std::size_t(row) * k.storedCount + c.stored], criterion.numeric), row);
+                lookup.add(
+                    lookupKey(k.stored[std::size_t(row) * k.storedCount + c.stored], criterion.numeric), row);
         } else {
             // One pass over the base table gives every row's value at once.
             const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
-            const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2")
-                                    .arg(quotedName(info.columns[std::size_t(c.tableColumn)].name), quotedName(info.name));
+            const QString sql =
+                QStringLiteral("SELECT rowid, %1 FROM %2")
+                    .arg(quotedName(info.columns[std::size_t(c.tableColumn)].name), quotedName(info.name));
             std::unordered_map<std::int64_t, FieldValue> values;
             StatementLease lease = m_db->statement(sql);
             int rc;
@@ -789,7 +803,8 @@ void Recordset::find(const QString& criteria, qsizetype start)
             return;
         }
         try {
-            if (sameKey(lookupKey(currentValue(column, false), criterion.numeric), wanted, criterion.numeric)) {
+            if (sameKey(lookupKey(currentValue(column, false), criterion.numeric), wanted,
+                        criterion.numeric)) {
                 m_noMatch = false;
                 return;
             }

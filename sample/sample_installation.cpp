@@ -27,26 +27,31 @@ public:
     }
     int below(int n) { return int(next() % std::uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename List> const auto& pick(const List& list) { return list[std::size_t(below(int(list.size())))]; }
+    template <typename List> const auto& pick(const List& list)
+    {
+        return list[std::size_t(below(int(list.size())))];
+    }
 
 private:
     std::uint64_t m_state;
 };
 
 const std::array<const char*, 40> firstNames = {
-    "James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael", "Linda", "David", "Elizabeth",
-    "William", "Barbara", "Richard", "Susan", "Joseph", "Jessica", "Thomas", "Sarah", "Carlos", "Karen",
-    "Daniel", "Nancy", "Matthew", "Lisa", "Anthony", "Betty", "Mark", "Sandra", "Ramon", "Ashley",
-    "Steven", "Kimberly", "Paul", "Emily", "Andrew", "Donna", "Joshua", "Michelle", "Kenneth", "Amanda"};
+    "James",   "Mary",      "Robert",  "Patricia", "John",    "Jennifer", "Michael", "Linda",
+    "David",   "Elizabeth", "William", "Barbara",  "Richard", "Susan",    "Joseph",  "Jessica",
+    "Thomas",  "Sarah",     "Carlos",  "Karen",    "Daniel",  "Nancy",    "Matthew", "Lisa",
+    "Anthony", "Betty",     "Mark",    "Sandra",   "Ramon",   "Ashley",   "Steven",  "Kimberly",
+    "Paul",    "Emily",     "Andrew",  "Donna",    "Joshua",  "Michelle", "Kenneth", "Amanda"};
 const std::array<const char*, 40> lastNames = {
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis", "Rodriguez", "Martinez",
-    "Hernandez", "Lopez", "Gonzalez", "Wilson", "Anderson", "Thomas", "Taylor", "Moore", "Jackson", "Martin",
-    "Lee", "Perez", "Thompson", "White", "Harris", "Sanchez", "Clark", "Ramirez", "Lewis", "Robinson",
-    "Walker", "Young", "Allen", "King", "Wright", "Scott", "Torres", "Nguyen", "Hill", "O'Brien"};
+    "Smith",     "Johnson",  "Williams",  "Brown",   "Jones",    "Garcia",   "Miller",   "Davis",
+    "Rodriguez", "Martinez", "Hernandez", "Lopez",   "Gonzalez", "Wilson",   "Anderson", "Thomas",
+    "Taylor",    "Moore",    "Jackson",   "Martin",  "Lee",      "Perez",    "Thompson", "White",
+    "Harris",    "Sanchez",  "Clark",     "Ramirez", "Lewis",    "Robinson", "Walker",   "Young",
+    "Allen",     "King",     "Wright",    "Scott",   "Torres",   "Nguyen",   "Hill",     "O'Brien"};
 const std::array<const char*, 20> streets = {
-    "Maple Ave", "Oak St", "Cedar Ln", "Elm St", "Birch Rd", "Walnut Dr", "Pine St", "Lake View Dr",
-    "Hillcrest Rd", "Park Pl", "Sunset Blvd", "Ridge Rd", "Mill St", "Church St", "River Rd",
-    "Prairie Ln", "Orchard Way", "Spring St", "Highland Ave", "Willow Ct"};
+    "Maple Ave",    "Oak St",       "Cedar Ln",    "Elm St",      "Birch Rd",     "Walnut Dr", "Pine St",
+    "Lake View Dr", "Hillcrest Rd", "Park Pl",     "Sunset Blvd", "Ridge Rd",     "Mill St",   "Church St",
+    "River Rd",     "Prairie Ln",   "Orchard Way", "Spring St",   "Highland Ave", "Willow Ct"};
 struct Place {
     const char* city;
     const char* state;
@@ -60,15 +65,16 @@ const std::array<Place, 8> places = {{{"Springfield", "IL", "62701"},
                                       {"Normal", "IL", "61761"},
                                       {"Urbana", "IL", "61801"},
                                       {"Danville", "IL", "61832"}}};
-const std::array<const char*, 12> propertyWords = {"Court", "Gardens", "Commons", "Place", "Terrace", "Manor",
-                                                   "Flats", "Row", "Square", "Heights", "Villas", "Lofts"};
+const std::array<const char*, 12> propertyWords = {"Court",   "Gardens", "Commons", "Place",
+                                                   "Terrace", "Manor",   "Flats",   "Row",
+                                                   "Square",  "Heights", "Villas",  "Lofts"};
 const std::array<const char*, 16> trades = {
-    "Ace Plumbing", "Bright Electric", "Green Lawn Care", "Allied Roofing", "City Pest Control",
-    "Prairie HVAC", "Sparkle Cleaning", "Quick Locksmith", "Summit Painting", "Northside Appliance",
-    "Clearview Windows", "Metro Waste Services", "Keystone Carpentry", "Blue Sky Pool Care",
-    "Heritage Flooring", "Lincoln Snow Removal"};
-const std::array<const char*, 6> checkRemarks = {"Monthly distribution", "Repairs", "Service call",
-                                                 "Supplies", "Owner draw", "Maintenance"};
+    "Ace Plumbing",       "Bright Electric",     "Green Lawn Care",   "Allied Roofing",
+    "City Pest Control",  "Prairie HVAC",        "Sparkle Cleaning",  "Quick Locksmith",
+    "Summit Painting",    "Northside Appliance", "Clearview Windows", "Metro Waste Services",
+    "Keystone Carpentry", "Blue Sky Pool Care",  "Heritage Flooring", "Lincoln Snow Removal"};
+const std::array<const char*, 6> checkRemarks = {
+    "Monthly distribution", "Repairs", "Service call", "Supplies", "Owner draw", "Maintenance"};
 
 QString text(const char* s)
 {
@@ -169,14 +175,15 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
         }
         o.email = email(o.first1, o.last1, i);
         const char* fee = fees[std::size_t(i) % fees.size()];
-        db.execute(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OFirstName2, OLastName2, "
-                                  "OAddress1, OCity, OState, OZip, OPhone1, OEmail1, OACH, OACHID, OMgmtFee, "
-                                  "OCurrBal, ONotes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {o.id, o.first1, o.last1, o.first2.isEmpty() ? FieldValue() : FieldValue(o.first2),
-                    o.last2.isEmpty() ? FieldValue() : FieldValue(o.last2), o.address, o.city, o.state, o.zip,
-                    o.phone, o.email, o.enrolled ? "Y" : "N",
-                    o.hasToken ? FieldValue(token(rng)) : (o.enrolled ? FieldValue("") : FieldValue()),
-                    fee ? FieldValue(fee) : FieldValue(), randomAmount(rng, 0, 4000), FieldValue()});
+        db.execute(
+            QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OFirstName2, OLastName2, "
+                           "OAddress1, OCity, OState, OZip, OPhone1, OEmail1, OACH, OACHID, OMgmtFee, "
+                           "OCurrBal, ONotes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {o.id, o.first1, o.last1, o.first2.isEmpty() ? FieldValue() : FieldValue(o.first2),
+             o.last2.isEmpty() ? FieldValue() : FieldValue(o.last2), o.address, o.city, o.state, o.zip,
+             o.phone, o.email, o.enrolled ? "Y" : "N",
+             o.hasToken ? FieldValue(token(rng)) : (o.enrolled ? FieldValue("") : FieldValue()),
+             fee ? FieldValue(fee) : FieldValue(), randomAmount(rng, 0, 4000), FieldValue()});
         owners.push_back(o);
     }
 
@@ -184,12 +191,13 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
     for (int i = 1; i <= summary.properties; ++i) {
         const Place& place = rng.pick(places);
         const QString street = text(rng.pick(streets));
-        db.execute(QStringLiteral("INSERT INTO Properties (PropID, POwnerID, PropName, PropAddress, PropCity, "
-                                  "PropState, PropZip, PCurrBal) VALUES (?,?,?,?,?,?,?,?)"),
-                   {i, 1 + rng.below(summary.owners),
-                    QStringLiteral("%1 %2 %3").arg(street.section(u' ', 0, 0), text(rng.pick(propertyWords))).arg(i),
-                    QStringLiteral("%1 %2").arg(100 + rng.below(9800)).arg(street), text(place.city),
-                    text(place.state), text(place.zip), randomAmount(rng, 0, 9000)});
+        db.execute(
+            QStringLiteral("INSERT INTO Properties (PropID, POwnerID, PropName, PropAddress, PropCity, "
+                           "PropState, PropZip, PCurrBal) VALUES (?,?,?,?,?,?,?,?)"),
+            {i, 1 + rng.below(summary.owners),
+             QStringLiteral("%1 %2 %3").arg(street.section(u' ', 0, 0), text(rng.pick(propertyWords))).arg(i),
+             QStringLiteral("%1 %2").arg(100 + rng.below(9800)).arg(street), text(place.city),
+             text(place.state), text(place.zip), randomAmount(rng, 0, 9000)});
     }
 
     // Tenants, each with one unit or now and then two; a few units stand vacant.
@@ -206,14 +214,15 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
         // Older host versions left text in TPayment; the program must still read it.
         const FieldValue payment = i == 3 ? FieldValue(QStringLiteral(" %1.00 USD").arg(dollars))
                                           : FieldValue(Currency::fromWhole(dollars));
-        db.execute(QStringLiteral("INSERT INTO Tenants (TenantID, TPropID, TCurrBal, TFirstName1, TLastName1, "
-                                  "TAddress, TCity, TState, TZip, TEmail1, TEmail2, TPhone1, TPhone2, TACH, "
-                                  "TPayment, TLeaseStart) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {i, 1 + rng.below(summary.properties), randomAmount(rng, 0, 600), first, last,
-                    QStringLiteral("%1 %2").arg(number).arg(street), text(place.city), text(place.state),
-                    text(place.zip), vacant || rng.chance(8) ? FieldValue() : FieldValue(email(first, last, i)),
-                    FieldValue(), phone(rng), FieldValue(), participates ? "Y" : "N", payment,
-                    today.addDays(-30 - rng.below(900))});
+        db.execute(
+            QStringLiteral("INSERT INTO Tenants (TenantID, TPropID, TCurrBal, TFirstName1, TLastName1, "
+                           "TAddress, TCity, TState, TZip, TEmail1, TEmail2, TPhone1, TPhone2, TACH, "
+                           "TPayment, TLeaseStart) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {i, 1 + rng.below(summary.properties), randomAmount(rng, 0, 600), first, last,
+             QStringLiteral("%1 %2").arg(number).arg(street), text(place.city), text(place.state),
+             text(place.zip), vacant || rng.chance(8) ? FieldValue() : FieldValue(email(first, last, i)),
+             FieldValue(), phone(rng), FieldValue(), participates ? "Y" : "N", payment,
+             today.addDays(-30 - rng.below(900))});
         const int units = rng.chance(8) ? 2 : 1;
         for (int u = 0; u < units; ++u) {
             db.execute(QStringLiteral("INSERT INTO Units (UTenantID, UAddress, UNumber, UCurrBal, URent) "
@@ -238,16 +247,18 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
                     phone(rng),
                     QStringLiteral("billing%1@example.com").arg(i),
                     i % 5 < 3};
-        db.execute(QStringLiteral("INSERT INTO Vendors (VenID, VenName, VenContact, VenAddress1, VenCity, VenState, "
-                                  "VenZip, VenPhone1, VenEmail1, VACH, VACHID) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                   {v.id, v.name, v.contact, v.address, v.city, v.state, v.zip, v.phone, v.email,
-                    v.enrolled ? "Y" : "N", v.enrolled ? FieldValue(token(rng)) : FieldValue()});
+        db.execute(
+            QStringLiteral("INSERT INTO Vendors (VenID, VenName, VenContact, VenAddress1, VenCity, VenState, "
+                           "VenZip, VenPhone1, VenEmail1, VACH, VACHID) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            {v.id, v.name, v.contact, v.address, v.city, v.state, v.zip, v.phone, v.email,
+             v.enrolled ? "Y" : "N", v.enrolled ? FieldValue(token(rng)) : FieldValue()});
         vendors.push_back(v);
     }
 
-    db.execute(QStringLiteral("INSERT INTO Company (CName1, CAddress1, CCity, CState, CZip, CACHID) "
-                              "VALUES (?,?,?,?,?,?)"),
-               {"Maple Row Property Management", "1200 Commerce Way", "Springfield", "IL", "62701", "228731"});
+    db.execute(
+        QStringLiteral("INSERT INTO Company (CName1, CAddress1, CCity, CState, CZip, CACHID) "
+                       "VALUES (?,?,?,?,?,?)"),
+        {"Maple Row Property Management", "1200 Commerce Way", "Springfield", "IL", "62701", "228731"});
 
     // Entered checks to owners and vendors, each split over two distribution lines; the lines run
     // through every post-to kind in turn.
@@ -279,23 +290,25 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
         const Currency first = randomAmount(rng, 40, 900);
         const Currency second = randomAmount(rng, 20, 600);
         check.amount = first + second;
-        db.execute(QStringLiteral("INSERT INTO CheckEntered (CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, "
-                                  "CkInvoice, CkRemark, CkStatus, CkType, CkAccountID, CkPostTo, CkPostToID, "
-                                  "CkAddress1, CkCity, CkST, CkZip, CkSplit) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {c, 0, payee, vendorRef, check.amount, check.date, QStringLiteral("INV-%1").arg(5000 + c),
-                    text(rng.pick(checkRemarks)), "", "C", FieldValue(), "", FieldValue(), address, city, state,
-                    zip, "Y"});
+        db.execute(
+            QStringLiteral("INSERT INTO CheckEntered (CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, "
+                           "CkInvoice, CkRemark, CkStatus, CkType, CkAccountID, CkPostTo, CkPostToID, "
+                           "CkAddress1, CkCity, CkST, CkZip, CkSplit) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {c, 0, payee, vendorRef, check.amount, check.date, QStringLiteral("INV-%1").arg(5000 + c),
+             text(rng.pick(checkRemarks)), "", "C", FieldValue(), "", FieldValue(), address, city, state, zip,
+             "Y"});
         for (const Currency& amount : {first, second}) {
             const QString kind = text(kinds[std::size_t(line++) % kinds.size()]);
             const int target = kind == u"O"   ? 1 + rng.below(summary.owners)
                                : kind == u"P" ? 1 + rng.below(summary.properties)
                                               : 1 + rng.below(options.tenants);
-            db.execute(QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkPayee, CkAmount, CkDate, CkRemark, "
-                                      "CkStatus, CkType, CkAccountID, CkPostTo, CkPostToID) "
-                                      "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                       {c, payee, amount, check.date, text(rng.pick(checkRemarks)), "", "C",
-                        6000 + 10 * rng.below(8), kind, target});
+            db.execute(
+                QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkPayee, CkAmount, CkDate, CkRemark, "
+                               "CkStatus, CkType, CkAccountID, CkPostTo, CkPostToID) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                {c, payee, amount, check.date, text(rng.pick(checkRemarks)), "", "C",
+                 6000 + 10 * rng.below(8), kind, target});
             ++summary.splitLines;
         }
         checks.push_back(check);
@@ -303,26 +316,28 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
     work.commit();
 
     // The host preferences: fields 9, 10 and 15 to 18 carry the account settings.
-    TextFile::write(dir.filePath(QStringLiteral("IDFILE.DAT")),
-                    {QStringLiteral("\"Maple Row Property Management\",\"1200 Commerce Way\",\"Springfield\",\"IL\","
-                                    "\"62701\""),
-                     QStringLiteral("1,0,\"Y\",2026"),
-                     QStringLiteral("\"Rent Income;B-4010\",\"Rent Payment\""),
-                     QStringLiteral("\"Misc Income;P-4090\",\"Misc Income\",3,12"),
-                     QStringLiteral("\"Management Fee;O-6020\",\"Management Fee\",\"Late Fee Received;B-4020\","
-                                    "\"Late Fee\""),
-                     QStringLiteral("\"Paywick\",1")});
+    TextFile::write(
+        dir.filePath(QStringLiteral("IDFILE.DAT")),
+        {QStringLiteral("\"Maple Row Property Management\",\"1200 Commerce Way\",\"Springfield\",\"IL\","
+                        "\"62701\""),
+         QStringLiteral("1,0,\"Y\",2026"), QStringLiteral("\"Rent Income;B-4010\",\"Rent Payment\""),
+         QStringLiteral("\"Misc Income;P-4090\",\"Misc Income\",3,12"),
+         QStringLiteral("\"Management Fee;O-6020\",\"Management Fee\",\"Late Fee Received;B-4020\","
+                        "\"Late Fee\""),
+         QStringLiteral("\"Paywick\",1")});
 
     // The processor's tenant payment report: approved sales, a late fee, a declined and a voided line.
     const auto participants = db.query(QStringLiteral(
         "SELECT TenantID, TFirstName1, TLastName1, TPayment FROM Tenants WHERE TACH = 'Y' AND TenantID IN "
         "(SELECT UTenantID FROM Units) ORDER BY TenantID LIMIT 24"));
     QStringList report{QStringLiteral(
-        "\"RecordID\",\"GatewayID\",\"TransDate\",\"TransType\",\"Voided\",\"CardType\",\"Approved\",\"Amount\","
+        "\"RecordID\",\"GatewayID\",\"TransDate\",\"TransType\",\"Voided\",\"CardType\",\"Approved\","
+        "\"Amount\","
         "\"FirstName\",\"LastName\",\"Address\",\"City\",\"State\",\"Zip\",\"Email\",\"CustomerID\","
         "\"Description\"")};
     const auto reportLine = [&](int n, const QString& type, const QString& voided, const QString& approved,
-                                const QString& amount, const QList<FieldValue>& tenant, const QString& customer) {
+                                const QString& amount, const QList<FieldValue>& tenant,
+                                const QString& customer) {
         const QString when = QStringLiteral("%1 %2:%3:%4")
                                  .arg(today.toString(QStringLiteral("MM/dd/yyyy")))
                                  .arg(8 + n % 10, 2, 10, QChar(u'0'))
@@ -362,12 +377,12 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
     if (!participants.isEmpty()) {
         const auto& tenant = participants.front();
         const QString customer = QStringLiteral("T%1").arg(tenant.at(0).toLong());
-        reportLine(++n, QStringLiteral("Late Fee"), QStringLiteral("0"), QStringLiteral("Y"), QStringLiteral("50.00"),
-                   tenant, customer);
-        reportLine(++n, QStringLiteral("SALE"), QStringLiteral("0"), QStringLiteral("N"), QStringLiteral("975.00"),
-                   tenant, customer);
-        reportLine(++n, QStringLiteral("SALE"), QStringLiteral("1"), QStringLiteral("Y"), QStringLiteral("975.00"),
-                   tenant, customer);
+        reportLine(++n, QStringLiteral("Late Fee"), QStringLiteral("0"), QStringLiteral("Y"),
+                   QStringLiteral("50.00"), tenant, customer);
+        reportLine(++n, QStringLiteral("SALE"), QStringLiteral("0"), QStringLiteral("N"),
+                   QStringLiteral("975.00"), tenant, customer);
+        reportLine(++n, QStringLiteral("SALE"), QStringLiteral("1"), QStringLiteral("Y"),
+                   QStringLiteral("975.00"), tenant, customer);
     }
     TextFile::write(dir.filePath(QStringLiteral("Corvane/export.csv")), report);
 

@@ -18,12 +18,14 @@ public:
     /// A notice with an OK button.
     virtual void message(const QString& text, const QString& title, Icon icon) = 0;
     /// A question; Cancel is only answered where the buttons offer it.
-    virtual Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) = 0;
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
+                       Icon icon = Icon::None) = 0;
     /// An input box; empty optional when the user cancels.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& defaultText) = 0;
     /// A file dialog for opening a file; empty optional when the user cancels.
-    virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter,
+                                            const QString& folder) = 0;
 };
 
 /// Raised by a non-interactive Dialogs when a question or input box has no answer left: the work

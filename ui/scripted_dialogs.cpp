@@ -21,7 +21,8 @@ Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString& title, 
     return std::get<Answer>(reply);
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,
+                                              const QString& defaultText)
 {
     m_boxes.append({Kind::Input, Icon::None, title, prompt, Buttons::Ok});
     Q_UNUSED(defaultText);
@@ -31,7 +32,8 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return std::get<std::optional<QString>>(reply);
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter, const QString& folder)
+std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter,
+                                                 const QString& folder)
 {
     m_boxes.append({Kind::OpenFile, Icon::None, title, filter + u'\n' + folder, Buttons::Ok});
     const Reply reply = next(title);

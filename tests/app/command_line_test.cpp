@@ -28,7 +28,7 @@ TEST(CommandLine, WritesASampleInstallation)
     TempFolder folder;
     const QString target = folder.file(QStringLiteral("install"));
     const CliRun run = runCli({QStringLiteral("sample-installation"), target, QStringLiteral("--tenants"),
-                            QStringLiteral("25"), QStringLiteral("--seed"), QStringLiteral("4")});
+                               QStringLiteral("25"), QStringLiteral("--seed"), QStringLiteral("4")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Sample installation written to ")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("tenants=25")));
@@ -46,12 +46,15 @@ TEST(CommandLine, BadUsageExitsWithTwo)
         {},
         {QStringLiteral("no-such-command")},
         {QStringLiteral("--bogus"), QStringLiteral("sample-installation"), QStringLiteral("x")},
-        {QStringLiteral("--yes"), QStringLiteral("--answers"), QStringLiteral("Y"), QStringLiteral("settings")},
+        {QStringLiteral("--yes"), QStringLiteral("--answers"), QStringLiteral("Y"),
+         QStringLiteral("settings")},
         {QStringLiteral("--answers"), QStringLiteral("Y,Q"), QStringLiteral("settings")},
         {QStringLiteral("--folder")},
         {QStringLiteral("sample-installation")},
-        {QStringLiteral("sample-installation"), QStringLiteral("x"), QStringLiteral("--tenants"), QStringLiteral("many")},
-        {QStringLiteral("sample-installation"), QStringLiteral("x"), QStringLiteral("--tenants"), QStringLiteral("0")},
+        {QStringLiteral("sample-installation"), QStringLiteral("x"), QStringLiteral("--tenants"),
+         QStringLiteral("many")},
+        {QStringLiteral("sample-installation"), QStringLiteral("x"), QStringLiteral("--tenants"),
+         QStringLiteral("0")},
     };
     for (const QStringList& args : cases) {
         const CliRun run = runCli(args);

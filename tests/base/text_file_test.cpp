@@ -15,8 +15,10 @@ TEST(TextFile, ReadsUtf8WhenValidAndWindows1252Otherwise)
     const QString utf8 = folder.file(QStringLiteral("utf8.csv"));
     const QString legacy = folder.file(QStringLiteral("legacy.csv"));
     const QString bom = folder.file(QStringLiteral("bom.csv"));
-    writeBytes(utf8, QByteArray("Jos\xc3\xa9,\xe2\x82\xac" "5\n"));
-    writeBytes(legacy, QByteArray("Jos\xe9,\x80" "5\x93q\x94\n"));
+    writeBytes(utf8, QByteArray("Jos\xc3\xa9,\xe2\x82\xac"
+                                "5\n"));
+    writeBytes(legacy, QByteArray("Jos\xe9,\x80"
+                                  "5\x93q\x94\n"));
     writeBytes(bom, QByteArray("\xef\xbb\xbfhead\n"));
     EXPECT_EQ(TextFile::read(utf8), QString::fromUtf8("José,€5\n"));
     EXPECT_EQ(TextFile::read(legacy), QString::fromUtf8("José,€5“q”\n"));
@@ -27,8 +29,10 @@ TEST(TextFile, WritesWindows1252WithCrLfAfterEveryLine)
 {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("out.txt"));
-    TextFile::write(path, {QString::fromUtf8("1|José|€12.50|"), QStringLiteral("2|x|"), QString::fromUtf8("日本")});
-    EXPECT_EQ(readBytes(path), QByteArray("1|Jos\xe9|\x80" "12.50|\r\n2|x|\r\n??\r\n"));
+    TextFile::write(path,
+                    {QString::fromUtf8("1|José|€12.50|"), QStringLiteral("2|x|"), QString::fromUtf8("日本")});
+    EXPECT_EQ(readBytes(path), QByteArray("1|Jos\xe9|\x80"
+                                          "12.50|\r\n2|x|\r\n??\r\n"));
     EXPECT_EQ(TextFile::read(path), QString::fromUtf8("1|José|€12.50|\r\n2|x|\r\n??\r\n"));
 }
 
@@ -47,15 +51,20 @@ TEST(TextFile, FailuresAreNumberedAndLoseNothing)
     } catch (const FileError& error) {
         EXPECT_EQ(error.number(), FileError::PathNotFound);
     }
+}
 
-    // A folder that cannot be written keeps the earlier file whole.
+TEST(TextFile, AFailedWriteKeepsTheEarlierFileWhole)
+{
+    TempFolder folder;
     const QString locked = folder.file(QStringLiteral("locked"));
     QDir().mkpath(locked);
     const QString earlier = locked + QStringLiteral("/batch.txt");
     writeBytes(earlier, "earlier\r\n");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable() || QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable() ||
+        QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "this user can write into a read-only folder (root)";
     }
     EXPECT_THROW(TextFile::write(earlier, {QStringLiteral("new")}), FileError);

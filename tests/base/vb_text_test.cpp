@@ -11,13 +11,12 @@ TEST(Val, ReadsTheLeadingNumberByTheHostRules)
         const char* number;
     };
     const Case cases[] = {
-        {u"00123", "123"},     {u"12A", "12"},        {u"X", "0"},           {u"", "0"},
-        {u" 8 % ", "8"},       {u"1 2 3", "123"},     {u"- 5", "-5"},        {u"+7", "7"},
-        {u"--5", "0"},         {u"12.50", "12.5"},    {u".5", "0.5"},        {u".", "0"},
-        {u"1.2.3", "1.2"},     {u"1e3", "1e3"},       {u"1E-2", "1e-2"},     {u"1e", "1"},
-        {u"2D2", "2e2"},       {u"1e+", "1"},         {u"&H1F", "31"},       {u"&O17", "15"},
-        {u"850\r", "850"},     {u"\t\n42", "42"},     {u"$5", "0"},          {u"1,000", "1"},
-        {u"-0", "0"},          {u"007.00", "7"},
+        {u"00123", "123"}, {u"12A", "12"},    {u"X", "0"},       {u"", "0"},      {u" 8 % ", "8"},
+        {u"1 2 3", "123"}, {u"- 5", "-5"},    {u"+7", "7"},      {u"--5", "0"},   {u"12.50", "12.5"},
+        {u".5", "0.5"},    {u".", "0"},       {u"1.2.3", "1.2"}, {u"1e3", "1e3"}, {u"1E-2", "1e-2"},
+        {u"1e", "1"},      {u"2D2", "2e2"},   {u"1e+", "1"},     {u"&H1F", "31"}, {u"&O17", "15"},
+        {u"850\r", "850"}, {u"\t\n42", "42"}, {u"$5", "0"},      {u"1,000", "1"}, {u"-0", "0"},
+        {u"007.00", "7"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Vb::valText(QString::fromUtf16(c.text)), QString::fromLatin1(c.number))
@@ -40,7 +39,8 @@ TEST(Val, TenantReferencesReadFromTheirSecondCharacter)
 
 TEST(IsNumeric, AcceptsWhatTheHostTakesForANumber)
 {
-    for (const char* text : {"12", " 12 ", "-12.5", "+3", "$1,234.50", "(12)", "1e5", "&H1F", ".5", "5-", "12."})
+    for (const char* text :
+         {"12", " 12 ", "-12.5", "+3", "$1,234.50", "(12)", "1e5", "&H1F", ".5", "5-", "12."})
         EXPECT_TRUE(Vb::isNumeric(QString::fromLatin1(text))) << text;
     for (const char* text : {"", " ", "12A", "A12", "1.2.3", "--1", "1e", "$", "(12", "&HZZ", ",5", "12 34"})
         EXPECT_FALSE(Vb::isNumeric(QString::fromLatin1(text))) << text;

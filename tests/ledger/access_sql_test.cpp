@@ -14,14 +14,17 @@ TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqlite)
         const char* sqlite;
     };
     const Case cases[] = {
-        {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'", "SELECT * FROM CheckDepPrinted WHERE CkType = 'D'"},
+        {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'",
+         "SELECT * FROM CheckDepPrinted WHERE CkType = 'D'"},
         {"SELECT DISTINCTROW Owners.* FROM Owners", "SELECT Owners.* FROM Owners"},
         {"SELECT * FROM Vendors WHERE Trim(VenName + \" \") = 'Ace'",
          "SELECT * FROM Vendors WHERE Trim(VenName || ' ') = 'Ace'"},
         {"SELECT a & b FROM t", "SELECT a || b FROM t"},
         {"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
-        {"SELECT [Odd Name] FROM t WHERE c = \"say \"\"hi\"\"\"", "SELECT \"Odd Name\" FROM t WHERE c = 'say \"hi\"'"},
-        {"SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'", "SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'"},
+        {"SELECT [Odd Name] FROM t WHERE c = \"say \"\"hi\"\"\"",
+         "SELECT \"Odd Name\" FROM t WHERE c = 'say \"hi\"'"},
+        {"SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'",
+         "SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.access)).sql, QString::fromLatin1(c.sqlite)) << c.access;
@@ -29,16 +32,20 @@ TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqlite)
 
 TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
 {
-    const auto t = translate(
-        u"SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER JOIN (Properties INNER "
-        u"JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN "
-        u"Units ON Tenants.TenantID = Units.UTenantID WHERE Trim(Left(Tenants.TACH,1)) = 'Y' ORDER BY PropName, "
-        u"UAddress");
-    EXPECT_EQ(t.sql,
-              u"SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM Owners INNER JOIN Properties INNER JOIN Tenants "
-              u"INNER JOIN Units ON (Properties.PropID = Tenants.TPropID) AND (Owners.OwnerID = Properties.POwnerID) "
-              u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(vb_left(Tenants.TACH, 1)) = 'Y' ORDER BY PropName, "
-              u"UAddress");
+    const auto t = translate(u"SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners "
+                             u"INNER JOIN (Properties INNER "
+                             u"JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = "
+                             u"Properties.POwnerID) INNER JOIN "
+                             u"Units ON Tenants.TenantID = Units.UTenantID WHERE Trim(Left(Tenants.TACH,1)) "
+                             u"= 'Y' ORDER BY PropName, "
+                             u"UAddress");
+    EXPECT_EQ(t.sql, u"SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM Owners INNER JOIN Properties "
+                     u"INNER JOIN Tenants "
+                     u"INNER JOIN Units ON (Properties.PropID = Tenants.TPropID) AND (Owners.OwnerID = "
+                     u"Properties.POwnerID) "
+                     u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(vb_left(Tenants.TACH, 1)) = 'Y' "
+                     u"ORDER BY PropName, "
+                     u"UAddress");
     ASSERT_EQ(t.tables.size(), 4);
     EXPECT_EQ(t.tables[0].name, u"Owners");
     EXPECT_EQ(t.tables[3].name, u"Units");
@@ -47,10 +54,11 @@ TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
 
 TEST(AccessSqlTranslation, UnionOrderByNamesResultColumnsAndKeepsNoKeys)
 {
-    const auto t = translate(u"SELECT CheckEntered.*, Owners.OwnerID as IDField FROM CheckEntered INNER JOIN Owners ON "
-                             u"(CheckEntered.CkPayee = Owners.OLastName1) UNION ALL SELECT CheckEntered.*, "
-                             u"Vendors.VenID as IDField FROM CheckEntered INNER JOIN Vendors ON (CkPayee = VenName) "
-                             u"WHERE CKVendorID = -1 ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee");
+    const auto t =
+        translate(u"SELECT CheckEntered.*, Owners.OwnerID as IDField FROM CheckEntered INNER JOIN Owners ON "
+                  u"(CheckEntered.CkPayee = Owners.OLastName1) UNION ALL SELECT CheckEntered.*, "
+                  u"Vendors.VenID as IDField FROM CheckEntered INNER JOIN Vendors ON (CkPayee = VenName) "
+                  u"WHERE CKVendorID = -1 ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee");
     EXPECT_TRUE(t.sql.endsWith(u"WHERE CKVendorID = - 1 ORDER BY CkDate, CkPayee")) << t.sql.toStdString();
     EXPECT_TRUE(t.keyedSql.isEmpty());
     EXPECT_TRUE(translate(u"SELECT DISTINCT TPropID FROM Tenants").keyedSql.isEmpty());

@@ -30,15 +30,19 @@ protected:
         Database::createFile(path, SampleInstallation::hostSchemaSql());
         probe = std::make_unique<SqlProbe>(path);
         probe->exec(QStringLiteral(
-            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OCurrBal) VALUES (3, 'Ann', 'Lee', 'Y', 100);"
-            "INSERT INTO Properties (PropID, POwnerID, PropName, PCurrBal) VALUES (7, 3, 'Birch Court', 250.5);"
-            "INSERT INTO Tenants (TenantID, TPropID, TFirstName1, TLastName1, TACH, TCurrBal, TPayment) VALUES "
+            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OCurrBal) VALUES (3, 'Ann', 'Lee', "
+            "'Y', 100);"
+            "INSERT INTO Properties (PropID, POwnerID, PropName, PCurrBal) VALUES (7, 3, 'Birch Court', "
+            "250.5);"
+            "INSERT INTO Tenants (TenantID, TPropID, TFirstName1, TLastName1, TACH, TCurrBal, TPayment) "
+            "VALUES "
             "  (12, 7, 'Bo', 'Diaz', 'N', 10, 850), (13, 7, 'Cy', 'Eng', 'Y', 0, ' 850.00 USD');"
             "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, '1 Oak St Apt 1', 5), "
             "  (12, '1 Oak St Apt 2', 6), (13, '2 Oak St', 0);"
             "INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkType) VALUES (1, 'Ann Lee', 150, 'C'), "
             "  (2, 'Ace Plumbing', 75.25, 'C'), (3, 'Ann Lee', 10, 'X');"
-            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkPostTo) VALUES (1, 100, 'O'), (1, 50, 'P'), (2, 75.25, 'T');"));
+            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkPostTo) VALUES (1, 100, 'O'), (1, 50, 'P'), (2, "
+            "75.25, 'T');"));
         db = std::make_unique<Database>(path, 200);
     }
 
@@ -53,9 +57,11 @@ TEST_F(EngineTest, OpeningFailuresCarryTheHostNumbers)
     EXPECT_EQ(failureNumber([&] { Database missing(folder.file(QStringLiteral("none.mdb"))); }),
               EngineError::FileNotFound);
     const QString text = folder.file(QStringLiteral("notes.mdb"));
-    writeBytes(text, QByteArray("this is not a ledger file, just some text that is long enough").repeated(20));
+    writeBytes(text,
+               QByteArray("this is not a ledger file, just some text that is long enough").repeated(20));
     EXPECT_EQ(failureNumber([&] { Database notADatabase(text); }), EngineError::NotADatabase);
-    EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("NoSuchTable")); }), EngineError::TableNotFound);
+    EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("NoSuchTable")); }),
+              EngineError::TableNotFound);
     EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("SELECT * FROM Nowhere")); }),
               EngineError::TableNotFound);
     EXPECT_EQ(failureNumber([&] { db->openRecordset(QStringLiteral("SELECT FROM WHERE")); }),
@@ -149,10 +155,11 @@ TEST_F(EngineTest, ValuesReadBackUnchangedAndNullStaysApartFromEmptyText)
     transactions.setField(QStringLiteral("TransDate"), paid);
     transactions.update();
 
-    EXPECT_EQ(probe->rows(QStringLiteral("SELECT typeof(TransAmount), TransAmount, TransDate, typeof(TransRemark), "
-                                         "typeof(TransCheckNumber) FROM Transactions ORDER BY TransID")),
-              (QList<QStringList>{{"real", "-125.5", "2026-03-07", "text", "null"},
-                                  {"integer", "100", "2026-03-07 14:05:09", "null", "null"}}));
+    EXPECT_EQ(
+        probe->rows(QStringLiteral("SELECT typeof(TransAmount), TransAmount, TransDate, typeof(TransRemark), "
+                                   "typeof(TransCheckNumber) FROM Transactions ORDER BY TransID")),
+        (QList<QStringList>{{"real", "-125.5", "2026-03-07", "text", "null"},
+                            {"integer", "100", "2026-03-07 14:05:09", "null", "null"}}));
 
     Database reopened(path);
     Recordset back = reopened.openRecordset(QStringLiteral("SELECT * FROM Transactions ORDER BY TransID"));
@@ -238,11 +245,11 @@ TEST_F(EngineTest, BookmarksOfACloneAreValidOnItsSource)
 
 TEST_F(EngineTest, JoinDynasetWritesAnEditToTheTableTheFieldCameFrom)
 {
-    Recordset tenants = db->openRecordset(
-        QStringLiteral("SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.*, Trim(Units.UAddress) AS Shown "
-                       "FROM (Owners INNER JOIN (Properties INNER JOIN Tenants ON Properties.PropID = "
-                       "Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON "
-                       "Tenants.TenantID = Units.UTenantID ORDER BY Units.UAddress"));
+    Recordset tenants = db->openRecordset(QStringLiteral(
+        "SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.*, Trim(Units.UAddress) AS Shown "
+        "FROM (Owners INNER JOIN (Properties INNER JOIN Tenants ON Properties.PropID = "
+        "Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON "
+        "Tenants.TenantID = Units.UTenantID ORDER BY Units.UAddress"));
     ASSERT_EQ(tenants.recordCount(), 3);
     tenants.findFirst(QStringLiteral("Val(TenantID) = '13'"));
     ASSERT_FALSE(tenants.noMatch());
@@ -314,7 +321,8 @@ TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
             UnitOfWork inner(*db);
             db->execute(QStringLiteral("DELETE FROM SplitChecks"));
         }
-        EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"3") << "inner unit rolled back";
+        EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"3")
+            << "inner unit rolled back";
     }
     printed.moveFirst();
     EXPECT_EQ(failureNumber([&] { printed.field(QStringLiteral("CkPayee")); }), EngineError::RecordDeleted)

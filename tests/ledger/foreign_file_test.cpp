@@ -19,7 +19,8 @@ protected:
 
     QStringList persistentSettings() const
     {
-        return {probe->value(QStringLiteral("PRAGMA journal_mode")), probe->value(QStringLiteral("PRAGMA page_size")),
+        return {probe->value(QStringLiteral("PRAGMA journal_mode")),
+                probe->value(QStringLiteral("PRAGMA page_size")),
                 probe->value(QStringLiteral("PRAGMA user_version")),
                 probe->column(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name")).join(u'\n')};
     }
@@ -74,8 +75,8 @@ TEST_F(ForeignFileTest, WritesLeaveEverythingElseAsItWas)
         owners.setIndex(QStringLiteral("OwnerIDIndex"));
         owners.seek(QStringLiteral("="), 3);
         owners.edit();
-        owners.setField(QStringLiteral("OCurrBal"), owners.field(QStringLiteral("OCurrBal")).toCurrency() -
-                                                         *Currency::parse(u"100.25"));
+        owners.setField(QStringLiteral("OCurrBal"),
+                        owners.field(QStringLiteral("OCurrBal")).toCurrency() - *Currency::parse(u"100.25"));
         owners.update();
         Recordset transactions = db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
         transactions.addNew();
@@ -86,9 +87,11 @@ TEST_F(ForeignFileTest, WritesLeaveEverythingElseAsItWas)
     }
     EXPECT_EQ(persistentSettings(), before);
     EXPECT_EQ(probe->value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"1399.75");
-    EXPECT_EQ(probe->rows(QStringLiteral("SELECT TransID, TransDate, TransReconciled FROM Transactions ORDER BY TransID")),
+    EXPECT_EQ(probe->rows(QStringLiteral(
+                  "SELECT TransID, TransDate, TransReconciled FROM Transactions ORDER BY TransID")),
               (QList<QStringList>{{"1", "2026-01-05 08:30:00", QString()}, {"2", "2026-12-01", QString()}}));
-    EXPECT_EQ(probe->rows(QStringLiteral("SELECT * FROM AuditLog")), (QList<QStringList>{{"owner balance", "3"}}));
+    EXPECT_EQ(probe->rows(QStringLiteral("SELECT * FROM AuditLog")),
+              (QList<QStringList>{{"owner balance", "3"}}));
     EXPECT_EQ(probe->value(QStringLiteral("SELECT TNotes FROM Tenants WHERE TenantID = 12")), u"pays early");
 }
 

@@ -29,9 +29,10 @@ QList<QStringList> readAll(Recordset& set, const QStringList& fields)
         QStringList row;
         for (const QString& f : fields) {
             const FieldValue v = set.field(f);
-            row.append(v.isNull() ? QString() : (v.type() == FieldValue::Type::Date
-                                                     ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                                     : v.toText()));
+            row.append(v.isNull() ? QString()
+                                  : (v.type() == FieldValue::Type::Date
+                                         ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                         : v.toText()));
         }
         rows.append(row);
     }
@@ -45,7 +46,8 @@ void expectSorted(const QList<QStringList>& rows, const QList<bool>& numeric, co
         for (qsizetype k = 0; k < numeric.size() && order == 0; ++k)
             order = compareValues(rows[i - 1][k], rows[i][k], numeric[k]);
         ASSERT_LE(order, 0) << what.toStdString() << " out of order at row " << i << ": "
-                            << rows[i - 1].join(u'|').toStdString() << " before " << rows[i].join(u'|').toStdString();
+                            << rows[i - 1].join(u'|').toStdString() << " before "
+                            << rows[i].join(u'|').toStdString();
     }
 }
 
@@ -131,10 +133,12 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
         {" ORDER BY PropName, UAddress", {"PropName", "UAddress"}, {false, false}},
         {" ORDER BY UAddress, UNumber", {"UAddress", "UNumber"}, {false, false}},
         {" ORDER BY TLastName1, TFirstName1", {"TLastName1", "TFirstName1"}, {false, false}},
-        {" ORDER BY TACH, TLastName1, TFirstName1", {"TACH", "TLastName1", "TFirstName1"}, {false, false, false}},
+        {" ORDER BY TACH, TLastName1, TFirstName1",
+         {"TACH", "TLastName1", "TFirstName1"},
+         {false, false, false}},
     };
-    const QStringList expected =
-        expectedTenantUnits([](const QString& tach) { return !tach.isNull() && tach.left(1).trimmed() == u"Y"; });
+    const QStringList expected = expectedTenantUnits(
+        [](const QString& tach) { return !tach.isNull() && tach.left(1).trimmed() == u"Y"; });
     for (const Case& c : cases) {
         Recordset set = db->openRecordset(HostQueries::tenantJoin() +
                                           QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'") +
@@ -148,7 +152,8 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
             keys.append(row[row.size() - 2] + u'|' + row.back());
         keys.sort();
         EXPECT_EQ(keys, expected) << c.order;
-        EXPECT_TRUE(keys.contains(QStringLiteral("6|") + probe->value("SELECT UAddress FROM Units WHERE UTenantID = 6")))
+        EXPECT_TRUE(keys.contains(QStringLiteral("6|") +
+                                  probe->value("SELECT UAddress FROM Units WHERE UTenantID = 6")))
             << "'Yes' starts with Y";
         EXPECT_FALSE(keys.join(u',').contains(QStringLiteral(",5|"))) << "' Y' does not";
     }
@@ -156,34 +161,43 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
 
 TEST_F(HostQueriesTest, TenantExportTakesOnlyAnExactYAfterTrimming)
 {
-    Recordset set = db->openRecordset(HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"));
+    Recordset set =
+        db->openRecordset(HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"));
     const auto rows = readAll(set, {QStringLiteral("TenantID"), QStringLiteral("UAddress")});
-    EXPECT_EQ(sortedFirstColumns(rows),
-              expectedTenantUnits([](const QString& tach) { return !tach.isNull() && tach.trimmed() == u"Y"; }));
+    EXPECT_EQ(sortedFirstColumns(rows), expectedTenantUnits([](const QString& tach) {
+                  return !tach.isNull() && tach.trimmed() == u"Y";
+              }));
 }
 
 TEST_F(HostQueriesTest, PaymentSelectionUnionFindsEnrolledOwnersAndVendors)
 {
     // An owner enrolled without a token is still found through the second name pair.
     probe->exec(QStringLiteral(
-        "UPDATE Owners SET OFirstName2 = 'Pat', OLastName2 = 'Second', OACH = 'Y', OACHID = '' WHERE OwnerID = 1;"
+        "UPDATE Owners SET OFirstName2 = 'Pat', OLastName2 = 'Second', OACH = 'Y', OACHID = '' WHERE OwnerID "
+        "= 1;"
         "INSERT INTO CheckEntered (CkPayee, CkVendorID, CkAmount, CkDate) VALUES ('Pat Second', 0, 12.5, "
         "'2026-11-30');"));
     const QString selection = QStringLiteral(
         "SELECT CheckEntered.*,Val(Owners.OwnerID * -1) as IDField, Owners.OLastName1, Owners.OFirstName1"
-        " FROM CheckEntered INNER JOIN Owners ON (((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName1 + \" \" + "
+        " FROM CheckEntered INNER JOIN Owners ON (((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName1 + "
+        "\" \" + "
         "Owners.OLastName1) AND Owners.OACH = 'Y' AND Trim(Owners.OACHID) <> ''))"
-        " OR ((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName2 + \" \" + Owners.OLastName2) AND Owners.OACH = "
+        " OR ((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName2 + \" \" + Owners.OLastName2) AND "
+        "Owners.OACH = "
         "'Y')))"
         " UNION ALL"
-        " SELECT CheckEntered.*, Vendors.VenID as IDField, Vendors.VenName, Vendors.VenContact FROM CheckEntered "
-        "INNER JOIN Vendors ON (Trim(CheckEntered.CkPayee) = Trim(Vendors.VenName + \" \") AND Vendors.VACH = 'Y' AND "
+        " SELECT CheckEntered.*, Vendors.VenID as IDField, Vendors.VenName, Vendors.VenContact FROM "
+        "CheckEntered "
+        "INNER JOIN Vendors ON (Trim(CheckEntered.CkPayee) = Trim(Vendors.VenName + \" \") AND Vendors.VACH "
+        "= 'Y' AND "
         "Trim(Vendors.VACHID) <> '')"
         " WHERE CKVendorID = -1");
 
     // The same rule worked out in C++ over the plain tables.
     const auto trimmed = [](const QString& s) { return s.isNull() ? QString() : s.trimmed(); };
-    const auto joined = [](const QString& a, const QString& b) { return a.isNull() || b.isNull() ? QString() : a + u' ' + b; };
+    const auto joined = [](const QString& a, const QString& b) {
+        return a.isNull() || b.isNull() ? QString() : a + u' ' + b;
+    };
     const auto checks = probe->rows(QStringLiteral("SELECT CkID, CkPayee, CkVendorID FROM CheckEntered"));
     QStringList expected;
     for (const auto& o : probe->rows(QStringLiteral("SELECT OwnerID, OFirstName1, OLastName1, OFirstName2, "
@@ -199,8 +213,8 @@ TEST_F(HostQueriesTest, PaymentSelectionUnionFindsEnrolledOwnersAndVendors)
         }
     for (const auto& v : probe->rows(QStringLiteral("SELECT VenID, VenName, VACH, VACHID FROM Vendors")))
         for (const auto& c : checks)
-            if (!c[1].isNull() && c[1].trimmed() == (v[1] + u' ').trimmed() && v[2] == u"Y" && !v[3].isNull() &&
-                !v[3].trimmed().isEmpty() && c[2] == u"-1")
+            if (!c[1].isNull() && c[1].trimmed() == (v[1] + u' ').trimmed() && v[2] == u"Y" &&
+                !v[3].isNull() && !v[3].trimmed().isEmpty() && c[2] == u"-1")
                 expected.append(c[0] + u'|' + v[0]);
     expected.sort();
     ASSERT_GT(expected.size(), 10);
@@ -234,16 +248,18 @@ TEST_F(HostQueriesTest, PaymentSelectionUnionFindsEnrolledOwnersAndVendors)
 
 TEST_F(HostQueriesTest, SingleTableTextsReturnTheirRows)
 {
-    probe->exec(QStringLiteral("INSERT INTO CheckDepPrinted (CkPayee, CkType) VALUES ('DEPOSIT', 'D'), ('Ann', 'C');"
-                               "INSERT INTO SplitPrintedChecks (CkNumber, CkAmount) VALUES (1, 5);"
-                               "INSERT INTO Transactions (TransAmount) VALUES (-1), (-2);"));
+    probe->exec(
+        QStringLiteral("INSERT INTO CheckDepPrinted (CkPayee, CkType) VALUES ('DEPOSIT', 'D'), ('Ann', 'C');"
+                       "INSERT INTO SplitPrintedChecks (CkNumber, CkAmount) VALUES (1, 5);"
+                       "INSERT INTO Transactions (TransAmount) VALUES (-1), (-2);"));
     struct Case {
         const char* text;
         const char* expectedCount;
     };
     const Case cases[] = {
         {"SELECT * from Transactions", "SELECT count(*) FROM Transactions"},
-        {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'", "SELECT count(*) FROM CheckDepPrinted WHERE CkType = 'D'"},
+        {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'",
+         "SELECT count(*) FROM CheckDepPrinted WHERE CkType = 'D'"},
         {"SELECT * FROM SplitPrintedChecks", "SELECT count(*) FROM SplitPrintedChecks"},
         {"Select * FROM Owners", "SELECT count(*) FROM Owners"},
         {"Select * FROM Vendors", "SELECT count(*) FROM Vendors"},
@@ -255,7 +271,8 @@ TEST_F(HostQueriesTest, SingleTableTextsReturnTheirRows)
     };
     for (const Case& c : cases) {
         Recordset set = db->openRecordset(QString::fromLatin1(c.text));
-        EXPECT_EQ(QString::number(set.recordCount()), probe->value(QString::fromLatin1(c.expectedCount))) << c.text;
+        EXPECT_EQ(QString::number(set.recordCount()), probe->value(QString::fromLatin1(c.expectedCount)))
+            << c.text;
         EXPECT_GT(set.recordCount(), 0) << c.text;
     }
 

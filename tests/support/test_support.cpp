@@ -27,8 +27,8 @@ QString writeSample(const QString& folder, int tenants, std::uint64_t seed)
 
 SqlProbe::SqlProbe(const QString& path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
     sqlite3_busy_timeout(m_db, 5000);
 }
@@ -50,7 +50,7 @@ QList<QStringList> SqlProbe::rows(const QString& sql) const
         for (int c = 0; c < sqlite3_column_count(st); ++c)
             row.append(sqlite3_column_type(st, c) == SQLITE_NULL
                            ? QString()
-                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), 
+                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                                sqlite3_column_bytes(st, c)));
         result.append(row);
     }

@@ -17,21 +17,27 @@ TEST(ConsoleDialogs, PrintsEveryBoxAndAnswersInOrder)
     QList<Answer> answers;
     ASSERT_TRUE(ConsoleDialogs::parseAnswers(QStringLiteral("Y,n, C"), &answers));
     dialogs.setAnswers(answers);
-    dialogs.setInputAnswer(QStringLiteral("Enter your company's SiteID for ACH Processing"), QStringLiteral(" 77 "));
+    dialogs.setInputAnswer(QStringLiteral("Enter your company's SiteID for ACH Processing"),
+                           QStringLiteral(" 77 "));
 
     dialogs.message(QStringLiteral("Line one\rLine two"), QStringLiteral("Paywick"), Icon::Information);
-    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel), Answer::Yes);
-    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel), Answer::No);
-    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel),
+              Answer::Yes);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel),
+              Answer::No);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesNoCancel),
+              Answer::Cancel);
     EXPECT_EQ(dialogs.input(QStringLiteral("Enter your company's SiteID for ACH Processing"),
                             QStringLiteral("Company SiteID"), QString()),
               std::optional<QString>(QStringLiteral(" 77 ")));
-    EXPECT_THROW(dialogs.ask(QStringLiteral("More?"), QStringLiteral("Paywick"), Buttons::YesNo), UnansweredPrompt);
+    EXPECT_THROW(dialogs.ask(QStringLiteral("More?"), QStringLiteral("Paywick"), Buttons::YesNo),
+                 UnansweredPrompt);
     EXPECT_THROW(dialogs.input(QStringLiteral("Other"), QStringLiteral("T"), QString()), UnansweredPrompt);
     out.flush();
-    EXPECT_EQ(printed, QStringLiteral("[Paywick] Line one\rLine two\n"
-                                      "[Paywick] Post? -> Yes\n[Paywick] Post? -> No\n[Paywick] Post? -> Cancel\n"
-                                      "[Company SiteID] Enter your company's SiteID for ACH Processing ->  77 \n"));
+    EXPECT_EQ(printed,
+              QStringLiteral("[Paywick] Line one\rLine two\n"
+                             "[Paywick] Post? -> Yes\n[Paywick] Post? -> No\n[Paywick] Post? -> Cancel\n"
+                             "[Company SiteID] Enter your company's SiteID for ACH Processing ->  77 \n"));
 
     EXPECT_FALSE(ConsoleDialogs::parseAnswers(QStringLiteral("Y,Q"), &answers));
 }
@@ -45,7 +51,8 @@ TEST(ConsoleDialogs, YesToAllAndNoCancelWhereTheBoxHasNone)
     EXPECT_EQ(dialogs.ask(QStringLiteral("Sure?"), QStringLiteral("Paywick"), Buttons::YesNo), Answer::No);
     dialogs.setAnswerYesToAll(true);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(dialogs.ask(QStringLiteral("Sure?"), QStringLiteral("Paywick"), Buttons::YesNoCancel), Answer::Yes);
+        EXPECT_EQ(dialogs.ask(QStringLiteral("Sure?"), QStringLiteral("Paywick"), Buttons::YesNoCancel),
+                  Answer::Yes);
 }
 
 TEST(ScriptedDialogs, RecordsTextsWordForWordAndRefusesUnexpectedBoxes)
@@ -54,10 +61,12 @@ TEST(ScriptedDialogs, RecordsTextsWordForWordAndRefusesUnexpectedBoxes)
     dialogs.answer(Answer::No).reply(std::nullopt).reply(QStringLiteral("/tmp/export.csv"));
     dialogs.message(QStringLiteral("Done"), QStringLiteral("Paywick"), Icon::Information);
     EXPECT_EQ(dialogs.ask(QStringLiteral("Go?"), QStringLiteral("Paywick"), Buttons::YesNo), Answer::No);
-    EXPECT_EQ(dialogs.input(QStringLiteral("Site?"), QStringLiteral("Company SiteID"), QString()), std::nullopt);
+    EXPECT_EQ(dialogs.input(QStringLiteral("Site?"), QStringLiteral("Company SiteID"), QString()),
+              std::nullopt);
     EXPECT_EQ(dialogs.openFile(QStringLiteral("Pick"), QStringLiteral("*.csv"), QStringLiteral("/tmp")),
               std::optional<QString>(QStringLiteral("/tmp/export.csv")));
-    EXPECT_THROW(dialogs.ask(QStringLiteral("Again?"), QStringLiteral("Paywick"), Buttons::YesNo), UnansweredPrompt);
+    EXPECT_THROW(dialogs.ask(QStringLiteral("Again?"), QStringLiteral("Paywick"), Buttons::YesNo),
+                 UnansweredPrompt);
     ASSERT_EQ(dialogs.boxes().size(), 5);
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
