@@ -3,6 +3,9 @@
 #include "base/file_error.h"
 #include "ledger/engine_error.h"
 #include "sample/sample_installation.h"
+#include "settings.h"
+#include "startup.h"
+#include "tools/system_platform.h"
 #include "ui/console_dialogs.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@ namespace {
 const char* const usageText =
     "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
     "commands:\n"
+    "  settings                                          print every process-wide setting\n"
     "  sample-installation DIR [--tenants N] [--seed S]   write a sample program folder\n";
 
 struct GlobalOptions {
@@ -115,10 +119,30 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     dialogs.setAnswers(answers);
     dialogs.setAnswerYesToAll(global.yes);
 
+    if (command != u"sample-installation" && command != u"settings")
+        return usage(err, QStringLiteral("unknown command ") + command);
+    if (command == u"settings" && !args.isEmpty())
+        return usage(err, QStringLiteral("settings takes no arguments"));
+    if (global.siteId)
+        dialogs.setInputAnswer(QStringLiteral("Enter your company's SiteID for ACH Processing"),
+                               *global.siteId);
+
     try {
         if (command == u"sample-installation")
             return sampleInstallation(args, out, err);
-        return usage(err, QStringLiteral("unknown command ") + command);
+
+        // Every other command starts as the windowed program does.
+        Settings settings;
+        settings.ProgramFolder =
+            QDir(global.folder.isEmpty() ? QCoreApplication::applicationDirPath() : global.folder)
+                .absolutePath();
+        SystemPlatform platform;
+        if (Startup::FormLoad(settings, dialogs, platform) == Startup::Outcome::EndProgram)
+            return NoHostFile;
+
+        for (const auto& [name, value] : settings.listing())
+            out << name << u'=' << value << Qt::endl;
+        return Success;
     } catch (const UnansweredPrompt& prompt) {
         out.flush();
         err << "no answer for: " << prompt.prompt() << Qt::endl;

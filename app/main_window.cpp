@@ -1,0 +1,204 @@
+#include "main_window.h"
+
+#include "settings.h"
+#include "startup.h"
+#include "ui/dialogs.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_dialogs(dialogs), m_platform(platform)
+{
+    setObjectName(QStringLiteral("frmPaywickMain"));
+    setWindowTitle(QStringLiteral("Paywick Main Menu - Corvane"));
+
+    m_commands = {
+        {QStringLiteral("cmdVirtualTerminal"), {}, false, {}, false},
+        {QStringLiteral("cmdPostACHPaymentFile"), {}, false, {}, true},
+        {QStringLiteral("cmdDownloadPayment"), QStringLiteral("frmDownload"), true, {}, true},
+        {QStringLiteral("cmdMakeACHPayments"), QStringLiteral("frmMakePayments"), false,
+         QStringLiteral("ACH"), true},
+        {QStringLiteral("cmdTenantUpdate"), QStringLiteral("frmTenantUpdate"), true, {}, true},
+        {QStringLiteral("cmdActivateVendors"), QStringLiteral("frmActivateVendors"), false, {}, true},
+        {QStringLiteral("cmdActivateOwners"), QStringLiteral("frmActivateOwners"), false, {}, true},
+        {QStringLiteral("cmdMakePayments"), QStringLiteral("frmMakePayments"), false, QStringLiteral("CC"),
+         true},
+        {QStringLiteral("cmdViewFiles"), QStringLiteral("frmViewFiles"), false, {}, false},
+        {QStringLiteral("cmdSiteID"), {}, false, {}, true},
+        {QStringLiteral("cmdExit"), {}, false, {}, false},
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(addButton(QStringLiteral("cmdVirtualTerminal"),
+                                QStringLiteral("Open online Corvane Virtual Terminal")));
+
+    auto* post = new QGroupBox(QStringLiteral("Post Payments"), this);
+    post->setObjectName(QStringLiteral("fraPostPayments"));
+    auto* postLayout = new QVBoxLayout(post);
+    postLayout->addWidget(addButton(QStringLiteral("cmdPostACHPaymentFile"),
+                                    QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")));
+    postLayout->addWidget(addButton(QStringLiteral("cmdDownloadPayment"),
+                                    QStringLiteral("&Post Rent Payments to Rentmoor ledgers")));
+    postLayout->addWidget(addButton(QStringLiteral("cmdMakeACHPayments"),
+                                    QStringLiteral("Create ACH Payment File for Owners and Vendors")));
+    layout->addWidget(post);
+
+    auto* setup = new QGroupBox(QStringLiteral("One-time Setup Actions"), this);
+    setup->setObjectName(QStringLiteral("fraOneTimeSetup"));
+    auto* setupLayout = new QVBoxLayout(setup);
+    setupLayout->addWidget(addButton(QStringLiteral("cmdTenantUpdate"),
+                                     QStringLiteral("&Create file to set up TENANT Recurring Payments")));
+    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateVendors"),
+                                     QStringLiteral("Activate your Vendors to use ACH Processing")));
+    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateOwners"),
+                                     QStringLiteral("Activate your Owners to use ACH Processing")));
+    layout->addWidget(setup);
+
+    layout->addWidget(addButton(QStringLiteral("cmdMakePayments"),
+                                QStringLiteral("Create CREDIT CARD Payment file for Owners and Vendors")));
+    layout->addWidget(addButton(QStringLiteral("cmdViewFiles"), QStringLiteral("View Files in Directory")));
+    layout->addWidget(addButton(QStringLiteral("cmdSiteID"), QStringLiteral("Reset Company SiteID")));
+    layout->addWidget(addButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit")));
+
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("labVersion"));
+    m_version->setAlignment(Qt::AlignRight);
+    layout->addWidget(m_version);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    registerAction(QStringLiteral("cmdSiteID"), [this] { Startup::PromptSiteID(m_settings, m_dialogs); });
+    registerAction(QStringLiteral("cmdExit"), [this] { close(); });
+    updateButtons();
+}
+
+QPushButton* MainWindow::addButton(const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(true);
+    for (const Command& command : m_commands)
+        if (command.button == name)
+            connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
+    m_buttons.insert(name, button);
+    return button;
+}
+
+void MainWindow::registerScreen(const QString& screenName, ScreenFactory factory)
+{
+    m_factories.insert(screenName, std::move(factory));
+    updateButtons();
+}
+
+void MainWindow::registerAction(const QString& buttonName, std::function<void()> action)
+{
+    m_actions.insert(buttonName, std::move(action));
+    updateButtons();
+}
+
+QWidget* MainWindow::openScreen(const QString& screenName) const
+{
+    return m_open.value(screenName).data();
+}
+
+void MainWindow::updateButtons()
+{
+    for (const Command& command : m_commands)
+        if (QPushButton* button = m_buttons.value(command.button))
+            button->setEnabled(command.screen.isEmpty() ? m_actions.contains(command.button)
+                                                        : m_factories.contains(command.screen));
+}
+
+void MainWindow::centre()
+{
+    adjustSize();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    move(area.left() + qRound((area.width() - size.width()) / 2.0),
+         area.top() + qRound((area.height() - size.height()) / 2.0));
+}
+
+bool MainWindow::load()
+{
+    centre();
+    m_version->setText(Settings::version());
+    const Startup::Outcome outcome = Startup::FormLoad(m_settings, m_dialogs, m_platform);
+    return outcome != Startup::Outcome::EndProgram;
+}
+
+void MainWindow::run(const Command& command)
+{
+    if (command.needsLedger && !m_settings.HostDatabase) {
+        m_dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                          Dialogs::Icon::Information);
+        return;
+    }
+    if (!command.paymentType.isEmpty())
+        m_settings.PaymentType = command.paymentType;
+    try {
+        if (!command.screen.isEmpty())
+            showScreen(command);
+        else if (auto action = m_actions.value(command.button))
+            action();
+    } catch (const UnansweredPrompt&) {
+        throw;
+    } catch (const std::exception& error) {
+        m_dialogs.message(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what())),
+                          QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
+    }
+}
+
+void MainWindow::showScreen(const Command& command)
+{
+    if (QWidget* open = m_open.value(command.screen); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const ScreenFactory factory = m_factories.value(command.screen);
+    if (!factory)
+        return;
+    QWidget* screen = factory(this);
+    screen->setObjectName(command.screen);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    m_open.insert(command.screen, screen);
+    if (command.modal) {
+        screen->setWindowModality(Qt::ApplicationModal);
+        if (auto* dialog = qobject_cast<QDialog*>(screen)) {
+            dialog->exec();
+            return;
+        }
+    }
+    screen->show();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus, as it does in the host's windows.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Form_Unload: the screens close with the menu, then the ledger file is released.
+    for (const QPointer<QWidget>& screen : m_open)
+        if (screen)
+            screen->close();
+    m_settings.HostDatabase.reset();
+    event->accept();
+}

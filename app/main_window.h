@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class Dialogs;
+class Platform;
+class QLabel;
+class QPushButton;
+struct Settings;
+
+/// frmPaywickMain, the main menu. Each button opens one screen or runs one routine; each screen is
+/// a single instance: a modeless screen still open is only brought to the front.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// Makes a screen with the main window as its owner.
+    using ScreenFactory = std::function<QWidget*(QWidget* owner)>;
+
+    MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent = nullptr);
+
+    /// Form_Load: centres the window, shows the version and runs start-up. False when the program
+    /// is to end (the window is then closed).
+    bool load();
+
+    /// Makes a button open a screen; a button with neither a screen nor an action stays disabled.
+    void registerScreen(const QString& screenName, ScreenFactory factory);
+    /// Makes a button run a routine.
+    void registerAction(const QString& buttonName, std::function<void()> action);
+
+    /// The screen of that name while it is open.
+    QWidget* openScreen(const QString& screenName) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Command {
+        QString button;
+        QString screen; ///< empty for a routine
+        bool modal = false;
+        QString paymentType;
+        bool needsLedger = true;
+    };
+
+    QPushButton* addButton(const QString& name, const QString& caption);
+    void run(const Command& command);
+    void showScreen(const Command& command);
+    void updateButtons();
+    void centre();
+
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    Platform& m_platform;
+    QLabel* m_version = nullptr;
+    QList<Command> m_commands;
+    QHash<QString, QPushButton*> m_buttons;
+    QHash<QString, ScreenFactory> m_factories;
+    QHash<QString, std::function<void()>> m_actions;
+    QHash<QString, QPointer<QWidget>> m_open;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "grid_column.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+/// A grid's data source held in memory: rows 1 to N and columns 1 to 16 of text, as the download
+/// screen fills them. Array column k shows as grid column k - 1. The grid shows the array again
+/// only when rebound, as the screen does after changing it.
+class ArrayModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int Columns = 16;
+
+    ArrayModel(QList<GridColumn> columns, QObject* parent = nullptr);
+
+    /// Sizes the array to rows 1..rows, every cell empty.
+    void resize(int rows);
+    int rows() const { return int(m_cells.size()); }
+    /// Cells by their 1-based row and column.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& value);
+    /// Removes a row of the array; the rows after it move up.
+    void removeArrayRow(int row);
+
+    /// Shows the array as it is now.
+    void rebind();
+    const QList<GridColumn>& columns() const { return m_columns; }
+    GridColumn& column(int index) { return m_columns[index]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    /// The user deleted a highlighted row (grid row, 0-based) with the Delete key.
+    void deleteRowByUser(int gridRow);
+
+signals:
+    void rowDeleted(int arrayRow);
+
+private:
+    QList<GridColumn> m_columns;
+    QList<QStringList> m_cells;
+    QList<QStringList> m_shown;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "dialogs.h"
+
+class QWidget;
+
+/// The windowed program's Dialogs: Qt's message, input and file boxes over the active window.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void message(const QString& text, const QString& title, Icon icon) override;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const QString& folder) override;
+
+    /// "Export File (export.csv)|export.csv|" becomes "Export File (export.csv)".
+    static QString qtFilter(const QString& hostFilter);
+
+private:
+    QWidget* parentWidget() const;
+
+    QWidget* m_parent;
+};
