@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,83 @@ TEST(CommandLine, BadUsageExitsWithTwo)
         EXPECT_EQ(run.status, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage: pwcrv-cli"))) << args.join(u' ').toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLine, SettingsPrintsTheInstallationsSettingsInOrder)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 10, 3);
+    const CliRun run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString& line : lines)
+        names.append(line.section(u'=', 0, 0));
+    EXPECT_EQ(names, QStringList({"ProgramFolder",
+                                  "DatabasePath",
+                                  "WorkFolder",
+                                  "SiteID",
+                                  "OnVirtualServer",
+                                  "PaymentType",
+                                  "TenantRecurringUploadFile",
+                                  "OwnerTemplateFile",
+                                  "VendorTemplateFile",
+                                  "OwnerUploadFile",
+                                  "VendorUploadFile",
+                                  "OwnerAnswerFile",
+                                  "VendorAnswerFile",
+                                  "PaymentsFile",
+                                  "PaymentsAnswerFile",
+                                  "TenantPaymentsFile",
+                                  "TenantPaymentsLastFile",
+                                  "RentIncomeCategory",
+                                  "RentIncomeDefault",
+                                  "MgmtFeeCategory",
+                                  "MgmtFeeDefault",
+                                  "LateFeeCategory",
+                                  "LateFeeDefault"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SiteID=228731")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("WorkFolder=") + QDir(folder.path()).absoluteFilePath("Corvane")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("PaymentsAnswerFile=RM_Corvane_ACH_Payments.txt.ANS")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("LateFeeCategory=Late Fee Received;B-4020")));
+}
+
+TEST(CommandLine, StartUpFailuresAndPrompts)
+{
+    TempFolder empty;
+    CliRun run = runCli({QStringLiteral("--folder"), empty.path(), QStringLiteral("settings")});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(
+        run.out.startsWith(QStringLiteral("[Paywick] Rentmoor data file not found - be sure that the Paywick "
+                                          "Program is copied into the same directory or folder as the main "
+                                          "Rentmoor Program.\n")))
+        << run.out.toStdString();
+
+    TempFolder folder;
+    writeSample(folder.path(), 10, 3);
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    probe.exec(QStringLiteral("UPDATE Company SET CACHID = '  '"));
+    run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err.trimmed(), u"no answer for: Enter your company's SiteID for ACH Processing");
+    EXPECT_FALSE(run.out.contains(QStringLiteral("SiteID="))) << "nothing after the prompt is done";
+
+    run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("--site-id"),
+                  QStringLiteral(" 9090 "), QStringLiteral("settings")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("SiteID= 9090 \n")));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT CACHID FROM Company")), u"9090");
+
+    probe.exec(QStringLiteral(
+        "DROP TABLE Company; CREATE TABLE Company (CName1 TEXT); INSERT INTO Company VALUES ('x')"));
+    run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("[Paywick] Company Paywick field not found\n")));
 }
 
 } // namespace

@@ -1,0 +1,159 @@
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "tests/support/test_support.h"
+#include "tests/support/widget_app.h"
+#include "tools/fake_platform.h"
+#include "ui/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A screen for the menu to open in these tests; it counts how often one was made.
+class CountedScreen : public QWidget {
+public:
+    explicit CountedScreen(QWidget* owner) : QWidget(owner, Qt::Window) { ++made; }
+    static inline int made = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        writeSample(folder.path(), 10, 2);
+        settings.ProgramFolder = folder.path();
+        window = std::make_unique<MainWindow>(settings, dialogs, platform);
+    }
+
+    QPushButton* button(const char* name)
+    {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    TempFolder folder;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
+{
+    ASSERT_TRUE(window->load());
+    window->show();
+    EXPECT_EQ(window->objectName(), u"frmPaywickMain");
+    EXPECT_EQ(window->windowTitle(), u"Paywick Main Menu - Corvane");
+    const QList<std::pair<const char*, const char*>> expected = {
+        {"cmdVirtualTerminal", "Open online Corvane Virtual Terminal"},
+        {"cmdPostACHPaymentFile", "Post Processed Owner/Vendor Payments to Rentmoor"},
+        {"cmdDownloadPayment", "&Post Rent Payments to Rentmoor ledgers"},
+        {"cmdMakeACHPayments", "Create ACH Payment File for Owners and Vendors"},
+        {"cmdTenantUpdate", "&Create file to set up TENANT Recurring Payments"},
+        {"cmdActivateVendors", "Activate your Vendors to use ACH Processing"},
+        {"cmdActivateOwners", "Activate your Owners to use ACH Processing"},
+        {"cmdMakePayments", "Create CREDIT CARD Payment file for Owners and Vendors"},
+        {"cmdViewFiles", "View Files in Directory"},
+        {"cmdSiteID", "Reset Company SiteID"},
+        {"cmdExit", "&Exit"},
+    };
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), expected.size());
+    int lastTop = -1;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QPushButton* b = button(expected[i].first);
+        ASSERT_TRUE(b) << expected[i].first;
+        EXPECT_EQ(b->text(), QString::fromLatin1(expected[i].second));
+        const int top = b->mapTo(window.get(), QPoint(0, 0)).y();
+        EXPECT_GT(top, lastTop) << expected[i].first << " is not below the control before it";
+        lastTop = top;
+    }
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("fraPostPayments"))->title(), u"Post Payments");
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("fraOneTimeSetup"))->title(),
+              u"One-time Setup Actions");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("labVersion"))->text(), u"1.0.75");
+    EXPECT_TRUE(button("fraPostPayments") == nullptr);
+    EXPECT_EQ(button("cmdExit")->shortcut(), QKeySequence(QStringLiteral("Alt+E")));
+    EXPECT_EQ(button("cmdDownloadPayment")->shortcut(), QKeySequence(QStringLiteral("Alt+P")));
+    EXPECT_TRUE(button("cmdSiteID")->isEnabled());
+    EXPECT_FALSE(button("cmdMakeACHPayments")->isEnabled()) << "its screen is not there to open";
+}
+
+TEST_F(MainWindowTest, PaymentButtonsShareOneSelectionScreen)
+{
+    ASSERT_TRUE(window->load());
+    window->registerScreen(QStringLiteral("frmMakePayments"),
+                           [](QWidget* owner) { return new CountedScreen(owner); });
+    CountedScreen::made = 0;
+    QTest::mouseClick(button("cmdMakeACHPayments"), Qt::LeftButton);
+    EXPECT_EQ(settings.PaymentType, u"ACH");
+    QWidget* screen = window->openScreen(QStringLiteral("frmMakePayments"));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isVisible());
+    QTest::mouseClick(button("cmdMakePayments"), Qt::LeftButton);
+    EXPECT_EQ(settings.PaymentType, u"CC");
+    EXPECT_EQ(window->openScreen(QStringLiteral("frmMakePayments")), screen);
+    EXPECT_EQ(CountedScreen::made, 1);
+
+    screen->close();
+    QApplication::processEvents();
+    QTest::mouseClick(button("cmdMakeACHPayments"), Qt::LeftButton);
+    EXPECT_EQ(CountedScreen::made, 2) << "a closed screen is made afresh";
+    EXPECT_EQ(settings.PaymentType, u"ACH");
+
+    window->close();
+    EXPECT_FALSE(settings.HostDatabase) << "closing the menu releases the ledger file";
+    QApplication::processEvents();
+    EXPECT_EQ(window->openScreen(QStringLiteral("frmMakePayments")), nullptr) << "and closes its screens";
+}
+
+TEST_F(MainWindowTest, ResetSiteIdWithCancelKeepsTheStoredOne)
+{
+    ASSERT_TRUE(window->load());
+    dialogs.reply(std::nullopt);
+    QTest::mouseClick(button("cmdSiteID"), Qt::LeftButton);
+    EXPECT_TRUE(settings.SiteID.isEmpty());
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT CACHID FROM Company")), u"228731");
+
+    dialogs.reply(QStringLiteral(" 5150 "));
+    button("cmdSiteID")->setFocus();
+    QTest::keyClick(button("cmdSiteID"), Qt::Key_Return);
+    EXPECT_EQ(settings.SiteID, u" 5150 ") << "Enter presses the focused button";
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT CACHID FROM Company")), u"5150");
+}
+
+TEST_F(MainWindowTest, ButtonsThatNeedTheLedgerSaySoWhenItCouldNotBeOpened)
+{
+    // A file where the working folder should be stops start-up before the ledger is opened.
+    writeBytes(folder.file(QStringLiteral("Corvane.tmp")), "x");
+    QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
+    QFile::rename(folder.file(QStringLiteral("Corvane.tmp")), folder.file(QStringLiteral("Corvane")));
+    ASSERT_TRUE(window->load()) << "the menu stays open after another error";
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes().front().title, u"Paywick Error Message");
+    EXPECT_FALSE(settings.HostDatabase);
+
+    QTest::mouseClick(button("cmdSiteID"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes().size(), 2);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith(u"The Rentmoor data file could not be opened"));
+    EXPECT_EQ(dialogs.boxes().back().title, u"Paywick");
+}
+
+TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
+{
+    QFile::remove(folder.file(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_FALSE(window->load());
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes().front().text.startsWith(u"Rentmoor data file not found"));
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "app/host_preferences.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "tests/support/test_support.h"
+#include "tools/fake_platform.h"
+#include "ui/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString sitePrompt = QStringLiteral("Enter your company's SiteID for ACH Processing");
+
+/// A small installation without its working folder, and everything start-up talks to.
+struct Installation {
+    Installation()
+    {
+        writeSample(folder.path(), 12, 5);
+        QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
+        probe = std::make_unique<SqlProbe>(folder.file(QStringLiteral("rmdatafl.mdb")));
+        settings.ProgramFolder = folder.path();
+    }
+
+    Startup::Outcome load() { return Startup::FormLoad(settings, dialogs, platform); }
+
+    TempFolder folder;
+    std::unique_ptr<SqlProbe> probe;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+};
+
+class StartupTest : public ::testing::Test, public Installation {};
+
+TEST_F(StartupTest, FixesEverySettingInOrder)
+{
+    ASSERT_EQ(load(), Startup::Outcome::Ready);
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Corvane"))).isDir());
+    EXPECT_EQ(settings.WorkFolder, folder.file(QStringLiteral("Corvane")));
+    EXPECT_EQ(settings.DatabasePath, folder.file(QStringLiteral("rmdatafl.mdb")));
+    ASSERT_TRUE(settings.HostDatabase);
+    EXPECT_EQ(settings.SiteID, u"228731");
+    EXPECT_EQ(settings.OnVirtualServer, u"False");
+    EXPECT_EQ(settings.PaymentsFile, u"RM_Corvane_ACH_Payments.txt");
+    EXPECT_EQ(settings.PaymentsAnswerFile, u"RM_Corvane_ACH_Payments.txt.ANS");
+    EXPECT_EQ(settings.OwnerAnswerFile, u"RM_Corvane_Owner_Template_Export.txt.ANS");
+    EXPECT_EQ(settings.TenantPaymentsLastFile, u"RM_Corvane_Tenant_Payments_LastDownload.csv");
+    EXPECT_EQ(settings.RentIncomeCategory, u"Rent Income;B-4010");
+    EXPECT_EQ(settings.LateFeeDefault, u"Late Fee");
+    EXPECT_EQ(Settings::version(), u"1.0.75");
+
+    // A second start finds the working folder and leaves what is in it.
+    writeBytes(folder.file(QStringLiteral("Corvane/keep.txt")), "x");
+    Settings again;
+    again.ProgramFolder = folder.path();
+    ASSERT_EQ(Startup::FormLoad(again, dialogs, platform), Startup::Outcome::Ready);
+    EXPECT_EQ(readBytes(folder.file(QStringLiteral("Corvane/keep.txt"))), QByteArray("x"));
+}
+
+TEST_F(StartupTest, FailureTable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Installation&)> arrange;
+        Startup::Outcome outcome;
+        const char* title;
+        const char* text;
+    };
+    const QList<Case> cases = {
+        {"missing ledger file",
+         [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("rmdatafl.mdb"))); },
+         Startup::Outcome::EndProgram, "Paywick",
+         "Rentmoor data file not found - be sure that the Paywick Program is copied into the same directory "
+         "or "
+         "folder as the main Rentmoor Program."},
+        {"company without its site ID field",
+         [](Installation& t) {
+             t.probe->exec(QStringLiteral("DROP TABLE Company; CREATE TABLE Company (CName1 TEXT);"
+                                          "INSERT INTO Company VALUES ('Books')"));
+         },
+         Startup::Outcome::EndProgram, "Paywick", "Company Paywick field not found"},
+        {"missing preferences file",
+         [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("IDFILE.DAT"))); },
+         Startup::Outcome::StoppedByError, "Paywick Error Message", nullptr},
+        {"company table with no row",
+         [](Installation& t) { t.probe->exec(QStringLiteral("DELETE FROM Company")); },
+         Startup::Outcome::StoppedByError, "Paywick Error Message", "Error 3021: No current record."},
+    };
+    for (const Case& c : cases) {
+        Installation t;
+        c.arrange(t);
+        EXPECT_EQ(t.load(), c.outcome) << c.name;
+        ASSERT_EQ(t.dialogs.boxes().size(), 1) << c.name;
+        const auto& box = t.dialogs.boxes().front();
+        EXPECT_EQ(box.title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_EQ(box.icon, Dialogs::Icon::Information) << c.name;
+        if (c.text) {
+            EXPECT_EQ(box.text, QString::fromLatin1(c.text)) << c.name;
+        }
+    }
+}
+
+TEST_F(StartupTest, AMissingPreferencesFileKeepsTheStepsDoneSoFar)
+{
+    QFile::remove(folder.file(QStringLiteral("IDFILE.DAT")));
+    ASSERT_EQ(load(), Startup::Outcome::StoppedByError);
+    EXPECT_EQ(dialogs.boxes().front().text,
+              QStringLiteral("Error 53: File not found: ") + folder.file(QStringLiteral("IDFILE.DAT")));
+    EXPECT_TRUE(settings.HostDatabase);
+    EXPECT_EQ(settings.SiteID, u"228731");
+    EXPECT_EQ(settings.PaymentsFile, u"RM_Corvane_ACH_Payments.txt");
+    EXPECT_TRUE(settings.RentIncomeCategory.isEmpty());
+    EXPECT_TRUE(settings.LateFeeCategory.isEmpty());
+}
+
+TEST_F(StartupTest, SiteIdIsAskedForWhileTheStoredOneIsBlank)
+{
+    struct Case {
+        const char* stored; // nullptr for Null
+        std::optional<QString> typed;
+        const char* siteId;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {"   ", QStringLiteral("  SITE 9  "), "  SITE 9  ", "SITE 9"},
+        {nullptr, QStringLiteral("4411"), "4411", "4411"},
+        {"", std::nullopt, "", ""},
+        {"   ", QStringLiteral("   "), "   ", "   "},
+    };
+    for (const Case& c : cases) {
+        Installation t;
+        t.probe->exec(
+            c.stored ? QStringLiteral("UPDATE Company SET CACHID = '%1'").arg(QString::fromLatin1(c.stored))
+                     : QStringLiteral("UPDATE Company SET CACHID = NULL"));
+        t.dialogs.reply(c.typed);
+        ASSERT_EQ(t.load(), Startup::Outcome::Ready);
+        ASSERT_EQ(t.dialogs.boxes().size(), 1);
+        EXPECT_EQ(t.dialogs.boxes().front().text, sitePrompt);
+        EXPECT_EQ(t.dialogs.boxes().front().title, u"Company SiteID");
+        EXPECT_EQ(t.settings.SiteID, QString::fromLatin1(c.siteId));
+        const QString after = t.probe->value(QStringLiteral("SELECT CACHID FROM Company"));
+        if (c.stored)
+            EXPECT_EQ(after, QString::fromLatin1(c.storedAfter));
+        else
+            EXPECT_EQ(after.isNull() ? QString() : after, QString::fromLatin1(c.storedAfter));
+    }
+
+    // A stored site ID is taken trimmed without asking; any text typed is stored as typed.
+    probe->exec(QStringLiteral("UPDATE Company SET CACHID = '  77  '"));
+    ASSERT_EQ(load(), Startup::Outcome::Ready);
+    EXPECT_EQ(settings.SiteID, u"77");
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    dialogs.reply(QStringLiteral("O'Neil \"7\"; DROP TABLE Company"));
+    Startup::PromptSiteID(settings, dialogs);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT CACHID FROM Company")),
+              u"O'Neil \"7\"; DROP TABLE Company");
+    EXPECT_EQ(dialogs.boxes().size(), 1);
+}
+
+TEST_F(StartupTest, VirtualServerAndItsSessionPrinter)
+{
+    struct Case {
+        const char* computer;
+        std::optional<int> session;
+        const char* virtualServer;
+        const char* printer;
+    };
+    const Case cases[] = {
+        {"RENTMOOR", 2, "True", "Veltra Live (redirected 2)"},
+        {"RENTMOOR", 12, "True", "Veltra Live (redirected 12)"},
+        {"RENTMOOR", 7, "True", "Office Laser"},
+        {"RENTMOOR", std::nullopt, "True", "Office Laser"},
+        {"rentmoor", 2, "False", "Office Laser"},
+        {"ACCOUNTS-PC", 2, "False", "Office Laser"},
+    };
+    for (const Case& c : cases) {
+        Installation t;
+        t.platform.variables.insert(QStringLiteral("COMPUTERNAME"), QString::fromLatin1(c.computer));
+        t.platform.session = c.session;
+        t.platform.installedPrinters = {QStringLiteral("Office Laser"),
+                                        QStringLiteral("Veltra Live (redirected 2)"),
+                                        QStringLiteral("Veltra Live (redirected 12)")};
+        t.platform.printer = QStringLiteral("Office Laser");
+        ASSERT_EQ(t.load(), Startup::Outcome::Ready);
+        EXPECT_EQ(t.settings.OnVirtualServer, QString::fromLatin1(c.virtualServer)) << c.computer;
+        EXPECT_EQ(t.platform.printer, QString::fromLatin1(c.printer)) << c.computer;
+    }
+    FakePlatform none;
+    EXPECT_EQ(Startup::GetSessionID(none), u"0");
+    none.session = 3;
+    EXPECT_EQ(Startup::GetSessionID(none), u"3");
+}
+
+TEST(HostPreferences, ReadsTheHostsDelimitedFields)
+{
+    struct Case {
+        const char* text;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {"\"a\",1,\"b, with comma\"\r\n  42 ,\"x\"\r\n", {"a", "1", "b, with comma", "42", "x"}},
+        {"1\n2\n\n3", {"1", "2", "3"}},
+        {"\"q\" ,  7\r\n\"\",,8", {"q", "7", "", "", "8"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostPreferences::readFields(QString::fromLatin1(c.text)), c.fields) << c.text;
+}
+
+TEST(HostPreferences, KeepsFieldsNineTenAndFifteenToEighteen)
+{
+    const auto fieldsText = [](int count) {
+        QStringList lines;
+        QStringList line;
+        for (int i = 0; i < count; ++i) {
+            line.append(i % 3 == 0 ? QString::number(i) : QStringLiteral("\"field %1, part\"").arg(i));
+            if (line.size() == 4) {
+                lines.append(line.join(u','));
+                line.clear();
+            }
+        }
+        if (!line.isEmpty())
+            lines.append(line.join(u','));
+        return lines.join(QStringLiteral("\r\n")).toLatin1();
+    };
+    struct Case {
+        int fields;
+        QStringList
+            expected; // rent category, rent default, fee category, fee default, late category, late default
+    };
+    const Case cases[] = {
+        {19, {"9", "field 10, part", "15", "field 16, part", "field 17, part", "18"}},
+        {12, {"9", "field 10, part", "before", "before", "before", "before"}},
+        {5, {"before", "before", "before", "before", "before", "before"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeBytes(folder.file(QStringLiteral("IDFILE.DAT")), fieldsText(c.fields));
+        Settings s;
+        s.ProgramFolder = folder.path();
+        s.RentIncomeCategory = s.RentIncomeDefault = s.MgmtFeeCategory = s.MgmtFeeDefault =
+            s.LateFeeCategory = s.LateFeeDefault = QStringLiteral("before");
+        HostPreferences::LoadIDFile(s);
+        EXPECT_EQ(QStringList({s.RentIncomeCategory, s.RentIncomeDefault, s.MgmtFeeCategory, s.MgmtFeeDefault,
+                               s.LateFeeCategory, s.LateFeeDefault}),
+                  c.expected)
+            << c.fields << " fields";
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "ledger/database.h"
+#include "ledger/host_queries.h"
+#include "tests/support/test_support.h"
+#include "tests/support/widget_app.h"
+#include "ui/array_model.h"
+#include "ui/data_control.h"
+#include "ui/data_grid.h"
+#include "ui/qt_dialogs.h"
+#include "ui/recordset_model.h"
+#include "ui/selected_rows.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<GridColumn> tenantColumns()
+{
+    return {
+        {QStringLiteral("OID"), QStringLiteral("OwnerID"), 0, false},
+        {QStringLiteral("TID"), QStringLiteral("TenantID"), 500},
+        {QStringLiteral("Rental Unit Address"), QStringLiteral("UAddress"), 3000},
+        {QStringLiteral("Payment"), QStringLiteral("TPayment"), 1500, true, GridColumn::Format::Currency},
+        {QStringLiteral("Paywick"), QStringLiteral("TACH"), 900, true, GridColumn::Format::Text, true},
+    };
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        path = writeSample(folder.path(), 20, 6);
+        probe = std::make_unique<SqlProbe>(path);
+        db = std::make_unique<Database>(path);
+        control.setDatabaseName(path);
+        control.setRecordSource(HostQueries::tenantJoin() + QStringLiteral(" ORDER BY UAddress, UNumber"));
+        control.refresh();
+    }
+
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<SqlProbe> probe;
+    std::unique_ptr<Database> db;
+    DataControl control{nullptr};
+};
+
+TEST_F(GridTest, RecordsetModelShowsTheRowsAndWritesEditsToTheLedger)
+{
+    DataControl shared(db.get());
+    shared.setDatabaseName(path);
+    shared.setRecordSource(HostQueries::tenantJoin() + QStringLiteral(" ORDER BY UAddress, UNumber"));
+    shared.refresh();
+    ModelTestFailures failures;
+    RecordsetModel model(shared, tenantColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(model.rowCount(), probe->value("SELECT count(*) FROM Units").toInt());
+    EXPECT_EQ(model.columnByCaption(QStringLiteral("Paywick")), 4);
+    EXPECT_EQ(model.columnByCaption(QStringLiteral("rental unit address")), 2);
+    EXPECT_EQ(model.columnByCaption(QStringLiteral("Nope")), -1);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), u"Rental Unit Address");
+
+    const QStringList addresses = probe->column(
+        QStringLiteral("SELECT UAddress FROM Units u JOIN Tenants t ON t.TenantID = u.UTenantID "
+                       "ORDER BY UAddress, UNumber"));
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.value(row, 2), addresses[row]);
+
+    // The first tenant's payment shows in the grid's currency format.
+    const int tenant = model.value(0, 1).toInt();
+    const QString payment =
+        probe->value(QStringLiteral("SELECT TPayment FROM Tenants WHERE TenantID = %1").arg(tenant));
+    EXPECT_EQ(model.value(0, 3), Currency::fromVal(payment).toText(Currency::Format::Grid));
+
+    QList<std::pair<QString, QString>> seen;
+    model.setBeforeColumnUpdate([&](int column, const QString& oldValue, QString& newValue, bool& cancel) {
+        EXPECT_EQ(column, 4);
+        seen.append({oldValue, newValue});
+        newValue = newValue.toUpper();
+        cancel = newValue != u"Y" && newValue != u"N" && newValue != u"D";
+    });
+    QSignalSpy after(&model, &RecordsetModel::afterUpdate);
+    EXPECT_TRUE(model.setData(model.index(0, 4), QStringLiteral("y"), Qt::EditRole));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT TACH FROM Tenants WHERE TenantID = %1").arg(tenant)), u"Y");
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_FALSE(model.setData(model.index(0, 4), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT TACH FROM Tenants WHERE TenantID = %1").arg(tenant)), u"Y");
+    EXPECT_EQ(after.count(), 1) << "a cancelled edit raises no after-update";
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].first, u"Y");
+    EXPECT_TRUE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+
+    // Refresh runs a changed record source again.
+    shared.setRecordSource(HostQueries::tenantJoin() +
+                           QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'"));
+    shared.refresh();
+    model.reload();
+    EXPECT_EQ(model.rowCount(), probe
+                                    ->value(QStringLiteral("SELECT count(*) FROM Units u JOIN Tenants t ON "
+                                                           "t.TenantID = u.UTenantID WHERE t.TACH LIKE 'Y%'"))
+                                    .toInt());
+    EXPECT_TRUE(failures.failures().isEmpty()) << failures.failures().join(u'\n').toStdString();
+}
+
+TEST_F(GridTest, GridSizesColumnsInTwipsAndWalksRowsInDisplayOrder)
+{
+    RecordsetModel model(control, tenantColumns());
+    DataGrid grid;
+    grid.bind(&model);
+    grid.resize(900, 400);
+    grid.show();
+    EXPECT_TRUE(grid.isColumnHidden(0)) << "width 0 hides the column";
+    EXPECT_EQ(grid.columnWidth(2), 200) << "3000 twips are 200 pixels";
+    grid.setColumnWidthTwips(2, 0);
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_EQ(model.value(0, 2).isEmpty(), false) << "a hidden column keeps its data";
+    grid.setColumnWidthTwips(2, 1500);
+    EXPECT_FALSE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.columnWidth(2), 100);
+    grid.setColumnVisible(1, false);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+
+    QStringList walked;
+    for (grid.moveFirst(); !grid.eof(); grid.moveNext())
+        walked.append(grid.columnValue(2));
+    QStringList expected;
+    for (int row = 0; row < model.rowCount(); ++row)
+        expected.append(model.value(row, 2));
+    EXPECT_EQ(walked, expected);
+
+    grid.moveFirst();
+    grid.moveNext();
+    const int tenant = grid.columnValue(1).toInt();
+    EXPECT_TRUE(grid.setColumnValue(4, QStringLiteral("N")));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT TACH FROM Tenants WHERE TenantID = %1").arg(tenant)), u"N");
+}
+
+TEST_F(GridTest, SelectedRowsFollowTheUserAndTheCode)
+{
+    RecordsetModel model(control, tenantColumns());
+    SelectedRows selected;
+    DataGrid grid;
+    grid.bind(&model, &selected);
+    grid.show();
+    QSignalSpy changes(&selected, &SelectedRows::changed);
+
+    grid.selectionModel()->select(QItemSelection(model.index(3, 0), model.index(3, 4)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(QItemSelection(model.index(1, 0), model.index(1, 4)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.item(0), model.bookmarkAt(1));
+    EXPECT_EQ(selected.item(1), model.bookmarkAt(3));
+    EXPECT_TRUE(changes.count() >= 2);
+    EXPECT_TRUE(changes.last().at(0).toBool()) << "the user's own change";
+
+    // Code adds bookmarks, the same one twice if it likes, and removes by position.
+    selected.add(model.bookmarkAt(5));
+    selected.add(model.bookmarkAt(5));
+    EXPECT_EQ(selected.count(), 4);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(5, {}));
+    EXPECT_EQ(selected.count(), 4) << "showing the selection does not rewrite it";
+    while (selected.count() > 0)
+        selected.remove(0);
+    EXPECT_FALSE(grid.selectionModel()->hasSelection());
+
+    // A bookmark of the model walks the data control's record set to that row.
+    Recordset& set = control.recordset();
+    set.setBookmark(model.bookmarkAt(2));
+    EXPECT_EQ(set.field(QStringLiteral("UAddress")).toText(), model.value(2, 2));
+}
+
+TEST(ArrayGrid, CellsAreOneBasedAndShowAfterRebinding)
+{
+    widgetApplication();
+    QList<GridColumn> columns;
+    for (const char* caption : {"OID", "PID", "UID", "TID", "Rental Unit Address", "Tenant Name", "Amount",
+                                "Date", "Gateway ID", "Deposit Date", "Method", "Trans Type"})
+        columns.append({QString::fromLatin1(caption), {}, 1000});
+    columns[6].format = GridColumn::Format::Currency;
+    ModelTestFailures failures;
+    ArrayModel model(columns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.resize(3);
+    for (int row = 1; row <= 3; ++row) {
+        model.setCell(row, 4, QString::number(100 + row));
+        model.setCell(row, 7, QStringLiteral("1250.5"));
+        model.setCell(row, 16, QStringLiteral("hidden"));
+    }
+    EXPECT_EQ(model.rowCount(), 0) << "nothing shows before the array is bound";
+    model.rebind();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 12);
+    EXPECT_EQ(model.index(0, 3).data().toString(), u"101");
+    EXPECT_EQ(model.index(0, 6).data().toString(), u"$1,250.50");
+    EXPECT_EQ(model.cell(3, 16), u"hidden");
+
+    DataGrid grid;
+    grid.bind(&model);
+    grid.show();
+    QSignalSpy deleted(&model, &ArrayModel::rowDeleted);
+    grid.selectRow(1);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.front().at(0).toInt(), 2);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(1, 3).data().toString(), u"103");
+    EXPECT_EQ(model.cell(2, 4), u"103");
+
+    grid.clearSelection();
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(deleted.count(), 1) << "without a highlighted row nothing is deleted";
+    EXPECT_TRUE(failures.failures().isEmpty()) << failures.failures().join(u'\n').toStdString();
+}
+
+TEST(QtDialogsFilter, HostFilterBecomesQtFilter)
+{
+    EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Export File (export.csv)|export.csv|")),
+              u"Export File (export.csv)");
+    EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Text|*.txt|All|*.*")), u"Text (*.txt);;All (*.*)");
+}
+
+} // namespace
