@@ -2,14 +2,10 @@
 
 #include <QApplication>
 
-/// The one application object a widget test program needs, made on first use.
+/// The application object that the widget test programs' main() makes.
 inline QApplication& widgetApplication()
 {
-    static int argc = 1;
-    static char name[] = "pwcrv_widget_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 #include <QStringList>

@@ -1,0 +1,12 @@
+// main() of the widget test programs: the application object lives for exactly the run of the
+// tests, so nothing of Qt's is left to tear down after the program's own statics are gone.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
