@@ -3,6 +3,7 @@
 #include "base/file_error.h"
 #include "ledger/engine_error.h"
 #include "sample/sample_installation.h"
+#include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
 #include "tools/system_platform.h"
@@ -21,6 +22,7 @@ const char* const usageText =
     "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
     "commands:\n"
     "  settings                                          print every process-wide setting\n"
+    "  post-answers                                      post the processor's answer file\n"
     "  sample-installation DIR [--tenants N] [--seed S]   write a sample program folder\n";
 
 struct GlobalOptions {
@@ -119,10 +121,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     dialogs.setAnswers(answers);
     dialogs.setAnswerYesToAll(global.yes);
 
-    if (command != u"sample-installation" && command != u"settings")
+    if (command != u"sample-installation" && command != u"settings" && command != u"post-answers")
         return usage(err, QStringLiteral("unknown command ") + command);
-    if (command == u"settings" && !args.isEmpty())
-        return usage(err, QStringLiteral("settings takes no arguments"));
+    if (command != u"sample-installation" && !args.isEmpty())
+        return usage(err, command + QStringLiteral(" takes no arguments"));
     if (global.siteId)
         dialogs.setInputAnswer(QStringLiteral("Enter your company's SiteID for ACH Processing"),
                                *global.siteId);
@@ -140,9 +142,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (Startup::FormLoad(settings, dialogs, platform) == Startup::Outcome::EndProgram)
             return NoHostFile;
 
-        for (const auto& [name, value] : settings.listing())
-            out << name << u'=' << value << Qt::endl;
-        return Success;
+        if (command == u"settings") {
+            for (const auto& [name, value] : settings.listing())
+                out << name << u'=' << value << Qt::endl;
+            return Success;
+        }
+
+        if (!settings.HostDatabase) {
+            dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+            return Failure;
+        }
+        return MenuCommands::postProcessedPayments(settings, dialogs) == ResultPostingOutcome::FileMissing ? Failure
+                                                                                                            : Success;
     } catch (const UnansweredPrompt& prompt) {
         out.flush();
         err << "no answer for: " << prompt.prompt() << Qt::endl;

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
 #include "ui/dialogs.h"
@@ -75,6 +76,8 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     registerAction(QStringLiteral("cmdSiteID"), [this] { Startup::PromptSiteID(m_settings, m_dialogs); });
+    registerAction(QStringLiteral("cmdPostACHPaymentFile"),
+                   [this] { MenuCommands::postProcessedPayments(m_settings, m_dialogs); });
     registerAction(QStringLiteral("cmdExit"), [this] { close(); });
     updateButtons();
 }

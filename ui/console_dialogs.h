@@ -8,8 +8,9 @@
 #include <QString>
 #include <QTextStream>
 
-/// Dialogs for the command-line program. Every box is printed as "[<title>] <text>"; a question
-/// adds " -> Yes", " -> No" or " -> Cancel". Answers come from --answers or --yes; an input box is
+/// Dialogs for the command-line program. Every box is printed as "[<title>] <text>", its line
+/// breaks (a carriage return in the host's boxes) printed as line feeds; a question adds " -> Yes",
+/// " -> No" or " -> Cancel". Answers come from --answers or --yes; an input box is
 /// answered by the text given for its prompt. A question or input box with no answer throws
 /// UnansweredPrompt.
 class ConsoleDialogs : public Dialogs {

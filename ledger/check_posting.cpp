@@ -1,0 +1,144 @@
+#include "check_posting.h"
+
+#include "base/vb_text.h"
+#include "database.h"
+#include "transaction_posting.h"
+#include "ui/dialogs.h"
+#include "unit_of_work.h"
+
+namespace {
+
+QString checkCriterion(const QString& field, const QString& checkId)
+{
+    return QStringLiteral("Val(%1) = '%2'").arg(field, Vb::valText(checkId));
+}
+
+bool isPostingKind(const QString& kind)
+{
+    return kind == u"U" || kind == u"B" || kind == u"T" || kind == u"O" || kind == u"P";
+}
+
+QString confirmationText(const QString& kindLetter, Recordset& entered)
+{
+    const FieldValue date = entered.field(QStringLiteral("CkDate"));
+    const QString cr = QStringLiteral("\r");
+    return (kindLetter == u"V" ? QStringLiteral("Vendor payment to ") : QStringLiteral("Owner payment to ")) +
+           entered.field(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
+           entered.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) + cr +
+           QStringLiteral("Date: ") + (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
+           QStringLiteral("Invoice: ") + entered.field(QStringLiteral("CkInvoice")).toText() + cr +
+           QStringLiteral("Remark: ") + entered.field(QStringLiteral("CkRemark")).toText() + cr + cr +
+           QStringLiteral("Do you want to post this? (Cancel will skip ALL posting)");
+}
+
+} // namespace
+
+CheckPostingSets::CheckPostingSets(Database& db)
+    : printedChecks(db.openRecordset(QStringLiteral("CheckDepPrinted"), RecordsetType::Table)),
+      enteredChecks(db.openRecordset(QStringLiteral("CheckEntered"), RecordsetType::Dynaset)),
+      splitChecks(db.openRecordset(QStringLiteral("SplitChecks"), RecordsetType::Dynaset)),
+      printedSplits(db.openRecordset(QStringLiteral("SplitPrintedChecks"), RecordsetType::Table)),
+      transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table))
+{
+}
+
+EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId)
+{
+    sets.enteredChecks.findFirst(checkCriterion(QStringLiteral("CkID"), checkId));
+    if (sets.enteredChecks.noMatch())
+        return EnteredCheckState::Missing;
+    if (sets.enteredChecks.field(QStringLiteral("CkType")).toText() == u"X")
+        return EnteredCheckState::AlreadyPosted;
+    return EnteredCheckState::Waiting;
+}
+
+QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId)
+{
+    Recordset& entered = sets.enteredChecks;
+    QStringList unposted;
+    UnitOfWork unit(db);
+
+    Recordset& printed = sets.printedChecks;
+    printed.addNew();
+    printed.setField(QStringLiteral("CkPayee"), entered.field(QStringLiteral("CkPayee")));
+    printed.setField(QStringLiteral("CkVendorID"), entered.field(QStringLiteral("CkVendorID")));
+    printed.setField(QStringLiteral("CkAmount"), entered.field(QStringLiteral("CkAmount")).toCurrency());
+    const FieldValue date = entered.field(QStringLiteral("CkDate"));
+    printed.setField(QStringLiteral("CkDate"), date.isNull() ? date : FieldValue(date.toDate()));
+    printed.setField(QStringLiteral("CkInvoice"), entered.field(QStringLiteral("CkInvoice")));
+    printed.setField(QStringLiteral("CkRemark"), entered.field(QStringLiteral("CkRemark")));
+    printed.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
+    printed.setField(QStringLiteral("CkSplit"), QStringLiteral("Y"));
+    printed.setField(QStringLiteral("CkAccountID"), FieldValue::null());
+    printed.setField(QStringLiteral("CkPostToID"), FieldValue::null());
+    printed.setField(QStringLiteral("CkPostTo"), QString(""));
+    printed.setField(QStringLiteral("CkNumber"), entered.field(QStringLiteral("CkNumber")));
+    printed.setField(QStringLiteral("CkType"), QStringLiteral("C"));
+    const std::int64_t printedId = printed.field(QStringLiteral("CkID")).toLong();
+    printed.update();
+
+    entered.edit();
+    entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+    entered.update();
+
+    const QString number = QString::number(std::int64_t(Vb::val(checkId)));
+    const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
+    Recordset& splits = sets.splitChecks;
+    for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {
+        const Currency amount = -splits.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        Recordset& line = sets.printedSplits;
+        line.addNew();
+        line.setField(QStringLiteral("CkNumber"), printedId);
+        line.setField(QStringLiteral("CkAmount"), amount);
+        for (const char* copied : {"CkAccountID", "CkPostToID", "CkRemark", "CkStatus", "CkType", "CkPostTo"})
+            line.setField(QString::fromLatin1(copied), splits.field(QString::fromLatin1(copied)));
+
+        PostingValues values;
+        values.accountId = splits.field(QStringLiteral("CkAccountID")).toLong();
+        values.remark = splits.field(QStringLiteral("CkRemark")).toText();
+        values.amount = amount;
+        values.postToId = splits.field(QStringLiteral("CkPostToID")).toLong();
+        values.kind = splits.field(QStringLiteral("CkPostTo")).toText();
+        values.date = date.isNull() ? date : FieldValue(date.toDate());
+        values.checkNumber = number;
+        line.update();
+
+        if (isPostingKind(values.kind) &&
+            !postLedgerLine(db, sets.transactions, values, PaymentTypeMark::Ach))
+            unposted.append(number);
+
+        splits.edit();
+        splits.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+        splits.update();
+    }
+
+    unit.commit();
+    return unposted;
+}
+
+CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets, bool& cancelAllPosting,
+                                     const QString& kindLetter, const QString& checkId)
+{
+    switch (findEnteredCheck(sets, checkId)) {
+    case EnteredCheckState::Missing:
+        return CheckPostingOutcome::Missing;
+    case EnteredCheckState::AlreadyPosted:
+        return CheckPostingOutcome::AlreadyPosted;
+    case EnteredCheckState::Waiting:
+        break;
+    }
+    const Dialogs::Answer answer = dialogs.ask(confirmationText(kindLetter, sets.enteredChecks),
+                                               QStringLiteral("Paywick"), Dialogs::Buttons::YesNoCancel);
+    if (answer == Dialogs::Answer::Cancel) {
+        cancelAllPosting = true;
+        return CheckPostingOutcome::Cancelled;
+    }
+    if (answer == Dialogs::Answer::No)
+        return CheckPostingOutcome::Declined;
+    // The question may have stood open a long while; the check is looked for again before posting.
+    if (findEnteredCheck(sets, checkId) != EnteredCheckState::Waiting)
+        return CheckPostingOutcome::AlreadyPosted;
+    for (const QString& number : postEnteredCheckCore(db, sets, checkId))
+        reportUnpostedLine(dialogs, number);
+    return CheckPostingOutcome::Posted;
+}

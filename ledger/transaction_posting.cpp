@@ -1,0 +1,71 @@
+#include "transaction_posting.h"
+
+#include "account_resolution.h"
+#include "recordset.h"
+#include "ui/dialogs.h"
+#include "unit_of_work.h"
+
+#include <vector>
+
+bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark)
+{
+    UnitOfWork unit(db);
+
+    // Every row the line touches is found before any is changed.
+    std::vector<std::pair<Recordset, QString>> balances;
+    bool found = true;
+    for (const BalanceTarget& target : balanceTargets(values.kind)) {
+        Recordset set = db.openRecordset(target.table, RecordsetType::Table);
+        set.setIndex(target.index);
+        set.seek(QStringLiteral("="), FieldValue(values.postToId));
+        if (set.noMatch()) {
+            found = false;
+            break;
+        }
+        balances.emplace_back(std::move(set), target.field);
+    }
+    const std::optional<PostToIds> ids = found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;
+    if (!ids)
+        return false;
+
+    for (auto& [set, field] : balances) {
+        set.edit();
+        set.setField(field, values.amount + set.field(field).toCurrency());
+        set.update();
+    }
+
+    transactions.addNew();
+    transactions.setField(QStringLiteral("TransAmount"), -values.amount.abs());
+    transactions.setField(QStringLiteral("TransDate"), values.date);
+    transactions.setField(QStringLiteral("TransAccountID"), values.accountId);
+    transactions.setField(QStringLiteral("TransPostToID"), values.postToId);
+    transactions.setField(QStringLiteral("TransStatus"), values.kind);
+    transactions.setField(QStringLiteral("TransType"), QStringLiteral("C"));
+    transactions.setField(QStringLiteral("TransTax"), QStringLiteral("N"));
+    transactions.setField(QStringLiteral("TransRemark"), values.remark);
+    transactions.setField(QStringLiteral("TransCheckNumber"), FieldValue::null());
+    if (mark == PaymentTypeMark::Ach)
+        transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
+    transactions.setField(QStringLiteral("TransOID"), (*ids)[0]);
+    transactions.setField(QStringLiteral("TransPID"), (*ids)[1]);
+    transactions.setField(QStringLiteral("TransTID"), (*ids)[2]);
+    transactions.setField(QStringLiteral("TransUID"), (*ids)[3]);
+    transactions.update();
+
+    unit.commit();
+    return true;
+}
+
+void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber)
+{
+    dialogs.message(QStringLiteral("Not able to post check #") + checkNumber + QStringLiteral(" - post manually"),
+                    QStringLiteral("Post Transaction"), Dialogs::Icon::Information);
+}
+
+bool PostLedgerTransaction(Database& db, Dialogs& dialogs, Recordset& transactions, const PostingValues& values)
+{
+    const bool posted = postLedgerLine(db, transactions, values, PaymentTypeMark::Ach);
+    if (!posted)
+        reportUnpostedLine(dialogs, values.checkNumber);
+    return posted;
+}
