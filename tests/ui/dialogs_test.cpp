@@ -35,7 +35,7 @@ TEST(ConsoleDialogs, PrintsEveryBoxAndAnswersInOrder)
     EXPECT_THROW(dialogs.input(QStringLiteral("Other"), QStringLiteral("T"), QString()), UnansweredPrompt);
     out.flush();
     EXPECT_EQ(printed,
-              QStringLiteral("[Paywick] Line one\rLine two\n"
+              QStringLiteral("[Paywick] Line one\nLine two\n"
                              "[Paywick] Post? -> Yes\n[Paywick] Post? -> No\n[Paywick] Post? -> Cancel\n"
                              "[Company SiteID] Enter your company's SiteID for ACH Processing ->  77 \n"));
 

@@ -1,0 +1,356 @@
+#include "base/text_file.h"
+#include "ledger/account_resolution.h"
+#include "ledger/check_posting.h"
+#include "ledger/database.h"
+#include "ledger/recordset.h"
+#include "ledger/result_posting.h"
+#include "ledger/transaction_posting.h"
+#include "sample/sample_installation.h"
+#include "tests/support/test_support.h"
+#include "ui/scripted_dialogs.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = Dialogs::Answer;
+
+/// A small ledger: owner 3 owns property 7, where tenant 12 rents two units and tenant 13 has none;
+/// tenant 14's property 404 is not there, and property 8 belongs to an owner who is not there.
+struct Ledger {
+    Ledger()
+    {
+        path = folder.file(QStringLiteral("rmdatafl.mdb"));
+        Database::createFile(path, SampleInstallation::hostSchemaSql());
+        probe = std::make_unique<SqlProbe>(path);
+        probe->exec(QStringLiteral(
+            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OCurrBal) VALUES (3, 'Ann', 'Lee', 1000), "
+            "  (4, 'Ben', 'Moss', 0);"
+            "INSERT INTO Properties (PropID, POwnerID, PCurrBal) VALUES (7, 3, 500), (8, 99, 0);"
+            "INSERT INTO Tenants (TenantID, TPropID, TCurrBal) VALUES (12, 7, 100), (13, 7, 0), (14, 404, 0);"
+            "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, 'Apt 1', 50), (12, 'Apt 2', 5);"));
+        db = std::make_unique<Database>(path);
+    }
+
+    /// Every balance and the number of ledger rows, to show that nothing changed.
+    QString snapshot() const
+    {
+        return probe->column(QStringLiteral(
+                                 "SELECT group_concat(OCurrBal) FROM Owners UNION ALL SELECT group_concat(PCurrBal) "
+                                 "FROM Properties UNION ALL SELECT group_concat(TCurrBal) FROM Tenants UNION ALL "
+                                 "SELECT group_concat(UCurrBal) FROM Units UNION ALL SELECT count(*) FROM "
+                                 "Transactions UNION ALL SELECT count(*) FROM CheckDepPrinted UNION ALL SELECT "
+                                 "count(*) FROM SplitPrintedChecks UNION ALL SELECT group_concat(CkType) FROM "
+                                 "CheckEntered UNION ALL SELECT group_concat(CkType) FROM SplitChecks"))
+            .join(u'/');
+    }
+
+    QString value(const QString& sql) const { return probe->value(sql); }
+
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<SqlProbe> probe;
+    std::unique_ptr<Database> db;
+    ScriptedDialogs dialogs;
+};
+
+PostingValues line(const char* kind, std::int64_t id, const char* amount)
+{
+    PostingValues v;
+    v.accountId = 6010;
+    v.remark = QStringLiteral("Repairs");
+    v.amount = *Currency::parse(QString::fromLatin1(amount));
+    v.postToId = id;
+    v.kind = QString::fromLatin1(kind);
+    v.date = QDate(2026, 11, 30);
+    v.checkNumber = QStringLiteral("2045");
+    return v;
+}
+
+TEST(ResolvePostTo, WalksUpTheLedgerByKind)
+{
+    Ledger ledger;
+    struct Case {
+        const char* kind;
+        std::int64_t id;
+        std::optional<PostToIds> ids;
+    };
+    const Case cases[] = {
+        {"O", 999, PostToIds{999, 0, 0, 0}}, {"P", 7, PostToIds{3, 7, 0, 0}},    {"P", 8, PostToIds{99, 8, 0, 0}},
+        {"T", 12, PostToIds{3, 7, 12, 12}},  {"U", 12, PostToIds{3, 7, 12, 12}}, {"B", 12, PostToIds{3, 7, 12, 12}},
+        {"o", 3, PostToIds{0, 0, 0, 0}},     {"", 3, PostToIds{0, 0, 0, 0}},     {"Z", 12, PostToIds{0, 0, 0, 0}},
+        {"P", 404, std::nullopt},            {"T", 999, std::nullopt},           {"B", 14, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolvePostTo(*ledger.db, c.id, QString::fromLatin1(c.kind)), c.ids) << c.kind << c.id;
+}
+
+TEST(LedgerLine, EachKindChangesItsBalancesAndWritesOneNegativeRow)
+{
+    struct Case {
+        const char* kind;
+        std::int64_t id;
+        const char* balances; // owner 3, property 7, tenant 12, first unit of 12 after the posting
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"O", 3, "874.5|500|100|50", "3|0|0|0"},   {"P", 7, "1000|374.5|100|50", "3|7|0|0"},
+        {"T", 12, "1000|500|-25.5|50", "3|7|12|12"}, {"U", 12, "1000|500|100|-75.5", "3|7|12|12"},
+        {"B", 12, "1000|500|-25.5|-75.5", "3|7|12|12"}, {"Q", 12, "1000|500|100|50", "0|0|0|0"},
+    };
+    const QString balancesSql = QStringLiteral(
+        "SELECT (SELECT OCurrBal FROM Owners WHERE OwnerID = 3) || '|' || (SELECT PCurrBal FROM Properties WHERE "
+        "PropID = 7) || '|' || (SELECT TCurrBal FROM Tenants WHERE TenantID = 12) || '|' || (SELECT UCurrBal FROM "
+        "Units WHERE UTenantID = 12 ORDER BY rowid LIMIT 1)");
+    for (const Case& c : cases) {
+        Ledger ledger;
+        Recordset transactions = ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+        ASSERT_TRUE(PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-125.50")));
+        EXPECT_EQ(ledger.value(balancesSql), QString::fromLatin1(c.balances)) << c.kind;
+        EXPECT_EQ(ledger.probe->rows(QStringLiteral(
+                      "SELECT TransAmount, TransDate, TransAccountID, TransPostToID, TransStatus, TransType, TransTax, "
+                      "TransRemark, typeof(TransCheckNumber), TransPmtType, TransOID || '|' || TransPID || '|' || "
+                      "TransTID || '|' || TransUID FROM Transactions")),
+                  (QList<QStringList>{{"-125.5", "2026-11-30", "6010", QString::number(c.id), c.kind, "C", "N",
+                                       "Repairs", "null", "ACH", c.ids}}))
+            << c.kind;
+        EXPECT_TRUE(ledger.dialogs.boxes().isEmpty());
+    }
+
+    // A positive amount raises the balance, and the ledger row is still written negative.
+    Ledger ledger;
+    Recordset transactions = ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+    ASSERT_TRUE(postLedgerLine(*ledger.db, transactions, line("O", 3, "125.50"), PaymentTypeMark::Unset));
+    EXPECT_EQ(ledger.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"1125.5");
+    EXPECT_EQ(ledger.probe->rows(QStringLiteral("SELECT TransAmount, TransPmtType FROM Transactions")),
+              (QList<QStringList>{{"-125.5", QString()}}));
+}
+
+TEST(LedgerLine, AMissingTargetLeavesTheLedgerUntouched)
+{
+    struct Case {
+        const char* kind;
+        std::int64_t id;
+    };
+    // No owner 999; no property 404; no tenant 999; tenant 13 has no unit (alone and with "B");
+    // tenant 14's property is missing.
+    const Case cases[] = {{"O", 999}, {"P", 404}, {"T", 999}, {"U", 13}, {"B", 13}, {"T", 14}, {"B", 14}, {"U", 999}};
+    for (const Case& c : cases) {
+        Ledger ledger;
+        const QString before = ledger.snapshot();
+        Recordset transactions = ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+        EXPECT_FALSE(PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-40")))
+            << c.kind << c.id;
+        EXPECT_EQ(ledger.snapshot(), before) << c.kind << c.id;
+        ASSERT_EQ(ledger.dialogs.boxes().size(), 1);
+        EXPECT_EQ(ledger.dialogs.boxes().front().text, u"Not able to post check #2045 - post manually");
+        EXPECT_EQ(ledger.dialogs.boxes().front().title, u"Post Transaction");
+        EXPECT_EQ(ledger.dialogs.boxes().front().icon, Dialogs::Icon::Information);
+    }
+}
+
+/// Entered checks and an answer file in a small installation's working folder.
+struct AnswerRun : Ledger {
+    AnswerRun()
+    {
+        QDir(folder.path()).mkdir(QStringLiteral("Corvane"));
+        answerFile = folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"));
+        probe->exec(QStringLiteral(
+            "INSERT INTO CheckEntered (CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, CkRemark, "
+            "  CkType) VALUES "
+            "  (2045, 0, 'Ace Plumbing', -1, 150, '2026-11-03', 'INV-9', 'Leak', 'C'),"
+            "  (2046, 77, 'Ann Lee', 0, 20.5, '2026-11-04', 'INV-10', NULL, 'C'),"
+            "  (2047, 0, 'Ben Moss', 0, 60, '2026-11-05', '', 'Split', 'C');"
+            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkAccountID, CkPostTo, CkPostToID, CkRemark, CkStatus, "
+            "  CkType) VALUES "
+            "  (2045, 100, 6010, 'O', 3, 'Owner part', '', 'C'), (2045, 50, 6020, 'P', 7, NULL, '', 'C'),"
+            "  (2047, 40, 6030, 'Z', 3, 'No kind', '', 'C'), (2047, 20, 6040, 'O', 999, 'Gone', '', 'C');"));
+    }
+
+    void writeAnswers(const QByteArray& text) const { writeBytes(answerFile, text); }
+    ResultPostingOutcome post(bool cancelBefore = false)
+    {
+        cancel = cancelBefore;
+        return PostProcessedPayments(*db, dialogs, cancel, answerFile);
+    }
+    QStringList questions() const
+    {
+        QStringList texts;
+        for (const auto& box : dialogs.boxes())
+            if (box.kind == ScriptedDialogs::Kind::Question)
+                texts.append(box.text);
+        return texts;
+    }
+    QStringList notices() const
+    {
+        QStringList texts;
+        for (const auto& box : dialogs.messages())
+            texts.append(box.title + QStringLiteral(": ") + box.text);
+        return texts;
+    }
+
+    QString answerFile;
+    bool cancel = false;
+};
+
+const QString closing = QStringLiteral("Payment Distribution Notice: Process Complete - if any transactions did not get "
+                                       "posted with Paywick be sure to correct the error and try again or process "
+                                       "them manually.");
+
+TEST(AnswerPosting, AnAcceptedCheckBecomesAPrintedCheckWithItsLinesPosted)
+{
+    AnswerRun run;
+    run.writeAnswers("1|228731|11/30/2026|Y|ACCEPT|AUTH1|V17B2045|150.00\r\n");
+    run.dialogs.answer(Answer::Yes);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+
+    ASSERT_EQ(run.questions().size(), 1);
+    EXPECT_EQ(run.questions().front(), u"Vendor payment to Ace Plumbing\rAmount: $150\rDate: 11/3/2026\rInvoice: "
+                                       u"INV-9\rRemark: Leak\r\rDo you want to post this? (Cancel will skip ALL "
+                                       u"posting)");
+    EXPECT_EQ(run.dialogs.boxes().front().title, u"Paywick");
+    EXPECT_EQ(run.dialogs.boxes().front().icon, Dialogs::Icon::None);
+    EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesNoCancel);
+    EXPECT_EQ(run.notices(), QStringList{closing});
+
+    EXPECT_EQ(run.probe->rows(QStringLiteral(
+                  "SELECT CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, CkRemark, CkStatus, "
+                  "CkSplit, typeof(CkAccountID), typeof(CkPostToID), CkPostTo, CkType FROM CheckDepPrinted")),
+              (QList<QStringList>{{"1", "0", "Ace Plumbing", "-1", "150", "2026-11-03", "INV-9", "Leak", "P", "Y",
+                                   "null", "null", "", "C"}}));
+    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT CkNumber, CkAmount, CkAccountID, CkPostToID, CkRemark, CkType, "
+                                             "CkPostTo FROM SplitPrintedChecks ORDER BY CkID")),
+              (QList<QStringList>{{"1", "-100", "6010", "3", "Owner part", "C", "O"},
+                                  {"1", "-50", "6020", "7", QString(), "C", "P"}}));
+    EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"900");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT PCurrBal FROM Properties WHERE PropID = 7")), u"450");
+    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT TransAmount, TransDate, TransStatus, TransRemark, TransPmtType "
+                                             "FROM Transactions ORDER BY TransID")),
+              (QList<QStringList>{{"-100", "2026-11-03", "O", "Owner part", "ACH"},
+                                  {"-50", "2026-11-03", "P", "", "ACH"}}));
+    // The posted check is gone from the entered checks; its lines stay, marked.
+    EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered ORDER BY CkID")),
+              QStringList({"2046", "2047"}));
+    EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkType FROM SplitChecks WHERE CkNumber = 2045")),
+              QStringList({"X", "X"}));
+}
+
+TEST(AnswerPosting, ChecksWithoutLinesWithOddKindsAndWithMissingTargets)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|O3B2046|20.50\n2|s|d|Y|ACCEPT|a|O4B2047|60.00\n");
+    run.dialogs.answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    EXPECT_TRUE(run.questions().at(0).startsWith(u"Owner payment to Ann Lee\rAmount: $20.5\r"));
+    EXPECT_TRUE(run.questions().at(0).contains(u"\rRemark: \r\r"));
+
+    // 2046 has no lines: printed, removed, nothing in the ledgers. 2047: the "Z" line is copied but not
+    // posted; the line for a missing owner is reported and copied; both are marked.
+    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT CkNumber, CkAmount FROM CheckDepPrinted ORDER BY CkID")),
+              (QList<QStringList>{{"77", "20.5"}, {"0", "60"}}));
+    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT CkNumber, CkAmount, CkPostTo FROM SplitPrintedChecks")),
+              (QList<QStringList>{{"2", "-40", "Z"}, {"2", "-20", "O"}}));
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"0");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"1000");
+    EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkType FROM SplitChecks WHERE CkNumber = 2047")),
+              QStringList({"X", "X"}));
+    EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered")), QStringList{"2045"});
+    EXPECT_EQ(run.notices(), QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post "
+                                                         "manually"),
+                                          closing}));
+}
+
+TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n3|s|d|Y|ACCEPT|a|O4B2047|60\n");
+    const QString untouched = run.snapshot();
+    run.dialogs.answer(Answer::No).answer(Answer::Yes).answer(Answer::Cancel);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Cancelled);
+    EXPECT_TRUE(run.cancel);
+    EXPECT_EQ(run.questions().size(), 3);
+    EXPECT_TRUE(run.notices().isEmpty()) << "no clean-up and no closing message";
+    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT CkID, CkType FROM CheckEntered ORDER BY CkID")),
+              (QList<QStringList>{{"2045", "C"}, {"2046", "X"}, {"2047", "C"}}));
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
+
+    // The next run does not post 2046 again; it says so, posts the rest and removes both.
+    run.dialogs.clear();
+    run.dialogs.answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_EQ(run.post(true), ResultPostingOutcome::Completed) << "a run starts with Cancel cleared";
+    EXPECT_EQ(run.questions().size(), 2);
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"3");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
+    EXPECT_EQ(run.notices(),
+              QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
+                           QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
+                                          "Line 2, payment key O3B2046: entered check 2046 was already posted"),
+                           closing}));
+    EXPECT_NE(run.snapshot(), untouched);
+
+    // The same file again posts nothing more and tells which lines it passed over.
+    const QString after = run.snapshot();
+    run.dialogs.clear();
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    EXPECT_TRUE(run.questions().isEmpty());
+    EXPECT_EQ(run.snapshot(), after);
+    EXPECT_EQ(run.notices().first(),
+              QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
+                             "Line 1, payment key V1B2045: no entered check 2045 was found\r"
+                             "Line 2, payment key O3B2046: no entered check 2046 was found\r"
+                             "Line 3, payment key O4B2047: no entered check 2047 was found"));
+}
+
+TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int questions;
+        QStringList passedOver;
+    };
+    const QList<Case> cases = {
+        {"accepted but not paid", "1|s|d|N|ACCEPT|a|V1B2045|150\n", 0, {}},
+        {"paid but declined", "1|s|d|Y|DECLINE|a|V1B2045|150\n", 0, {}},
+        {"lower-case accept", "1|s|d|Y|accept|a|V1B2045|150\n", 0, {}},
+        {"short line", "1|s|d|Y\n", 0, {}},
+        {"key without B", "1|s|d|Y|ACCEPT|a|O32045|150\n", 0,
+         {"Line 1, payment key O32045: the key has no \"B\" after its first letter, so it names no check"}},
+        {"accepted line without a key", "1|s|d|Y|ACCEPT\n", 0,
+         {"Line 1, payment key : the key has no \"B\" after its first letter, so it names no check"}},
+        {"key ending the line with CR", "1|s|d|Y|ACCEPT|a|B1B2045\r\n", 1, {}},
+        {"blank first line", "   \n1|s|d|Y|ACCEPT|a|V1B2045|150\n", 0, {}},
+        {"blank line ends the list", "1|s|d|Y|ACCEPT|a|O3B2046|1\n\n2|s|d|Y|ACCEPT|a|V1B2045|150\n", 1, {}},
+    };
+    for (const Case& c : cases) {
+        AnswerRun run;
+        run.probe->exec(QStringLiteral("UPDATE CheckEntered SET CkType = 'X' WHERE CkID = 2047"));
+        run.writeAnswers(c.file);
+        for (int i = 0; i < c.questions; ++i)
+            run.dialogs.answer(Answer::Yes);
+        EXPECT_EQ(run.post(), ResultPostingOutcome::Completed) << c.name;
+        EXPECT_EQ(run.questions().size(), c.questions) << c.name;
+        QStringList expected;
+        if (!c.passedOver.isEmpty())
+            expected.append(QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r") +
+                            c.passedOver.join(u'\r'));
+        expected.append(closing);
+        EXPECT_EQ(run.notices(), expected) << c.name;
+        // The clean-up runs every time: the check left marked by an earlier run is removed.
+        EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered WHERE CkID = 2047")), u"0") << c.name;
+    }
+}
+
+TEST(AnswerPosting, MissingAnswerFileIsReportedWithItsPath)
+{
+    AnswerRun run;
+    const QString before = run.snapshot();
+    EXPECT_EQ(run.post(), ResultPostingOutcome::FileMissing);
+    EXPECT_EQ(run.notices(), QStringList{QStringLiteral("Paywick: Could not find the payment file: ") +
+                                         QDir::toNativeSeparators(run.answerFile)});
+    EXPECT_EQ(run.snapshot(), before);
+}
+
+} // namespace
