@@ -2,8 +2,8 @@
 
 #include "base/file_error.h"
 #include "ledger/engine_error.h"
-#include "sample/sample_installation.h"
 #include "menu_commands.h"
+#include "sample/sample_installation.h"
 #include "settings.h"
 #include "startup.h"
 #include "tools/system_platform.h"
@@ -149,11 +149,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
 
         if (!settings.HostDatabase) {
-            dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+            dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                            Dialogs::Icon::Information);
             return Failure;
         }
-        return MenuCommands::postProcessedPayments(settings, dialogs) == ResultPostingOutcome::FileMissing ? Failure
-                                                                                                            : Success;
+        return MenuCommands::postProcessedPayments(settings, dialogs) == ResultPostingOutcome::FileMissing
+                   ? Failure
+                   : Success;
     } catch (const UnansweredPrompt& prompt) {
         out.flush();
         err << "no answer for: " << prompt.prompt() << Qt::endl;

@@ -43,11 +43,14 @@ std::optional<PostToIds> ResolvePostTo(Database& db, std::int64_t id, const QStr
 
 QList<BalanceTarget> balanceTargets(const QString& kind)
 {
-    const BalanceTarget owner{QStringLiteral("Owners"), QStringLiteral("OwnerIDIndex"), QStringLiteral("OCurrBal")};
+    const BalanceTarget owner{QStringLiteral("Owners"), QStringLiteral("OwnerIDIndex"),
+                              QStringLiteral("OCurrBal")};
     const BalanceTarget property{QStringLiteral("Properties"), QStringLiteral("PropIDIndex"),
                                  QStringLiteral("PCurrBal")};
-    const BalanceTarget tenant{QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"), QStringLiteral("TCurrBal")};
-    const BalanceTarget unit{QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"), QStringLiteral("UCurrBal")};
+    const BalanceTarget tenant{QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"),
+                               QStringLiteral("TCurrBal")};
+    const BalanceTarget unit{QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"),
+                             QStringLiteral("UCurrBal")};
     if (kind == u"O")
         return {owner};
     if (kind == u"P")

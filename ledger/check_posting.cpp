@@ -24,8 +24,9 @@ QString confirmationText(const QString& kindLetter, Recordset& entered)
     const QString cr = QStringLiteral("\r");
     return (kindLetter == u"V" ? QStringLiteral("Vendor payment to ") : QStringLiteral("Owner payment to ")) +
            entered.field(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
-           entered.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) + cr +
-           QStringLiteral("Date: ") + (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
+           entered.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) +
+           cr + QStringLiteral("Date: ") +
+           (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
            QStringLiteral("Invoice: ") + entered.field(QStringLiteral("CkInvoice")).toText() + cr +
            QStringLiteral("Remark: ") + entered.field(QStringLiteral("CkRemark")).toText() + cr + cr +
            QStringLiteral("Do you want to post this? (Cancel will skip ALL posting)");
@@ -116,8 +117,9 @@ QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QSt
     return unposted;
 }
 
-CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets, bool& cancelAllPosting,
-                                     const QString& kindLetter, const QString& checkId)
+CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
+                                     bool& cancelAllPosting, const QString& kindLetter,
+                                     const QString& checkId)
 {
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:

@@ -42,5 +42,6 @@ enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPo
 /// PostEnteredCheck: asks the user to confirm the payment (Yes/No/Cancel, title "Paywick") and posts
 /// it on Yes. Cancel sets cancelAllPosting. A check that is missing or already marked "X" is not
 /// posted and nothing is asked.
-CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets, bool& cancelAllPosting,
-                                     const QString& kindLetter, const QString& checkId);
+CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
+                                     bool& cancelAllPosting, const QString& kindLetter,
+                                     const QString& checkId);

@@ -41,7 +41,8 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
 {
     cancelAllPosting = false;
     if (!QFileInfo::exists(answerFilePath)) {
-        dialogs.message(QStringLiteral("Could not find the payment file: ") + QDir::toNativeSeparators(answerFilePath),
+        dialogs.message(QStringLiteral("Could not find the payment file: ") +
+                            QDir::toNativeSeparators(answerFilePath),
                         QStringLiteral("Paywick"), Dialogs::Icon::Information);
         return ResultPostingOutcome::FileMissing;
     }
@@ -54,7 +55,9 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         if (Vb::trim(line).isEmpty())
             break;
         const QStringList fields = line.split(u'|');
-        const auto field = [&](int number) { return number <= fields.size() ? fields[number - 1] : QString(); };
+        const auto field = [&](int number) {
+            return number <= fields.size() ? fields[number - 1] : QString();
+        };
         if (field(5) != u"ACCEPT" || field(4) != u"Y")
             continue;
 
@@ -62,8 +65,9 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         const int lineNumber = int(i + 1);
         const qsizetype b = Vb::inStr(key, u"B", 2);
         if (b == 0) {
-            passedOver.append({lineNumber, key.trimmed(),
-                               QStringLiteral("the key has no \"B\" after its first letter, so it names no check")});
+            passedOver.append(
+                {lineNumber, key.trimmed(),
+                 QStringLiteral("the key has no \"B\" after its first letter, so it names no check")});
             continue;
         }
         const QString kind = Vb::left(key, 1);
@@ -74,8 +78,9 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
                                QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))});
             break;
         case CheckPostingOutcome::AlreadyPosted:
-            passedOver.append({lineNumber, key.trimmed(),
-                               QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))});
+            passedOver.append(
+                {lineNumber, key.trimmed(),
+                 QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))});
             break;
         default:
             break;
@@ -87,8 +92,9 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
     removePostedEnteredChecks(db);
     if (!passedOver.isEmpty())
         dialogs.message(passedOverText(passedOver), QStringLiteral("Paywick"), Dialogs::Icon::Information);
-    dialogs.message(QStringLiteral("Process Complete - if any transactions did not get posted with Paywick be sure to "
-                                   "correct the error and try again or process them manually."),
-                    QStringLiteral("Payment Distribution Notice"), Dialogs::Icon::Information);
+    dialogs.message(
+        QStringLiteral("Process Complete - if any transactions did not get posted with Paywick be sure to "
+                       "correct the error and try again or process them manually."),
+        QStringLiteral("Payment Distribution Notice"), Dialogs::Icon::Information);
     return ResultPostingOutcome::Completed;
 }

@@ -24,7 +24,8 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
         }
         balances.emplace_back(std::move(set), target.field);
     }
-    const std::optional<PostToIds> ids = found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;
+    const std::optional<PostToIds> ids =
+        found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;
     if (!ids)
         return false;
 
@@ -58,11 +59,13 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
 
 void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber)
 {
-    dialogs.message(QStringLiteral("Not able to post check #") + checkNumber + QStringLiteral(" - post manually"),
+    dialogs.message(QStringLiteral("Not able to post check #") + checkNumber +
+                        QStringLiteral(" - post manually"),
                     QStringLiteral("Post Transaction"), Dialogs::Icon::Information);
 }
 
-bool PostLedgerTransaction(Database& db, Dialogs& dialogs, Recordset& transactions, const PostingValues& values)
+bool PostLedgerTransaction(Database& db, Dialogs& dialogs, Recordset& transactions,
+                           const PostingValues& values)
 {
     const bool posted = postLedgerLine(db, transactions, values, PaymentTypeMark::Ach);
     if (!posted)

@@ -15,11 +15,11 @@ class Recordset;
 struct PostingValues {
     std::int64_t accountId = 0; ///< account category of the line
     QString remark;
-    Currency amount;            ///< signed change of the balance; the callers give the line's amount negated
+    Currency amount; ///< signed change of the balance; the callers give the line's amount negated
     std::int64_t postToId = 0;
-    QString kind;               ///< post-to kind letter: O, P, T, U or B
-    FieldValue date;            ///< date of the payment
-    QString checkNumber;        ///< the number the failure message names
+    QString kind;        ///< post-to kind letter: O, P, T, U or B
+    FieldValue date;     ///< date of the payment
+    QString checkNumber; ///< the number the failure message names
 };
 
 /// How the two posting routines differ: the processor's answer posting marks its rows as ACH
@@ -37,4 +37,5 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
 void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber);
 
 /// PostLedgerTransaction: one line of the processor's answer posting, reported when it cannot post.
-bool PostLedgerTransaction(Database& db, Dialogs& dialogs, Recordset& transactions, const PostingValues& values);
+bool PostLedgerTransaction(Database& db, Dialogs& dialogs, Recordset& transactions,
+                           const PostingValues& values);

@@ -32,8 +32,8 @@ Dialogs::Answer ConsoleDialogs::ask(const QString& text, const QString& title, B
     if (answer == Answer::Cancel && buttons != Buttons::YesNoCancel)
         answer = Answer::No; // a box without Cancel cannot answer it
     static const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
-    m_out << u'[' << title << QStringLiteral("] ") << consoleText(text) << QStringLiteral(" -> ") << names[int(answer)]
-          << Qt::endl;
+    m_out << u'[' << title << QStringLiteral("] ") << consoleText(text) << QStringLiteral(" -> ")
+          << names[int(answer)] << Qt::endl;
     return answer;
 }
 

@@ -1,3 +1,4 @@
+#include "base/text_file.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -139,6 +140,61 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
     run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")});
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("[Paywick] Company Paywick field not found\n")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 60, 8);
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const int accepted =
+        int(TextFile::read(folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")))
+                .count(QStringLiteral("|Y|ACCEPT|")));
+    ASSERT_GT(accepted, 2);
+
+    CliRun run = runCli(
+        {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("(Cancel will skip ALL posting) -> Yes\n")), accepted);
+    EXPECT_TRUE(run.out.endsWith(
+        QStringLiteral("[Payment Distribution Notice] Process Complete - if any transactions did not get "
+                       "posted with Paywick be "
+                       "sure to correct the error and try again or process them manually.\n")));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(), accepted);
+    const QString ledger =
+        probe.value(QStringLiteral("SELECT count(*) || '/' || sum(TransAmount) FROM Transactions"));
+
+    run = runCli(
+        {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.contains(QStringLiteral("-> Yes")));
+    EXPECT_EQ(run.out.count(QStringLiteral(": no entered check ")), accepted);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(), accepted);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) || '/' || sum(TransAmount) FROM Transactions")),
+              ledger);
+
+    // Answers run out: the command stops at the question, with nothing of that check written.
+    TempFolder other;
+    writeSample(other.path(), 60, 8);
+    run = runCli({QStringLiteral("--folder"), other.path(), QStringLiteral("--answers"),
+                  QStringLiteral("Y,N"), QStringLiteral("post-answers")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("no answer for: ")));
+    SqlProbe otherProbe(other.file(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_EQ(otherProbe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
+
+    QFile::remove(folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")));
+    run = runCli({QStringLiteral("--folder"), folder.path(), QStringLiteral("post-answers")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.out,
+        QStringLiteral("[Paywick] Could not find the payment file: ") +
+            QDir(folder.path()).absoluteFilePath(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")) +
+            u'\n');
 }
 
 } // namespace

@@ -157,3 +157,22 @@ TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PostProcessedPaymentsButtonPostsTheAnswerFile)
+{
+    ASSERT_TRUE(window->load());
+    ASSERT_TRUE(button("cmdPostACHPaymentFile")->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(button("cmdPostACHPaymentFile"), Qt::LeftButton);
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(dialogs.messages().back().title, u"Payment Distribution Notice");
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(),
+              20 - dialogs.pendingReplies());
+    EXPECT_GT(20 - dialogs.pendingReplies(), 0);
+}
+
+} // namespace

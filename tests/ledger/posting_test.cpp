@@ -37,13 +37,14 @@ struct Ledger {
     /// Every balance and the number of ledger rows, to show that nothing changed.
     QString snapshot() const
     {
-        return probe->column(QStringLiteral(
-                                 "SELECT group_concat(OCurrBal) FROM Owners UNION ALL SELECT group_concat(PCurrBal) "
-                                 "FROM Properties UNION ALL SELECT group_concat(TCurrBal) FROM Tenants UNION ALL "
-                                 "SELECT group_concat(UCurrBal) FROM Units UNION ALL SELECT count(*) FROM "
-                                 "Transactions UNION ALL SELECT count(*) FROM CheckDepPrinted UNION ALL SELECT "
-                                 "count(*) FROM SplitPrintedChecks UNION ALL SELECT group_concat(CkType) FROM "
-                                 "CheckEntered UNION ALL SELECT group_concat(CkType) FROM SplitChecks"))
+        return probe
+            ->column(QStringLiteral(
+                "SELECT group_concat(OCurrBal) FROM Owners UNION ALL SELECT group_concat(PCurrBal) "
+                "FROM Properties UNION ALL SELECT group_concat(TCurrBal) FROM Tenants UNION ALL "
+                "SELECT group_concat(UCurrBal) FROM Units UNION ALL SELECT count(*) FROM "
+                "Transactions UNION ALL SELECT count(*) FROM CheckDepPrinted UNION ALL SELECT "
+                "count(*) FROM SplitPrintedChecks UNION ALL SELECT group_concat(CkType) FROM "
+                "CheckEntered UNION ALL SELECT group_concat(CkType) FROM SplitChecks"))
             .join(u'/');
     }
 
@@ -78,10 +79,18 @@ TEST(ResolvePostTo, WalksUpTheLedgerByKind)
         std::optional<PostToIds> ids;
     };
     const Case cases[] = {
-        {"O", 999, PostToIds{999, 0, 0, 0}}, {"P", 7, PostToIds{3, 7, 0, 0}},    {"P", 8, PostToIds{99, 8, 0, 0}},
-        {"T", 12, PostToIds{3, 7, 12, 12}},  {"U", 12, PostToIds{3, 7, 12, 12}}, {"B", 12, PostToIds{3, 7, 12, 12}},
-        {"o", 3, PostToIds{0, 0, 0, 0}},     {"", 3, PostToIds{0, 0, 0, 0}},     {"Z", 12, PostToIds{0, 0, 0, 0}},
-        {"P", 404, std::nullopt},            {"T", 999, std::nullopt},           {"B", 14, std::nullopt},
+        {"O", 999, PostToIds{999, 0, 0, 0}},
+        {"P", 7, PostToIds{3, 7, 0, 0}},
+        {"P", 8, PostToIds{99, 8, 0, 0}},
+        {"T", 12, PostToIds{3, 7, 12, 12}},
+        {"U", 12, PostToIds{3, 7, 12, 12}},
+        {"B", 12, PostToIds{3, 7, 12, 12}},
+        {"o", 3, PostToIds{0, 0, 0, 0}},
+        {"", 3, PostToIds{0, 0, 0, 0}},
+        {"Z", 12, PostToIds{0, 0, 0, 0}},
+        {"P", 404, std::nullopt},
+        {"T", 999, std::nullopt},
+        {"B", 14, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResolvePostTo(*ledger.db, c.id, QString::fromLatin1(c.kind)), c.ids) << c.kind << c.id;
@@ -96,25 +105,30 @@ TEST(LedgerLine, EachKindChangesItsBalancesAndWritesOneNegativeRow)
         const char* ids;
     };
     const Case cases[] = {
-        {"O", 3, "874.5|500|100|50", "3|0|0|0"},   {"P", 7, "1000|374.5|100|50", "3|7|0|0"},
-        {"T", 12, "1000|500|-25.5|50", "3|7|12|12"}, {"U", 12, "1000|500|100|-75.5", "3|7|12|12"},
+        {"O", 3, "874.5|500|100|50", "3|0|0|0"},        {"P", 7, "1000|374.5|100|50", "3|7|0|0"},
+        {"T", 12, "1000|500|-25.5|50", "3|7|12|12"},    {"U", 12, "1000|500|100|-75.5", "3|7|12|12"},
         {"B", 12, "1000|500|-25.5|-75.5", "3|7|12|12"}, {"Q", 12, "1000|500|100|50", "0|0|0|0"},
     };
-    const QString balancesSql = QStringLiteral(
-        "SELECT (SELECT OCurrBal FROM Owners WHERE OwnerID = 3) || '|' || (SELECT PCurrBal FROM Properties WHERE "
-        "PropID = 7) || '|' || (SELECT TCurrBal FROM Tenants WHERE TenantID = 12) || '|' || (SELECT UCurrBal FROM "
-        "Units WHERE UTenantID = 12 ORDER BY rowid LIMIT 1)");
+    const QString balancesSql = QStringLiteral("SELECT (SELECT OCurrBal FROM Owners WHERE OwnerID = 3) || "
+                                               "'|' || (SELECT PCurrBal FROM Properties WHERE "
+                                               "PropID = 7) || '|' || (SELECT TCurrBal FROM Tenants WHERE "
+                                               "TenantID = 12) || '|' || (SELECT UCurrBal FROM "
+                                               "Units WHERE UTenantID = 12 ORDER BY rowid LIMIT 1)");
     for (const Case& c : cases) {
         Ledger ledger;
-        Recordset transactions = ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
-        ASSERT_TRUE(PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-125.50")));
+        Recordset transactions =
+            ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+        ASSERT_TRUE(
+            PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-125.50")));
         EXPECT_EQ(ledger.value(balancesSql), QString::fromLatin1(c.balances)) << c.kind;
-        EXPECT_EQ(ledger.probe->rows(QStringLiteral(
-                      "SELECT TransAmount, TransDate, TransAccountID, TransPostToID, TransStatus, TransType, TransTax, "
-                      "TransRemark, typeof(TransCheckNumber), TransPmtType, TransOID || '|' || TransPID || '|' || "
-                      "TransTID || '|' || TransUID FROM Transactions")),
-                  (QList<QStringList>{{"-125.5", "2026-11-30", "6010", QString::number(c.id), c.kind, "C", "N",
-                                       "Repairs", "null", "ACH", c.ids}}))
+        EXPECT_EQ(
+            ledger.probe->rows(QStringLiteral(
+                "SELECT TransAmount, TransDate, TransAccountID, TransPostToID, TransStatus, TransType, "
+                "TransTax, "
+                "TransRemark, typeof(TransCheckNumber), TransPmtType, TransOID || '|' || TransPID || '|' || "
+                "TransTID || '|' || TransUID FROM Transactions")),
+            (QList<QStringList>{{"-125.5", "2026-11-30", "6010", QString::number(c.id), c.kind, "C", "N",
+                                 "Repairs", "null", "ACH", c.ids}}))
             << c.kind;
         EXPECT_TRUE(ledger.dialogs.boxes().isEmpty());
     }
@@ -136,12 +150,15 @@ TEST(LedgerLine, AMissingTargetLeavesTheLedgerUntouched)
     };
     // No owner 999; no property 404; no tenant 999; tenant 13 has no unit (alone and with "B");
     // tenant 14's property is missing.
-    const Case cases[] = {{"O", 999}, {"P", 404}, {"T", 999}, {"U", 13}, {"B", 13}, {"T", 14}, {"B", 14}, {"U", 999}};
+    const Case cases[] = {{"O", 999}, {"P", 404}, {"T", 999}, {"U", 13},
+                          {"B", 13},  {"T", 14},  {"B", 14},  {"U", 999}};
     for (const Case& c : cases) {
         Ledger ledger;
         const QString before = ledger.snapshot();
-        Recordset transactions = ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
-        EXPECT_FALSE(PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-40")))
+        Recordset transactions =
+            ledger.db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+        EXPECT_FALSE(
+            PostLedgerTransaction(*ledger.db, ledger.dialogs, transactions, line(c.kind, c.id, "-40")))
             << c.kind << c.id;
         EXPECT_EQ(ledger.snapshot(), before) << c.kind << c.id;
         ASSERT_EQ(ledger.dialogs.boxes().size(), 1);
@@ -158,12 +175,14 @@ struct AnswerRun : Ledger {
         QDir(folder.path()).mkdir(QStringLiteral("Corvane"));
         answerFile = folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"));
         probe->exec(QStringLiteral(
-            "INSERT INTO CheckEntered (CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, CkRemark, "
+            "INSERT INTO CheckEntered (CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, "
+            "CkRemark, "
             "  CkType) VALUES "
             "  (2045, 0, 'Ace Plumbing', -1, 150, '2026-11-03', 'INV-9', 'Leak', 'C'),"
             "  (2046, 77, 'Ann Lee', 0, 20.5, '2026-11-04', 'INV-10', NULL, 'C'),"
             "  (2047, 0, 'Ben Moss', 0, 60, '2026-11-05', '', 'Split', 'C');"
-            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkAccountID, CkPostTo, CkPostToID, CkRemark, CkStatus, "
+            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkAccountID, CkPostTo, CkPostToID, CkRemark, "
+            "CkStatus, "
             "  CkType) VALUES "
             "  (2045, 100, 6010, 'O', 3, 'Owner part', '', 'C'), (2045, 50, 6020, 'P', 7, NULL, '', 'C'),"
             "  (2047, 40, 6030, 'Z', 3, 'No kind', '', 'C'), (2047, 20, 6040, 'O', 999, 'Gone', '', 'C');"));
@@ -195,9 +214,10 @@ struct AnswerRun : Ledger {
     bool cancel = false;
 };
 
-const QString closing = QStringLiteral("Payment Distribution Notice: Process Complete - if any transactions did not get "
-                                       "posted with Paywick be sure to correct the error and try again or process "
-                                       "them manually.");
+const QString closing =
+    QStringLiteral("Payment Distribution Notice: Process Complete - if any transactions did not get "
+                   "posted with Paywick be sure to correct the error and try again or process "
+                   "them manually.");
 
 TEST(AnswerPosting, AnAcceptedCheckBecomesAPrintedCheckWithItsLinesPosted)
 {
@@ -207,27 +227,31 @@ TEST(AnswerPosting, AnAcceptedCheckBecomesAPrintedCheckWithItsLinesPosted)
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
 
     ASSERT_EQ(run.questions().size(), 1);
-    EXPECT_EQ(run.questions().front(), u"Vendor payment to Ace Plumbing\rAmount: $150\rDate: 11/3/2026\rInvoice: "
-                                       u"INV-9\rRemark: Leak\r\rDo you want to post this? (Cancel will skip ALL "
-                                       u"posting)");
+    EXPECT_EQ(run.questions().front(),
+              u"Vendor payment to Ace Plumbing\rAmount: $150\rDate: 11/3/2026\rInvoice: "
+              u"INV-9\rRemark: Leak\r\rDo you want to post this? (Cancel will skip ALL "
+              u"posting)");
     EXPECT_EQ(run.dialogs.boxes().front().title, u"Paywick");
     EXPECT_EQ(run.dialogs.boxes().front().icon, Dialogs::Icon::None);
     EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesNoCancel);
     EXPECT_EQ(run.notices(), QStringList{closing});
 
-    EXPECT_EQ(run.probe->rows(QStringLiteral(
-                  "SELECT CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, CkRemark, CkStatus, "
-                  "CkSplit, typeof(CkAccountID), typeof(CkPostToID), CkPostTo, CkType FROM CheckDepPrinted")),
-              (QList<QStringList>{{"1", "0", "Ace Plumbing", "-1", "150", "2026-11-03", "INV-9", "Leak", "P", "Y",
-                                   "null", "null", "", "C"}}));
-    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT CkNumber, CkAmount, CkAccountID, CkPostToID, CkRemark, CkType, "
-                                             "CkPostTo FROM SplitPrintedChecks ORDER BY CkID")),
+    EXPECT_EQ(
+        run.probe->rows(QStringLiteral(
+            "SELECT CkID, CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkInvoice, CkRemark, CkStatus, "
+            "CkSplit, typeof(CkAccountID), typeof(CkPostToID), CkPostTo, CkType FROM CheckDepPrinted")),
+        (QList<QStringList>{{"1", "0", "Ace Plumbing", "-1", "150", "2026-11-03", "INV-9", "Leak", "P", "Y",
+                             "null", "null", "", "C"}}));
+    EXPECT_EQ(run.probe->rows(
+                  QStringLiteral("SELECT CkNumber, CkAmount, CkAccountID, CkPostToID, CkRemark, CkType, "
+                                 "CkPostTo FROM SplitPrintedChecks ORDER BY CkID")),
               (QList<QStringList>{{"1", "-100", "6010", "3", "Owner part", "C", "O"},
                                   {"1", "-50", "6020", "7", QString(), "C", "P"}}));
     EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"900");
     EXPECT_EQ(run.value(QStringLiteral("SELECT PCurrBal FROM Properties WHERE PropID = 7")), u"450");
-    EXPECT_EQ(run.probe->rows(QStringLiteral("SELECT TransAmount, TransDate, TransStatus, TransRemark, TransPmtType "
-                                             "FROM Transactions ORDER BY TransID")),
+    EXPECT_EQ(run.probe->rows(
+                  QStringLiteral("SELECT TransAmount, TransDate, TransStatus, TransRemark, TransPmtType "
+                                 "FROM Transactions ORDER BY TransID")),
               (QList<QStringList>{{"-100", "2026-11-03", "O", "Owner part", "ACH"},
                                   {"-50", "2026-11-03", "P", "", "ACH"}}));
     // The posted check is gone from the entered checks; its lines stay, marked.
@@ -257,15 +281,17 @@ TEST(AnswerPosting, ChecksWithoutLinesWithOddKindsAndWithMissingTargets)
     EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkType FROM SplitChecks WHERE CkNumber = 2047")),
               QStringList({"X", "X"}));
     EXPECT_EQ(run.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered")), QStringList{"2045"});
-    EXPECT_EQ(run.notices(), QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post "
-                                                         "manually"),
-                                          closing}));
+    EXPECT_EQ(run.notices(),
+              QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post "
+                                          "manually"),
+                           closing}));
 }
 
 TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
 {
     AnswerRun run;
-    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n3|s|d|Y|ACCEPT|a|O4B2047|60\n");
+    run.writeAnswers(
+        "1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n3|s|d|Y|ACCEPT|a|O4B2047|60\n");
     const QString untouched = run.snapshot();
     run.dialogs.answer(Answer::No).answer(Answer::Yes).answer(Answer::Cancel);
     EXPECT_EQ(run.post(), ResultPostingOutcome::Cancelled);
@@ -283,11 +309,12 @@ TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
     EXPECT_EQ(run.questions().size(), 2);
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"3");
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
-    EXPECT_EQ(run.notices(),
-              QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
-                           QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
-                                          "Line 2, payment key O3B2046: entered check 2046 was already posted"),
-                           closing}));
+    EXPECT_EQ(
+        run.notices(),
+        QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
+                     QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
+                                    "Line 2, payment key O3B2046: entered check 2046 was already posted"),
+                     closing}));
     EXPECT_NE(run.snapshot(), untouched);
 
     // The same file again posts nothing more and tells which lines it passed over.
@@ -316,9 +343,13 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
         {"paid but declined", "1|s|d|Y|DECLINE|a|V1B2045|150\n", 0, {}},
         {"lower-case accept", "1|s|d|Y|accept|a|V1B2045|150\n", 0, {}},
         {"short line", "1|s|d|Y\n", 0, {}},
-        {"key without B", "1|s|d|Y|ACCEPT|a|O32045|150\n", 0,
+        {"key without B",
+         "1|s|d|Y|ACCEPT|a|O32045|150\n",
+         0,
          {"Line 1, payment key O32045: the key has no \"B\" after its first letter, so it names no check"}},
-        {"accepted line without a key", "1|s|d|Y|ACCEPT\n", 0,
+        {"accepted line without a key",
+         "1|s|d|Y|ACCEPT\n",
+         0,
          {"Line 1, payment key : the key has no \"B\" after its first letter, so it names no check"}},
         {"key ending the line with CR", "1|s|d|Y|ACCEPT|a|B1B2045\r\n", 1, {}},
         {"blank first line", "   \n1|s|d|Y|ACCEPT|a|V1B2045|150\n", 0, {}},
@@ -334,12 +365,14 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
         EXPECT_EQ(run.questions().size(), c.questions) << c.name;
         QStringList expected;
         if (!c.passedOver.isEmpty())
-            expected.append(QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r") +
-                            c.passedOver.join(u'\r'));
+            expected.append(
+                QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r") +
+                c.passedOver.join(u'\r'));
         expected.append(closing);
         EXPECT_EQ(run.notices(), expected) << c.name;
         // The clean-up runs every time: the check left marked by an earlier run is removed.
-        EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered WHERE CkID = 2047")), u"0") << c.name;
+        EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered WHERE CkID = 2047")), u"0")
+            << c.name;
     }
 }
 
