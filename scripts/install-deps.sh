@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks to build, test and run PW-Crv. Quick when all is there.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest
-          libbenchmark-dev xvfb xauth bc)
+          libbenchmark-dev xvfb xauth bc time)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
