@@ -2,8 +2,6 @@
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh"
 cd "$root"
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
 ctest --preset default

@@ -1,23 +1,10 @@
 #include "console_dialogs.h"
 
-namespace {
-
-/// The host's boxes break lines with a carriage return alone; a terminal breaks them with a line feed.
-QString consoleText(const QString& text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(u'\r', u'\n');
-    return shown;
-}
-
-} // namespace
-
 ConsoleDialogs::ConsoleDialogs(QTextStream& out) : m_out(out) {}
 
 void ConsoleDialogs::message(const QString& text, const QString& title, Icon)
 {
-    m_out << u'[' << title << QStringLiteral("] ") << consoleText(text) << Qt::endl;
+    m_out << u'[' << title << QStringLiteral("] ") << withLineFeeds(text) << Qt::endl;
 }
 
 Dialogs::Answer ConsoleDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon)
@@ -32,7 +19,7 @@ Dialogs::Answer ConsoleDialogs::ask(const QString& text, const QString& title, B
     if (answer == Answer::Cancel && buttons != Buttons::YesNoCancel)
         answer = Answer::No; // a box without Cancel cannot answer it
     static const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
-    m_out << u'[' << title << QStringLiteral("] ") << consoleText(text) << QStringLiteral(" -> ")
+    m_out << u'[' << title << QStringLiteral("] ") << withLineFeeds(text) << QStringLiteral(" -> ")
           << names[int(answer)] << Qt::endl;
     return answer;
 }

@@ -26,6 +26,16 @@ public:
     /// A file dialog for opening a file; empty optional when the user cancels.
     virtual std::optional<QString> openFile(const QString& title, const QString& filter,
                                             const QString& folder) = 0;
+
+    /// The host's boxes break lines with a carriage return alone; Qt's boxes and a terminal break
+    /// them with a line feed.
+    static QString withLineFeeds(const QString& text)
+    {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        shown.replace(u'\r', u'\n');
+        return shown;
+    }
 };
 
 /// Raised by a non-interactive Dialogs when a question or input box has no answer left: the work

@@ -24,15 +24,6 @@ QMessageBox::Icon qtIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-/// The host's boxes break lines with a carriage return alone; Qt wants a line feed.
-QString boxText(const QString& text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(u'\r', u'\n');
-    return shown;
-}
-
 } // namespace
 
 QWidget* QtDialogs::parentWidget() const
@@ -42,7 +33,7 @@ QWidget* QtDialogs::parentWidget() const
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon)
 {
-    QMessageBox box(qtIcon(icon), title, boxText(text), QMessageBox::Ok, parentWidget());
+    QMessageBox box(qtIcon(icon), title, withLineFeeds(text), QMessageBox::Ok, parentWidget());
     box.exec();
 }
 
@@ -51,7 +42,7 @@ Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Button
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
     if (buttons == Buttons::YesNoCancel)
         standard |= QMessageBox::Cancel;
-    QMessageBox box(qtIcon(icon), title, boxText(text), standard, parentWidget());
+    QMessageBox box(qtIcon(icon), title, withLineFeeds(text), standard, parentWidget());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(buttons == Buttons::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {

@@ -26,23 +26,25 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = folder.file(QStringLiteral("rmdatafl.mdb"));
-        Database::createFile(path, SampleInstallation::hostSchemaSql());
+        path = writeLedger(
+            folder.path(),
+            QStringLiteral(
+                "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OCurrBal) VALUES (3, 'Ann', "
+                "'Lee', "
+                "'Y', 100);"
+                "INSERT INTO Properties (PropID, POwnerID, PropName, PCurrBal) VALUES (7, 3, 'Birch Court', "
+                "250.5);"
+                "INSERT INTO Tenants (TenantID, TPropID, TFirstName1, TLastName1, TACH, TCurrBal, TPayment) "
+                "VALUES "
+                "  (12, 7, 'Bo', 'Diaz', 'N', 10, 850), (13, 7, 'Cy', 'Eng', 'Y', 0, ' 850.00 USD');"
+                "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, '1 Oak St Apt 1', 5), "
+                "  (12, '1 Oak St Apt 2', 6), (13, '2 Oak St', 0);"
+                "INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkType) VALUES (1, 'Ann Lee', 150, 'C'), "
+                "  (2, 'Ace Plumbing', 75.25, 'C'), (3, 'Ann Lee', 10, 'X');"
+                "INSERT INTO SplitChecks (CkNumber, CkAmount, CkPostTo) VALUES (1, 100, 'O'), (1, 50, 'P'), "
+                "(2, "
+                "75.25, 'T');"));
         probe = std::make_unique<SqlProbe>(path);
-        probe->exec(QStringLiteral(
-            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OCurrBal) VALUES (3, 'Ann', 'Lee', "
-            "'Y', 100);"
-            "INSERT INTO Properties (PropID, POwnerID, PropName, PCurrBal) VALUES (7, 3, 'Birch Court', "
-            "250.5);"
-            "INSERT INTO Tenants (TenantID, TPropID, TFirstName1, TLastName1, TACH, TCurrBal, TPayment) "
-            "VALUES "
-            "  (12, 7, 'Bo', 'Diaz', 'N', 10, 850), (13, 7, 'Cy', 'Eng', 'Y', 0, ' 850.00 USD');"
-            "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, '1 Oak St Apt 1', 5), "
-            "  (12, '1 Oak St Apt 2', 6), (13, '2 Oak St', 0);"
-            "INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkType) VALUES (1, 'Ann Lee', 150, 'C'), "
-            "  (2, 'Ace Plumbing', 75.25, 'C'), (3, 'Ann Lee', 10, 'X');"
-            "INSERT INTO SplitChecks (CkNumber, CkAmount, CkPostTo) VALUES (1, 100, 'O'), (1, 50, 'P'), (2, "
-            "75.25, 'T');"));
         db = std::make_unique<Database>(path, 200);
     }
 

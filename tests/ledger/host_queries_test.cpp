@@ -51,6 +51,20 @@ void expectSorted(const QList<QStringList>& rows, const QList<bool>& numeric, co
     }
 }
 
+/// Walks a set, checks that its rows come in the order of sortFields, and returns the rows' keys
+/// ("<first key field>|<second key field>") sorted, to compare with the rows expected.
+QStringList orderedKeys(Recordset& set, const QStringList& sortFields, const QList<bool>& numeric,
+                        const QStringList& keyFields, const QString& what)
+{
+    const auto rows = readAll(set, sortFields + keyFields);
+    expectSorted(rows, numeric, what);
+    QStringList keys;
+    for (const auto& row : rows)
+        keys.append(row[row.size() - 2] + u'|' + row.back());
+    keys.sort();
+    return keys;
+}
+
 QStringList sortedFirstColumns(const QList<QStringList>& rows)
 {
     QStringList keys;
@@ -143,14 +157,9 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
         Recordset set = db->openRecordset(HostQueries::tenantJoin() +
                                           QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'") +
                                           QString::fromLatin1(c.order));
-        QStringList fields = c.fields;
-        fields << QStringLiteral("TenantID") << QStringLiteral("UAddress");
-        const auto rows = readAll(set, fields);
-        expectSorted(rows, c.numeric, QString::fromLatin1(c.order));
-        QStringList keys;
-        for (const auto& row : rows)
-            keys.append(row[row.size() - 2] + u'|' + row.back());
-        keys.sort();
+        const QStringList keys =
+            orderedKeys(set, c.fields, c.numeric, {QStringLiteral("TenantID"), QStringLiteral("UAddress")},
+                        QString::fromLatin1(c.order));
         EXPECT_EQ(keys, expected) << c.order;
         EXPECT_TRUE(keys.contains(QStringLiteral("6|") +
                                   probe->value("SELECT UAddress FROM Units WHERE UTenantID = 6")))
@@ -234,15 +243,10 @@ TEST_F(HostQueriesTest, PaymentSelectionUnionFindsEnrolledOwnersAndVendors)
     };
     for (const Case& c : cases) {
         Recordset set = db->openRecordset(selection + QString::fromLatin1(c.order));
-        QStringList fields = c.fields;
-        fields << QStringLiteral("CkID") << QStringLiteral("IDField");
-        const auto rows = readAll(set, fields);
-        expectSorted(rows, c.numeric, QString::fromLatin1(c.order));
-        QStringList keys;
-        for (const auto& row : rows)
-            keys.append(row[row.size() - 2] + u'|' + row.back());
-        keys.sort();
-        EXPECT_EQ(keys, expected) << c.order;
+        EXPECT_EQ(orderedKeys(set, c.fields, c.numeric, {QStringLiteral("CkID"), QStringLiteral("IDField")},
+                              QString::fromLatin1(c.order)),
+                  expected)
+            << c.order;
     }
 }
 

@@ -22,15 +22,18 @@ using Answer = Dialogs::Answer;
 struct Ledger {
     Ledger()
     {
-        path = folder.file(QStringLiteral("rmdatafl.mdb"));
-        Database::createFile(path, SampleInstallation::hostSchemaSql());
+        path = writeLedger(
+            folder.path(),
+            QStringLiteral(
+                "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OCurrBal) VALUES (3, 'Ann', 'Lee', "
+                "1000), "
+                "  (4, 'Ben', 'Moss', 0);"
+                "INSERT INTO Properties (PropID, POwnerID, PCurrBal) VALUES (7, 3, 500), (8, 99, 0);"
+                "INSERT INTO Tenants (TenantID, TPropID, TCurrBal) VALUES (12, 7, 100), (13, 7, 0), (14, "
+                "404, 0);"
+                "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, 'Apt 1', 50), (12, 'Apt 2', "
+                "5);"));
         probe = std::make_unique<SqlProbe>(path);
-        probe->exec(QStringLiteral(
-            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OCurrBal) VALUES (3, 'Ann', 'Lee', 1000), "
-            "  (4, 'Ben', 'Moss', 0);"
-            "INSERT INTO Properties (PropID, POwnerID, PCurrBal) VALUES (7, 3, 500), (8, 99, 0);"
-            "INSERT INTO Tenants (TenantID, TPropID, TCurrBal) VALUES (12, 7, 100), (13, 7, 0), (14, 404, 0);"
-            "INSERT INTO Units (UTenantID, UAddress, UCurrBal) VALUES (12, 'Apt 1', 50), (12, 'Apt 2', 5);"));
         db = std::make_unique<Database>(path);
     }
 

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "ledger/database.h"
 #include "sample/sample_installation.h"
 
 #include <QDir>
@@ -23,6 +24,14 @@ QString writeSample(const QString& folder, int tenants, std::uint64_t seed)
     options.seed = seed;
     SampleInstallation::write(folder, options);
     return QDir(folder).filePath(QStringLiteral("rmdatafl.mdb"));
+}
+
+QString writeLedger(const QString& folder, const QString& rowsSql)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("rmdatafl.mdb"));
+    Database::createFile(path, SampleInstallation::hostSchemaSql());
+    SqlProbe(path).exec(rowsSql);
+    return path;
 }
 
 SqlProbe::SqlProbe(const QString& path)

@@ -22,6 +22,10 @@ private:
 /// Writes a small sample installation into the folder and returns the ledger file's path.
 QString writeSample(const QString& folder, int tenants = 40, std::uint64_t seed = 7);
 
+/// Writes an empty ledger file of the host schema into the folder, adds rows with plain SQL, and
+/// returns its path.
+QString writeLedger(const QString& folder, const QString& rowsSql);
+
 /// Reads and changes a ledger file with plain SQL, straight through SQLite and not through the
 /// program's engine, so that a test checks what really landed in the file.
 class SqlProbe {
