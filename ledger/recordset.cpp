@@ -375,7 +375,7 @@ qsizetype Recordset::recordCount()
     return keys().rows - keys().deletedCount;
 }
 
-qsizetype Recordset::currentPosition() const
+qsizetype Recordset::currentPosition()
 {
     ensureLoaded();
     if (!m_sought)
@@ -384,8 +384,8 @@ qsizetype Recordset::currentPosition() const
     const Keyset& k = keys();
     for (qsizetype row = 0; row < k.rows; ++row)
         if (k.rowid(row, 0) == *m_sought) {
-            const_cast<Recordset*>(this)->m_pos = row;
-            const_cast<Recordset*>(this)->m_sought.reset();
+            m_pos = row;
+            m_sought.reset();
             return row;
         }
     throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),

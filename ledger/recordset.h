@@ -93,7 +93,7 @@ private:
     void requireType(RecordsetType type, const QString& operation) const;
     int columnIndex(const QString& name) const;
     std::int64_t currentRowid(int slot) const;
-    qsizetype currentPosition() const;
+    qsizetype currentPosition();
     const std::vector<FieldValue>& baseRow(int slot, std::int64_t rowid, bool fresh) const;
     qsizetype requireRow() const;
     FieldValue currentValue(int column, bool fresh) const;
