@@ -1,7 +1,6 @@
 #include "command_line.h"
 
-#include "base/file_error.h"
-#include "ledger/engine_error.h"
+#include "error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
 #include "settings.h"
@@ -160,17 +159,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out.flush();
         err << "no answer for: " << prompt.prompt() << Qt::endl;
         return Unanswered;
-    } catch (const EngineError& error) {
-        out.flush();
-        err << "pwcrv-cli: " << error.number() << ": " << error.description() << Qt::endl;
-        return Failure;
-    } catch (const FileError& error) {
-        out.flush();
-        err << "pwcrv-cli: " << error.description() << ": " << error.path() << Qt::endl;
-        return Failure;
     } catch (const std::exception& error) {
-        out.flush();
-        err << "pwcrv-cli: " << error.what() << Qt::endl;
+        // As the windowed program does: the failure is shown, and nothing half-written stays behind.
+        ErrorReport::show(dialogs, error);
         return Failure;
     }
 }

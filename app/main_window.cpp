@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "error_report.h"
 #include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
@@ -156,8 +157,7 @@ void MainWindow::run(const Command& command)
     } catch (const UnansweredPrompt&) {
         throw;
     } catch (const std::exception& error) {
-        m_dialogs.message(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what())),
-                          QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
+        ErrorReport::show(m_dialogs, error);
     }
 }
 

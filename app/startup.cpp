@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 #include "base/vb_text.h"
+#include "error_report.h"
 #include "host_preferences.h"
 #include "ledger/engine_error.h"
 #include "ledger/recordset.h"
@@ -43,11 +44,6 @@ void chooseVirtualServerPrinter(Platform& platform)
     for (const QString& printer : platform.printers())
         if (printer == wanted)
             platform.setCurrentPrinter(printer);
-}
-
-QString otherErrorText(int number, const QString& description)
-{
-    return QStringLiteral("Error %1: %2").arg(number).arg(description);
 }
 
 } // namespace
@@ -133,17 +129,11 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform)
                             Dialogs::Icon::Information);
             return Outcome::EndProgram;
         }
-        dialogs.message(otherErrorText(error.number(), error.description()),
-                        QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
-    } catch (const FileError& error) {
-        dialogs.message(
-            otherErrorText(error.number(), error.description() + QStringLiteral(": ") + error.path()),
-            QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
+        ErrorReport::show(dialogs, error);
     } catch (const UnansweredPrompt&) {
         throw;
     } catch (const std::exception& error) {
-        dialogs.message(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what())),
-                        QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
+        ErrorReport::show(dialogs, error);
     }
     return Outcome::StoppedByError;
 }

@@ -39,7 +39,8 @@ TEST(CommandLine, WritesASampleInstallation)
 
     const CliRun again = runCli({QStringLiteral("sample-installation"), target});
     EXPECT_EQ(again.status, 1) << "a folder with a ledger file is never overwritten";
-    EXPECT_TRUE(again.err.contains(QStringLiteral("already there")));
+    EXPECT_TRUE(again.out.startsWith(
+        QStringLiteral("[Paywick Error Message] Error: a ledger file is already there")));
 }
 
 TEST(CommandLine, BadUsageExitsWithTwo)
@@ -195,6 +196,28 @@ TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
         QStringLiteral("[Paywick] Could not find the payment file: ") +
             QDir(folder.path()).absoluteFilePath(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")) +
             u'\n');
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLine, ALedgerHeldByTheHostStopsThePostingWithNothingWritten)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 30, 8);
+    SqlProbe host(folder.file(QStringLiteral("rmdatafl.mdb")));
+    host.exec(QStringLiteral("BEGIN IMMEDIATE; UPDATE Company SET CName1 = CName1"));
+    const CliRun run = runCli(
+        {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
+    host.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("[Paywick Error Message] Error 3260: The Rentmoor data file is in use "
+                       "and locked by another program.")))
+        << run.out.toStdString();
+    EXPECT_EQ(host.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
+    EXPECT_EQ(host.value(QStringLiteral("SELECT count(*) FROM CheckEntered WHERE CkType = 'X'")), u"0");
 }
 
 } // namespace
