@@ -250,7 +250,7 @@ void Database::fail(int rc, const QString& operation, const QString& sql) const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int number = engineNumber(rc, message);
-    throw EngineError(number, engineDescription(number, message, m_path), operation, sql);
+    throw EngineError(number, engineDescription(number, message, m_path), operation, sql, message);
 }
 
 StatementLease Database::statement(const QString& sql)

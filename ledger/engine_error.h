@@ -34,17 +34,20 @@ public:
     };
 
     EngineError(int number, const QString& description, const QString& operation = {},
-                const QString& sql = {});
+                const QString& sql = {}, const QString& detail = {});
 
     int number() const { return m_number; }
     /// The text a message box shows for the failure.
     const QString& description() const { return m_description; }
     const QString& operation() const { return m_operation; }
     const QString& sql() const { return m_sql; }
+    /// SQLite's own words for the failure, when it came from SQLite.
+    const QString& detail() const { return m_detail; }
 
 private:
     int m_number;
     QString m_description;
     QString m_operation;
     QString m_sql;
+    QString m_detail;
 };
