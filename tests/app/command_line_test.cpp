@@ -66,10 +66,6 @@ TEST(CommandLine, BadUsageExitsWithTwo)
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST(CommandLine, SettingsPrintsTheInstallationsSettingsInOrder)
 {
     TempFolder folder;
@@ -143,10 +139,6 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("[Paywick] Company Paywick field not found\n")));
 }
 
-} // namespace
-
-namespace {
-
 TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
 {
     TempFolder folder;
@@ -197,10 +189,6 @@ TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
             QDir(folder.path()).absoluteFilePath(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")) +
             u'\n');
 }
-
-} // namespace
-
-namespace {
 
 TEST(CommandLine, ALedgerHeldByTheHostStopsThePostingWithNothingWritten)
 {

@@ -156,10 +156,6 @@ TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
     EXPECT_TRUE(dialogs.boxes().front().text.startsWith(u"Rentmoor data file not found"));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(MainWindowTest, PostProcessedPaymentsButtonPostsTheAnswerFile)
 {
     ASSERT_TRUE(window->load());
