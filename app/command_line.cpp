@@ -125,8 +125,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (command != u"sample-installation" && !args.isEmpty())
         return usage(err, command + QStringLiteral(" takes no arguments"));
     if (global.siteId)
-        dialogs.setInputAnswer(QStringLiteral("Enter your company's SiteID for ACH Processing"),
-                               *global.siteId);
+        dialogs.setInputAnswer(Startup::siteIdPrompt(), *global.siteId);
 
     try {
         if (command == u"sample-installation")

@@ -59,8 +59,7 @@ void PromptSiteID(Settings& settings, Dialogs& dialogs)
     Recordset company = settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
     company.moveFirst();
     const QString current = Vb::trim(company.field(QStringLiteral("CACHID")).toText());
-    const auto answer = dialogs.input(QStringLiteral("Enter your company's SiteID for ACH Processing"),
-                                      QStringLiteral("Company SiteID"), current);
+    const auto answer = dialogs.input(siteIdPrompt(), QStringLiteral("Company SiteID"), current);
     settings.SiteID = answer.value_or(QString());
     const QString trimmed = Vb::trim(settings.SiteID);
     if (trimmed.isEmpty())
@@ -73,6 +72,11 @@ void PromptSiteID(Settings& settings, Dialogs& dialogs)
 void CheckForPaymentFile(Settings& settings)
 {
     HostPreferences::LoadIDFile(settings);
+}
+
+QString siteIdPrompt()
+{
+    return QStringLiteral("Enter your company's SiteID for ACH Processing");
 }
 
 QString ledgerNotOpenText()

@@ -31,6 +31,9 @@ void PromptSiteID(Settings& settings, Dialogs& dialogs);
 /// Loads the host preferences file.
 void CheckForPaymentFile(Settings& settings);
 
+/// The input box's prompt for the site ID, which the command line answers with --site-id.
+QString siteIdPrompt();
+
 /// The text shown when the ledger file is needed but could not be opened at start-up.
 QString ledgerNotOpenText();
 

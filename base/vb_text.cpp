@@ -1,9 +1,5 @@
 #include "vb_text.h"
 
-#include <cmath>
-#include <limits>
-#include <stdexcept>
-
 namespace Vb {
 
 namespace {
@@ -151,15 +147,6 @@ double val(QStringView text)
     return valText(text).toDouble();
 }
 
-std::int64_t valWhole(QStringView text)
-{
-    const double value = std::nearbyint(val(text)); // CLng's rounding: half to even
-    if (!std::isfinite(value) || value < double(std::numeric_limits<std::int32_t>::min()) ||
-        value > double(std::numeric_limits<std::int32_t>::max()))
-        throw std::range_error("number does not fit a Long: " + text.toString().toStdString());
-    return std::int64_t(value);
-}
-
 bool isNumeric(QStringView text)
 {
     QStringView s = text;
@@ -303,11 +290,6 @@ qsizetype inStr(QStringView text, QStringView find, qsizetype start)
         return start;
     const qsizetype at = text.indexOf(find, start - 1);
     return at < 0 ? 0 : at + 1;
-}
-
-QString wholeText(std::int64_t value)
-{
-    return QString::number(value);
 }
 
 } // namespace Vb

@@ -15,9 +15,6 @@ QString valText(QStringView text);
 /// Val as a floating-point number, for ids and counts. Money goes through Currency::fromVal.
 double val(QStringView text);
 
-/// Val truncated to a whole number where it fits a Long; for keys such as a tenant number.
-std::int64_t valWhole(QStringView text);
-
 /// IsNumeric: the whole text, blanks around it aside, reads as a number (a sign, "$",
 /// thousands commas, one point, an exponent, or parentheses for a negative amount).
 bool isNumeric(QStringView text);
@@ -35,8 +32,5 @@ QString right(QStringView text, qsizetype count);
 QString mid(QStringView text, qsizetype start, qsizetype length = -1);
 /// InStr([start, ]text, find): the 1-based position of find at or after start, 0 when absent.
 qsizetype inStr(QStringView text, QStringView find, qsizetype start = 1);
-
-/// Str-like plain text of a whole number with no leading blank ("123", "-4").
-QString wholeText(std::int64_t value);
 
 } // namespace Vb

@@ -2,37 +2,24 @@
 
 #include "recordset.h"
 
-namespace {
-
-/// The row of a table with that key on the named index, or nothing.
-std::optional<Recordset> seekRow(Database& db, const QString& table, const QString& index, std::int64_t key)
-{
-    Recordset set = db.openRecordset(table, RecordsetType::Table);
-    set.setIndex(index);
-    set.seek(QStringLiteral("="), FieldValue(key));
-    if (set.noMatch())
-        return std::nullopt;
-    return set;
-}
-
-} // namespace
-
 std::optional<PostToIds> ResolvePostTo(Database& db, std::int64_t id, const QString& kind)
 {
     if (kind == u"O")
         return PostToIds{id, 0, 0, 0};
     if (kind == u"P") {
-        auto property = seekRow(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"), id);
+        auto property =
+            seekTable(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"), FieldValue(id));
         if (!property)
             return std::nullopt;
         return PostToIds{property->field(QStringLiteral("POwnerID")).toLong(), id, 0, 0};
     }
     if (kind == u"T" || kind == u"U" || kind == u"B") {
-        auto tenant = seekRow(db, QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"), id);
+        auto tenant =
+            seekTable(db, QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"), FieldValue(id));
         if (!tenant)
             return std::nullopt;
-        auto property = seekRow(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"),
-                                tenant->field(QStringLiteral("TPropID")).toLong());
+        auto property = seekTable(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"),
+                                  tenant->field(QStringLiteral("TPropID")));
         if (!property)
             return std::nullopt;
         return PostToIds{property->field(QStringLiteral("POwnerID")).toLong(),

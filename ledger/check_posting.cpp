@@ -2,6 +2,7 @@
 
 #include "base/vb_text.h"
 #include "database.h"
+#include "engine_error.h"
 #include "transaction_posting.h"
 #include "ui/dialogs.h"
 #include "unit_of_work.h"
@@ -53,19 +54,38 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
     return EnteredCheckState::Waiting;
 }
 
-QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId)
+std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
     UnitOfWork unit(db);
+
+    // Now that this unit holds the file, the entered check is read afresh: while its question stood
+    // open, another run may have posted it.
+    try {
+        entered.edit();
+    } catch (const EngineError& error) {
+        if (error.number() == EngineError::RecordDeleted)
+            return std::nullopt;
+        throw;
+    }
+    if (entered.field(QStringLiteral("CkType")).toText() == u"X") {
+        entered.cancelUpdate();
+        return std::nullopt;
+    }
+    entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+    entered.update();
 
     Recordset& printed = sets.printedChecks;
     printed.addNew();
     printed.setField(QStringLiteral("CkPayee"), entered.field(QStringLiteral("CkPayee")));
     printed.setField(QStringLiteral("CkVendorID"), entered.field(QStringLiteral("CkVendorID")));
     printed.setField(QStringLiteral("CkAmount"), entered.field(QStringLiteral("CkAmount")).toCurrency());
-    const FieldValue date = entered.field(QStringLiteral("CkDate"));
-    printed.setField(QStringLiteral("CkDate"), date.isNull() ? date : FieldValue(date.toDate()));
+    // The payment's date, without a time of day, goes to the printed check and to every ledger line.
+    FieldValue date = entered.field(QStringLiteral("CkDate"));
+    if (!date.isNull())
+        date = FieldValue(date.toDate());
+    printed.setField(QStringLiteral("CkDate"), date);
     printed.setField(QStringLiteral("CkInvoice"), entered.field(QStringLiteral("CkInvoice")));
     printed.setField(QStringLiteral("CkRemark"), entered.field(QStringLiteral("CkRemark")));
     printed.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
@@ -77,10 +97,6 @@ QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QSt
     printed.setField(QStringLiteral("CkType"), QStringLiteral("C"));
     const std::int64_t printedId = printed.field(QStringLiteral("CkID")).toLong();
     printed.update();
-
-    entered.edit();
-    entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
-    entered.update();
 
     const QString number = QString::number(std::int64_t(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
@@ -100,7 +116,7 @@ QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QSt
         values.amount = amount;
         values.postToId = splits.field(QStringLiteral("CkPostToID")).toLong();
         values.kind = splits.field(QStringLiteral("CkPostTo")).toText();
-        values.date = date.isNull() ? date : FieldValue(date.toDate());
+        values.date = date;
         values.checkNumber = number;
         line.update();
 
@@ -137,10 +153,10 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     }
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
-    // The question may have stood open a long while; the check is looked for again before posting.
-    if (findEnteredCheck(sets, checkId) != EnteredCheckState::Waiting)
+    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId);
+    if (!unposted)
         return CheckPostingOutcome::AlreadyPosted;
-    for (const QString& number : postEnteredCheckCore(db, sets, checkId))
+    for (const QString& number : *unposted)
         reportUnpostedLine(dialogs, number);
     return CheckPostingOutcome::Posted;
 }

@@ -33,8 +33,9 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 /// check (CkNumber kept), each distribution line is copied as a printed line of minus its absolute
 /// amount and posted to the ledgers when its kind is U, B, T, O or P, and the check and its lines
 /// are marked "X". The check lands whole. Returns the check numbers of the lines that could not be
-/// posted, for the caller to report once the file is free again.
-QStringList postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId);
+/// posted, for the caller to report once the file is free again; nothing when the check was marked
+/// or removed by another run since it was found, in which case nothing is written.
+std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId);
 
 /// The outcome of PostEnteredCheck for one payment.
 enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPosted };

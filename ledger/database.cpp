@@ -17,13 +17,6 @@ QString fromUtf8(const unsigned char* text)
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
 }
 
-QString quotedName(const QString& name)
-{
-    QString doubled = name;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
-}
-
 /// Val(x) with the host's rules: numbers pass through, text is read by its leading number.
 void sqlVal(sqlite3_context* context, int, sqlite3_value** argv)
 {
@@ -317,17 +310,17 @@ QList<QList<FieldValue>> Database::query(const QString& sql, const QList<FieldVa
     for (int i = 0; i < values.size(); ++i)
         bindValue(*this, lease.get(), i + 1, values[i], sql);
     QList<QList<FieldValue>> rows;
-    const int columns = sqlite3_column_count(lease.get());
+    QList<FieldKind> kinds;
+    for (int c = 0; c < sqlite3_column_count(lease.get()); ++c) {
+        const char* declared = sqlite3_column_decltype(lease.get(), c);
+        kinds.append(declared ? kindOfDeclaredType(QString::fromUtf8(declared)) : FieldKind::Unknown);
+    }
     int rc;
     while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
         QList<FieldValue> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const char* declared = sqlite3_column_decltype(lease.get(), c);
-            row.append(
-                readValue(lease.get(), c,
-                          declared ? kindOfDeclaredType(QString::fromUtf8(declared)) : FieldKind::Unknown));
-        }
+        row.reserve(kinds.size());
+        for (int c = 0; c < kinds.size(); ++c)
+            row.append(readValue(lease.get(), c, kinds[c]));
         rows.append(row);
     }
     if (rc != SQLITE_DONE)
@@ -342,7 +335,7 @@ const TableInfo& Database::tableInfo(const QString& table)
         return **found;
 
     auto info = std::make_shared<TableInfo>();
-    const QString pragma = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table));
+    const QString pragma = QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table));
     {
         StatementLease lease = statement(pragma);
         int rc;
@@ -408,17 +401,26 @@ QString Database::indexColumn(const QString& table, const QString& index)
 
 std::int64_t Database::nextKey(const TableInfo& table)
 {
-    std::int64_t next = 0;
-    if (table.autoIncrement) {
-        const auto seq =
-            query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {FieldValue(table.name)});
-        if (!seq.isEmpty())
-            next = seq.front().at(0).toLong();
-    }
-    const auto max = query(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName(table.name)));
-    if (!max.isEmpty())
-        next = std::max(next, max.front().at(0).toLong());
-    return next + 1;
+    // An AUTOINCREMENT key never hands out an id again, even one whose row was deleted.
+    if (!table.autoIncrement)
+        return query(QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM %1").arg(sqlName(table.name)))
+            .front()
+            .at(0)
+            .toLong();
+    return query(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
+                     .arg(sqlName(table.name)),
+                 {FieldValue(table.name)})
+        .front()
+        .at(0)
+        .toLong();
+}
+
+QString sqlName(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
 }
 
 FieldKind kindOfDeclaredType(const QString& declared)

@@ -116,6 +116,8 @@ private:
     int m_unitDepth = 0;
 };
 
+/// A table or column name quoted for SQLite.
+QString sqlName(const QString& name);
 /// Binds a value to a statement parameter (1-based) as the column kind stores it.
 void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValue& value, const QString& sql);
 /// Reads a result column as a value of the given kind.

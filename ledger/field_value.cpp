@@ -36,6 +36,16 @@ QString FieldValue::hostDateText(const QDate& date)
 QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
 {
     const QString t = text.trimmed();
+    // The ledger file's own forms first: every date read from the file comes through here.
+    if (t.size() == 10 || (t.size() == 19 && t[10] == u' ')) {
+        const QDate date = QDate::fromString(t.left(10), Qt::ISODate);
+        const QTime time = t.size() == 19 ? QTime::fromString(t.mid(11), Qt::ISODate) : QTime(0, 0);
+        if (date.isValid() && time.isValid()) {
+            if (hasTime)
+                *hasTime = t.size() == 19;
+            return QDateTime(date, time);
+        }
+    }
     static const char* const withTime[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy H:mm:ss",
                                            "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm"};
     for (const char* format : withTime) {

@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::int64_t noRow = std::numeric_limits<std::int64_t>::min();
 
-QString quotedName(const QString& name)
-{
-    QString doubled = name;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
-}
-
 bool isBareName(const QString& source)
 {
     const auto tokens = AccessSql::tokenize(source.trimmed());
@@ -109,6 +102,7 @@ struct Recordset::Keyset {
 
     bool loaded = false;
     QString orderColumn; ///< table sets: the current index's column, empty for rowid order
+    QString seekSql;     ///< table sets: the query that seeks a key on the current index
     std::vector<std::int64_t> rowids;
     std::vector<FieldValue> stored;
     std::vector<char> deleted;
@@ -137,7 +131,7 @@ namespace {
 BaseTable makeBaseTable(Database& db, const QString& name)
 {
     const TableInfo& info = db.tableInfo(name);
-    return {&info, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quotedName(info.name))};
+    return {&info, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqlName(info.name))};
 }
 
 void openTableSet(Database& db, Recordset::Keyset& k)
@@ -155,9 +149,8 @@ void openDynaset(Database& db, Recordset::Keyset& k)
     if (isBareName(k.source)) {
         const QString name = AccessSql::tokenize(k.source.trimmed()).front().text;
         const TableInfo& info = db.tableInfo(name);
-        translation.sql = QStringLiteral("SELECT * FROM %1").arg(quotedName(info.name));
-        translation.keyedSql =
-            QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(quotedName(info.name));
+        translation.sql = QStringLiteral("SELECT * FROM %1").arg(sqlName(info.name));
+        translation.keyedSql = QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(sqlName(info.name));
         translation.tables = {{info.name, {}}};
     } else {
         translation = AccessSql::translate(k.source);
@@ -224,6 +217,17 @@ void openDynaset(Database& db, Recordset::Keyset& k)
 
 } // namespace
 
+std::optional<Recordset> seekTable(Database& db, const QString& table, const QString& index,
+                                   const FieldValue& key)
+{
+    Recordset set = db.openRecordset(table, RecordsetType::Table);
+    set.setIndex(index);
+    set.seek(QStringLiteral("="), key);
+    if (set.noMatch())
+        return std::nullopt;
+    return set;
+}
+
 Recordset::Recordset(Database& db, const QString& source, RecordsetType type)
     : m_db(&db), m_keys(std::make_shared<Keyset>())
 {
@@ -288,9 +292,9 @@ void Recordset::ensureLoaded() const
         return;
     const TableInfo& info = *k.tables.front().info;
     const QString sql = k.orderColumn.isEmpty()
-                            ? QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedName(info.name))
+                            ? QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(sqlName(info.name))
                             : QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
-                                  .arg(quotedName(info.name), quotedName(k.orderColumn));
+                                  .arg(sqlName(info.name), sqlName(k.orderColumn));
     StatementLease lease = m_db->statement(sql);
     k.rowids.clear();
     k.deleted.clear();
@@ -324,14 +328,6 @@ bool Recordset::eof()
     return m_pos >= keys().rows;
 }
 
-bool Recordset::bof()
-{
-    if (m_sought)
-        return false;
-    ensureLoaded();
-    return m_pos < 0 || keys().rows == 0;
-}
-
 void Recordset::moveFirst()
 {
     ensureLoaded();
@@ -348,25 +344,6 @@ void Recordset::moveNext()
                           QStringLiteral("MoveNext"), keys().source);
     m_pos = from + 1;
     skipDeletedForward();
-}
-
-void Recordset::movePrevious()
-{
-    qsizetype pos = currentPosition() - 1;
-    while (pos >= 0 && keys().isDeleted(pos))
-        --pos;
-    m_pos = pos;
-}
-
-void Recordset::moveLast()
-{
-    ensureLoaded();
-    m_sought.reset();
-    m_pos = keys().rows - 1;
-    while (m_pos >= 0 && keys().isDeleted(m_pos))
-        --m_pos;
-    if (m_pos < 0)
-        m_pos = keys().rows;
 }
 
 qsizetype Recordset::recordCount()
@@ -399,6 +376,8 @@ void Recordset::setIndex(const QString& index)
     const QString column = m_db->indexColumn(k.tables.front().info->name, index);
     if (column.compare(k.orderColumn, Qt::CaseInsensitive) != 0) {
         k.orderColumn = column;
+        k.seekSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                        .arg(sqlName(k.tables.front().info->name), sqlName(column));
         k.loaded = false;
     }
     m_sought.reset();
@@ -418,8 +397,7 @@ void Recordset::seek(const QString& comparison, const FieldValue& key)
                           QStringLiteral("Seek supports the comparison \"=\" only."), QStringLiteral("Seek"),
                           k.source);
     const TableInfo& info = *k.tables.front().info;
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
-                            .arg(quotedName(info.name), quotedName(k.orderColumn));
+    const QString& sql = k.seekSql;
     StatementLease lease = m_db->statement(sql);
     const int column = info.columnIndex(k.orderColumn);
     bindValue(*m_db, lease.get(), 1, coerceValue(key, info.columns[column].kind, k.orderColumn), sql);
@@ -451,14 +429,6 @@ int Recordset::columnIndex(const QString& name) const
     }
     throw EngineError(EngineError::ItemNotFound, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("Fields(%1)").arg(name), k.source);
-}
-
-QStringList Recordset::fieldNames() const
-{
-    QStringList names;
-    for (const ResultColumn& c : keys().columns)
-        names.append(c.name);
-    return names;
 }
 
 qsizetype Recordset::requireRow() const
@@ -617,7 +587,7 @@ void Recordset::writeEdit()
         QStringList sets;
         QList<FieldValue> values;
         for (const auto& [tableColumn, value] : changes) {
-            sets.append(quotedName(info.columns[std::size_t(tableColumn)].name) + QStringLiteral(" = ?"));
+            sets.append(sqlName(info.columns[std::size_t(tableColumn)].name) + QStringLiteral(" = ?"));
             values.append(value);
         }
         const std::int64_t rowid = currentRowid(slot);
@@ -626,7 +596,7 @@ void Recordset::writeEdit()
                               QStringLiteral("Update"), k.source);
         values.append(FieldValue(rowid));
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(quotedName(info.name), sets.join(QStringLiteral(", ")));
+                                .arg(sqlName(info.name), sets.join(QStringLiteral(", ")));
         if (m_db->execute(sql, values) != 1)
             throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
                               QStringLiteral("Update"), k.source);
@@ -648,19 +618,19 @@ void Recordset::writeNew()
     for (const auto& [column, value] : m_pending) {
         const int tableColumn = k.columns[std::size_t(column)].tableColumn;
         keySet = keySet || tableColumn == info.keyColumn;
-        names.append(quotedName(info.columns[std::size_t(tableColumn)].name));
+        names.append(sqlName(info.columns[std::size_t(tableColumn)].name));
         marks.append(QStringLiteral("?"));
         values.append(value);
     }
     if (info.keyColumn >= 0 && !keySet) {
-        names.append(quotedName(info.columns[std::size_t(info.keyColumn)].name));
+        names.append(sqlName(info.columns[std::size_t(info.keyColumn)].name));
         marks.append(QStringLiteral("?"));
         values.append(FieldValue(m_newKey));
     }
     const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(info.name))
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlName(info.name))
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quotedName(info.name), names.join(QStringLiteral(", ")),
+                                  .arg(sqlName(info.name), names.join(QStringLiteral(", ")),
                                        marks.join(QStringLiteral(", ")));
     m_db->execute(sql, values);
     if (!k.loaded)
@@ -700,7 +670,7 @@ void Recordset::deleteRecord()
     const qsizetype row = currentPosition();
     const std::int64_t rowid = currentRowid(0);
     const TableInfo& info = *k.tables.front().info;
-    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(info.name)),
+    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sqlName(info.name)),
                   {FieldValue(rowid)});
     markDeleted(row);
 }
@@ -764,7 +734,7 @@ void Recordset::find(const QString& criteria, qsizetype start)
             const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
             const QString sql =
                 QStringLiteral("SELECT rowid, %1 FROM %2")
-                    .arg(quotedName(info.columns[std::size_t(c.tableColumn)].name), quotedName(info.name));
+                    .arg(sqlName(info.columns[std::size_t(c.tableColumn)].name), sqlName(info.name));
             std::unordered_map<std::int64_t, FieldValue> values;
             StatementLease lease = m_db->statement(sql);
             int rc;

@@ -47,11 +47,8 @@ public:
     void close();
 
     bool eof();
-    bool bof();
     void moveFirst();
     void moveNext();
-    void movePrevious();
-    void moveLast();
     /// The rows of the set that have not been deleted.
     qsizetype recordCount();
 
@@ -64,7 +61,6 @@ public:
     void findNext(const QString& criteria);
     bool noMatch() const { return m_noMatch; }
 
-    QStringList fieldNames() const;
     /// Fields(name): a field by its name, or "Table.Field"; EngineError 3265 when there is none.
     FieldValue field(const QString& name);
     void setField(const QString& name, const FieldValue& value);
@@ -120,3 +116,7 @@ private:
     };
     mutable std::vector<CachedRow> m_cache;
 };
+
+/// A table set on the row whose key on the named index equals key, or nothing when there is none.
+std::optional<Recordset> seekTable(Database& db, const QString& table, const QString& index,
+                                   const FieldValue& key);

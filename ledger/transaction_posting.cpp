@@ -15,14 +15,12 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
     std::vector<std::pair<Recordset, QString>> balances;
     bool found = true;
     for (const BalanceTarget& target : balanceTargets(values.kind)) {
-        Recordset set = db.openRecordset(target.table, RecordsetType::Table);
-        set.setIndex(target.index);
-        set.seek(QStringLiteral("="), FieldValue(values.postToId));
-        if (set.noMatch()) {
+        std::optional<Recordset> set = seekTable(db, target.table, target.index, FieldValue(values.postToId));
+        if (!set) {
             found = false;
             break;
         }
-        balances.emplace_back(std::move(set), target.field);
+        balances.emplace_back(std::move(*set), target.field);
     }
     const std::optional<PostToIds> ids =
         found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;

@@ -2,7 +2,7 @@
 
 void ScriptedDialogs::message(const QString& text, const QString& title, Icon icon)
 {
-    m_boxes.append({Kind::Message, icon, title, text, Buttons::Ok});
+    m_boxes.append({Kind::Message, icon, title, text, Buttons::Ok, {}});
 }
 
 ScriptedDialogs::Reply ScriptedDialogs::next(const QString& prompt)
@@ -14,7 +14,7 @@ ScriptedDialogs::Reply ScriptedDialogs::next(const QString& prompt)
 
 Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
-    m_boxes.append({Kind::Question, icon, title, text, buttons});
+    m_boxes.append({Kind::Question, icon, title, text, buttons, {}});
     const Reply reply = next(text);
     if (!std::holds_alternative<Answer>(reply))
         throw UnansweredPrompt(text);
@@ -24,8 +24,7 @@ Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString& title, 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,
                                               const QString& defaultText)
 {
-    m_boxes.append({Kind::Input, Icon::None, title, prompt, Buttons::Ok});
-    Q_UNUSED(defaultText);
+    m_boxes.append({Kind::Input, Icon::None, title, prompt, Buttons::Ok, defaultText});
     const Reply reply = next(prompt);
     if (!std::holds_alternative<std::optional<QString>>(reply))
         throw UnansweredPrompt(prompt);
@@ -35,7 +34,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
 std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter,
                                                  const QString& folder)
 {
-    m_boxes.append({Kind::OpenFile, Icon::None, title, filter + u'\n' + folder, Buttons::Ok});
+    m_boxes.append({Kind::OpenFile, Icon::None, title, filter + u'\n' + folder, Buttons::Ok, {}});
     const Reply reply = next(title);
     if (!std::holds_alternative<std::optional<QString>>(reply))
         throw UnansweredPrompt(title);

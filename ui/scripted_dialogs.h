@@ -21,6 +21,7 @@ public:
         QString title;
         QString text;
         Buttons buttons = Buttons::Ok;
+        QString defaultText; ///< what an input box offered
     };
 
     using Reply = std::variant<Answer, std::optional<QString>>;

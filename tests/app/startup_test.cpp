@@ -156,6 +156,7 @@ TEST_F(StartupTest, SiteIdIsAskedForWhileTheStoredOneIsBlank)
     EXPECT_TRUE(dialogs.boxes().isEmpty());
     dialogs.reply(QStringLiteral("O'Neil \"7\"; DROP TABLE Company"));
     Startup::PromptSiteID(settings, dialogs);
+    EXPECT_EQ(dialogs.boxes().front().defaultText, u"77") << "the box offers the stored site ID, trimmed";
     EXPECT_EQ(probe->value(QStringLiteral("SELECT CACHID FROM Company")),
               u"O'Neil \"7\"; DROP TABLE Company");
     EXPECT_EQ(dialogs.boxes().size(), 1);

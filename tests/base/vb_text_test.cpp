@@ -32,9 +32,6 @@ TEST(Val, TenantReferencesReadFromTheirSecondCharacter)
     EXPECT_EQ(tenantNumber("T12A"), u"12");
     EXPECT_EQ(tenantNumber("TX"), u"0");
     EXPECT_DOUBLE_EQ(Vb::val(u"-12.25"), -12.25);
-    EXPECT_EQ(Vb::valWhole(u"12.5"), 12);
-    EXPECT_EQ(Vb::valWhole(u"13.5"), 14);
-    EXPECT_THROW(Vb::valWhole(u"99999999999"), std::range_error);
 }
 
 TEST(IsNumeric, AcceptsWhatTheHostTakesForANumber)

@@ -379,6 +379,39 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
     }
 }
 
+/// Answers Yes, but while the question stands open another run posts the same check.
+class RacedDialogs : public ScriptedDialogs {
+public:
+    explicit RacedDialogs(SqlProbe& otherRun) : m_otherRun(otherRun) {}
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        m_otherRun.exec(QStringLiteral("UPDATE CheckEntered SET CkType = 'X' WHERE CkID = 2045"));
+        ScriptedDialogs::ask(text, title, buttons, icon);
+        return Answer::Yes;
+    }
+
+private:
+    SqlProbe& m_otherRun;
+};
+
+TEST(AnswerPosting, ACheckPostedByAnotherRunWhileTheQuestionStoodOpenIsNotPostedAgain)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    RacedDialogs dialogs(*run.probe);
+    dialogs.answer(Answer::Yes);
+    bool cancel = false;
+    EXPECT_EQ(PostProcessedPayments(*run.db, dialogs, cancel, run.answerFile),
+              ResultPostingOutcome::Completed);
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"0");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"1000");
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().front().text,
+              u"These accepted payments in the payment file were not posted:\r"
+              u"Line 1, payment key V1B2045: entered check 2045 was already posted");
+}
+
 TEST(AnswerPosting, MissingAnswerFileIsReportedWithItsPath)
 {
     AnswerRun run;
