@@ -71,21 +71,26 @@ void DataGrid::applyColumnLayout()
     }
 }
 
-void DataGrid::setColumnWidthTwips(int column, int twips)
+GridColumn* DataGrid::layoutOf(int column)
 {
     if (m_recordsetModel)
-        m_recordsetModel->column(column).widthTwips = twips;
-    else if (m_arrayModel)
-        m_arrayModel->column(column).widthTwips = twips;
+        return &m_recordsetModel->column(column);
+    if (m_arrayModel)
+        return &m_arrayModel->column(column);
+    return nullptr;
+}
+
+void DataGrid::setColumnWidthTwips(int column, int twips)
+{
+    if (GridColumn* layout = layoutOf(column))
+        layout->widthTwips = twips;
     applyColumnLayout();
 }
 
 void DataGrid::setColumnVisible(int column, bool visible)
 {
-    if (m_recordsetModel)
-        m_recordsetModel->column(column).visible = visible;
-    else if (m_arrayModel)
-        m_arrayModel->column(column).visible = visible;
+    if (GridColumn* layout = layoutOf(column))
+        layout->visible = visible;
     applyColumnLayout();
 }
 

@@ -39,6 +39,7 @@ private:
     void syncViewFromSelection();
     void syncSelectionFromView();
     const QList<GridColumn>* columns() const;
+    GridColumn* layoutOf(int column);
 
     RecordsetModel* m_recordsetModel = nullptr;
     ArrayModel* m_arrayModel = nullptr;
