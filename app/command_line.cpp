@@ -1,11 +1,12 @@
 #include "command_line.h"
 
+#include "cli_context.h"
 #include "error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
 #include "settings.h"
 #include "startup.h"
-#include "tools/system_platform.h"
+#include "tools/console_platform.h"
 #include "ui/console_dialogs.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,62 @@ namespace CommandLine {
 
 namespace {
 
-const char* const usageText =
-    "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
-    "commands:\n"
-    "  settings                                          print every process-wide setting\n"
-    "  post-answers                                      post the processor's answer file\n"
-    "  sample-installation DIR [--tenants N] [--seed S]   write a sample program folder\n";
+int printSettings(const QStringList& args, CliContext& context)
+{
+    if (!args.isEmpty())
+        return context.usage(QStringLiteral("settings takes no arguments"));
+    for (const auto& [name, value] : context.settings.listing())
+        context.out << name << u'=' << value << Qt::endl;
+    return Success;
+}
+
+int postAnswers(const QStringList& args, CliContext& context)
+{
+    if (!args.isEmpty())
+        return context.usage(QStringLiteral("post-answers takes no arguments"));
+    if (!context.settings.HostDatabase) {
+        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                                Dialogs::Icon::Information);
+        return Failure;
+    }
+    return MenuCommands::postProcessedPayments(context.settings, context.dialogs) ==
+                   ResultPostingOutcome::FileMissing
+               ? Failure
+               : Success;
+}
+
+/// Every command that runs after start-up, in the order the help lists them.
+const CliCommand commands[] = {
+    {"settings", "print every process-wide setting", printSettings},
+    {"post-answers", "post the processor's answer file", postAnswers},
+    // Rent collection.
+    // Owner and vendor payment batches.
+    // Tenant enrolment.
+    // Owner and vendor enrolment.
+};
+
+QString usageText()
+{
+    QString text = QStringLiteral(
+        "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
+        "commands:\n");
+    const auto line = [&](const QString& name, const QString& what) {
+        text += QStringLiteral("  ") + name + u'\n' + QStringLiteral("      ") + what + u'\n';
+    };
+    for (const CliCommand& command : commands)
+        line(QString::fromUtf8(command.name), QString::fromUtf8(command.usage));
+    line(QStringLiteral("sample-installation DIR [--tenants N] [--seed S]"),
+         QStringLiteral("write a sample program folder"));
+    return text;
+}
+
+const CliCommand* findCommand(const QString& name)
+{
+    for (const CliCommand& command : commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
 
 struct GlobalOptions {
     QString folder;
@@ -33,7 +84,7 @@ struct GlobalOptions {
 
 int usage(QTextStream& err, const QString& problem)
 {
-    err << "pwcrv-cli: " << problem << Qt::endl << usageText;
+    err << "pwcrv-cli: " << problem << Qt::endl << usageText();
     err.flush();
     return Usage;
 }
@@ -100,7 +151,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             else
                 global.siteId = *v;
         } else if (arg == u"--help") {
-            out << usageText;
+            out << usageText();
             return Success;
         } else {
             return usage(err, QStringLiteral("unknown option ") + arg);
@@ -120,10 +171,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     dialogs.setAnswers(answers);
     dialogs.setAnswerYesToAll(global.yes);
 
-    if (command != u"sample-installation" && command != u"settings" && command != u"post-answers")
+    const CliCommand* const found = findCommand(command);
+    if (!found && command != u"sample-installation")
         return usage(err, QStringLiteral("unknown command ") + command);
-    if (command != u"sample-installation" && !args.isEmpty())
-        return usage(err, command + QStringLiteral(" takes no arguments"));
     if (global.siteId)
         dialogs.setInputAnswer(Startup::siteIdPrompt(), *global.siteId);
 
@@ -136,24 +186,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         settings.ProgramFolder =
             QDir(global.folder.isEmpty() ? QCoreApplication::applicationDirPath() : global.folder)
                 .absolutePath();
-        SystemPlatform platform;
+        ConsolePlatform platform(out);
         if (Startup::FormLoad(settings, dialogs, platform) == Startup::Outcome::EndProgram)
             return NoHostFile;
-
-        if (command == u"settings") {
-            for (const auto& [name, value] : settings.listing())
-                out << name << u'=' << value << Qt::endl;
-            return Success;
-        }
-
-        if (!settings.HostDatabase) {
-            dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-            return Failure;
-        }
-        return MenuCommands::postProcessedPayments(settings, dialogs) == ResultPostingOutcome::FileMissing
-                   ? Failure
-                   : Success;
+        CliContext context{settings, dialogs, platform, out, err};
+        return found->run(args, context);
     } catch (const UnansweredPrompt& prompt) {
         out.flush();
         err << "no answer for: " << prompt.prompt() << Qt::endl;
@@ -166,3 +203,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 }
 
 } // namespace CommandLine
+
+int CliContext::usage(const QString& problem) const
+{
+    return CommandLine::usage(err, problem);
+}

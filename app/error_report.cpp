@@ -1,8 +1,8 @@
 #include "error_report.h"
 
+#include "base/dialogs.h"
 #include "base/file_error.h"
-#include "ledger/engine_error.h"
-#include "ui/dialogs.h"
+#include "ledger/engine/engine_error.h"
 
 namespace ErrorReport {
 

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/screens.h"
 #include "app/settings.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_platform.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     QtPlatform platform;
     MainWindow window(settings, dialogs, platform);
     dialogs.setParent(&window);
+    registerScreens(window, settings, dialogs, platform);
     window.show();
     if (!window.load())
         return 0;

@@ -1,10 +1,10 @@
 #include "main_window.h"
 
+#include "base/dialogs.h"
 #include "error_report.h"
 #include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
-#include "ui/dialogs.h"
 
 #include <QCloseEvent>
 #include <QDialog>

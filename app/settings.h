@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
 
 #include <QString>
 

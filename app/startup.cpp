@@ -1,14 +1,14 @@
 #include "startup.h"
 
+#include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/vb_text.h"
 #include "error_report.h"
 #include "host_preferences.h"
-#include "ledger/engine_error.h"
-#include "ledger/recordset.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/recordset.h"
 #include "settings.h"
 #include "tools/platform.h"
-#include "ui/dialogs.h"
 
 #include <QDir>
 

@@ -3,9 +3,9 @@
 // finds, and the peak memory of the whole process.
 //
 //   bench_findfirst FOLDER
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
 #include "ledger/host_queries.h"
-#include "ledger/recordset.h"
 
 #include <QDir>
 

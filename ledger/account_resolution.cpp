@@ -1,6 +1,6 @@
 #include "account_resolution.h"
 
-#include "recordset.h"
+#include "ledger/engine/recordset.h"
 
 std::optional<PostToIds> ResolvePostTo(Database& db, std::int64_t id, const QString& kind)
 {

@@ -1,11 +1,11 @@
 #include "check_posting.h"
 
+#include "base/dialogs.h"
 #include "base/vb_text.h"
-#include "database.h"
-#include "engine_error.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/unit_of_work.h"
 #include "transaction_posting.h"
-#include "ui/dialogs.h"
-#include "unit_of_work.h"
 
 namespace {
 

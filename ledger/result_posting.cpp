@@ -1,9 +1,9 @@
 #include "result_posting.h"
 
+#include "base/dialogs.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "check_posting.h"
-#include "ui/dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

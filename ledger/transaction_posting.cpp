@@ -1,9 +1,9 @@
 #include "transaction_posting.h"
 
 #include "account_resolution.h"
-#include "recordset.h"
-#include "ui/dialogs.h"
-#include "unit_of_work.h"
+#include "base/dialogs.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
 
 #include <vector>
 

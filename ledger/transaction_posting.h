@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/currency.h"
-#include "field_value.h"
+#include "ledger/engine/field_value.h"
 
 #include <QString>
 

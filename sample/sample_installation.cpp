@@ -2,8 +2,8 @@
 
 #include "base/currency.h"
 #include "base/text_file.h"
-#include "ledger/database.h"
-#include "ledger/unit_of_work.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/unit_of_work.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "data_control.h"
 
-#include "ledger/engine_error.h"
+#include "ledger/engine/engine_error.h"
 
 #include <QFileInfo>
 

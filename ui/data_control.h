@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ledger/database.h"
-#include "ledger/recordset.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
 
 #include <QString>
 

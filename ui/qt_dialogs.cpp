@@ -37,6 +37,16 @@ void QtDialogs::message(const QString& text, const QString& title, Icon icon)
     box.exec();
 }
 
+void QtDialogs::listMessage(const QString& intro, const QStringList& lines, const QString& closing,
+                            const QString& title, Icon icon)
+{
+    QMessageBox box(qtIcon(icon), title, withLineFeeds(listText(intro, lines, closing, listLinesShown)),
+                    QMessageBox::Ok, parentWidget());
+    if (lines.size() > listLinesShown)
+        box.setDetailedText(lines.join(u'\n'));
+    box.exec();
+}
+
 Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;

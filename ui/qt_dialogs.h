@@ -1,16 +1,21 @@
 #pragma once
 
-#include "dialogs.h"
+#include "base/dialogs.h"
 
 class QWidget;
 
 /// The windowed program's Dialogs: Qt's message, input and file boxes over the active window.
 class QtDialogs : public Dialogs {
 public:
+    /// How many entries of a list notice the box itself shows.
+    static constexpr qsizetype listLinesShown = 12;
+
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void message(const QString& text, const QString& title, Icon icon) override;
+    void listMessage(const QString& intro, const QStringList& lines, const QString& closing,
+                     const QString& title, Icon icon) override;
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;

@@ -1,6 +1,6 @@
 #include "recordset_model.h"
 
-#include "ledger/engine_error.h"
+#include "ledger/engine/engine_error.h"
 
 RecordsetModel::RecordsetModel(DataControl& control, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_control(control), m_columns(std::move(columns))

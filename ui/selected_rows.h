@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/recordset.h"
+#include "ledger/engine/recordset.h"
 
 #include <QList>
 #include <QObject>

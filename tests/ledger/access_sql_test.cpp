@@ -1,5 +1,5 @@
-#include "ledger/access_sql.h"
-#include "ledger/engine_error.h"
+#include "ledger/engine/access_sql.h"
+#include "ledger/engine/engine_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ledger/database.h"
-#include "ledger/engine_error.h"
-#include "ledger/recordset.h"
-#include "ledger/unit_of_work.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
 #include "sample/sample_installation.h"
 #include "tests/support/test_support.h"
 

@@ -1,7 +1,7 @@
 #include "base/text_file.h"
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
 #include "ledger/host_queries.h"
-#include "ledger/recordset.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

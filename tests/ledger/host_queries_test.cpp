@@ -1,6 +1,6 @@
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
 #include "ledger/host_queries.h"
-#include "ledger/recordset.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // its printed check and before the rest of its lines.
 //
 //   posting_crash_child FOLDER N
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
 #include "ledger/result_posting.h"
 #include "ui/console_dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
 #include "sample/sample_installation.h"
 
 #include <QDir>

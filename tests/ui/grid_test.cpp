@@ -1,4 +1,4 @@
-#include "ledger/database.h"
+#include "ledger/engine/database.h"
 #include "ledger/host_queries.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"

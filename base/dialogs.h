@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -26,6 +27,17 @@ public:
     /// A file dialog for opening a file; empty optional when the user cancels.
     virtual std::optional<QString> openFile(const QString& title, const QString& filter,
                                             const QString& folder) = 0;
+
+    /// A notice that carries a list which may be long (lines passed over, payments left out): the
+    /// intro, one line per entry, then the closing text, each part on its own line. A window shows
+    /// only the first entries and keeps the whole list in the box's details, so the box never grows
+    /// taller than the screen; a console prints it whole.
+    virtual void listMessage(const QString& intro, const QStringList& lines, const QString& closing,
+                             const QString& title, Icon icon);
+    /// The text of a list notice with at most `shown` entries (all when negative), and a line that
+    /// says how many more there are.
+    static QString listText(const QString& intro, const QStringList& lines, const QString& closing,
+                            qsizetype shown = -1);
 
     /// The host's boxes break lines with a carriage return alone; Qt's boxes and a terminal break
     /// them with a line feed.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class ConsoleDialogs;
+class Platform;
+struct Settings;
+
+/// What a command of pwcrv-cli works with once start-up has finished.
+struct CliContext {
+    Settings& settings;
+    ConsoleDialogs& dialogs;
+    Platform& platform;
+    QTextStream& out;
+    QTextStream& err;
+
+    /// Reports bad usage of a command (exit status 2).
+    int usage(const QString& problem) const;
+};
+
+/// One command of pwcrv-cli that runs after start-up. Each subsystem keeps its commands in its own
+/// app/cli_*.cpp file and lists them in the table of command_line.cpp.
+struct CliCommand {
+    const char* name;
+    const char* usage; ///< the line of the help text, without the command's name
+    int (*run)(const QStringList& args, CliContext& context);
+};
