@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/vb_text.h"
+#include "journal.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/unit_of_work.h"
@@ -54,7 +55,8 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
     return EnteredCheckState::Waiting;
 }
 
-std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId)
+std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
+                                                const CheckPostingRoad& road)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
@@ -80,7 +82,8 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     printed.addNew();
     printed.setField(QStringLiteral("CkPayee"), entered.field(QStringLiteral("CkPayee")));
     printed.setField(QStringLiteral("CkVendorID"), entered.field(QStringLiteral("CkVendorID")));
-    printed.setField(QStringLiteral("CkAmount"), entered.field(QStringLiteral("CkAmount")).toCurrency());
+    const Currency amount = entered.field(QStringLiteral("CkAmount")).toCurrency();
+    printed.setField(QStringLiteral("CkAmount"), amount);
     // The payment's date, without a time of day, goes to the printed check and to every ledger line.
     FieldValue date = entered.field(QStringLiteral("CkDate"));
     if (!date.isNull())
@@ -102,26 +105,25 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
     for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {
-        const Currency amount = -splits.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        const Currency lineAmount = -splits.field(QStringLiteral("CkAmount")).toCurrency().abs();
         Recordset& line = sets.printedSplits;
         line.addNew();
         line.setField(QStringLiteral("CkNumber"), printedId);
-        line.setField(QStringLiteral("CkAmount"), amount);
+        line.setField(QStringLiteral("CkAmount"), lineAmount);
         for (const char* copied : {"CkAccountID", "CkPostToID", "CkRemark", "CkStatus", "CkType", "CkPostTo"})
             line.setField(QString::fromLatin1(copied), splits.field(QString::fromLatin1(copied)));
 
         PostingValues values;
         values.accountId = splits.field(QStringLiteral("CkAccountID")).toLong();
         values.remark = splits.field(QStringLiteral("CkRemark")).toText();
-        values.amount = amount;
+        values.amount = lineAmount;
         values.postToId = splits.field(QStringLiteral("CkPostToID")).toLong();
         values.kind = splits.field(QStringLiteral("CkPostTo")).toText();
         values.date = date;
         values.checkNumber = number;
         line.update();
 
-        if (isPostingKind(values.kind) &&
-            !postLedgerLine(db, sets.transactions, values, PaymentTypeMark::Ach))
+        if (isPostingKind(values.kind) && !postLedgerLine(db, sets.transactions, values, road.mark))
             unposted.append(number);
 
         splits.edit();
@@ -129,13 +131,21 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         splits.update();
     }
 
+    if (road.journal) {
+        const qsizetype b = road.paymentKey.indexOf(u'B', 1);
+        road.journal->record({QString::fromLatin1(Journal::CheckKind), road.paymentKey.trimmed(), QString(),
+                              date.isNull() ? QString() : date.toDate().toString(Qt::ISODate),
+                              amount.toText(Currency::Format::General),
+                              b > 0 ? road.paymentKey.left(b).trimmed() : QString(),
+                              QString::number(printedId)});
+    }
     unit.commit();
     return unposted;
 }
 
 CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
                                      bool& cancelAllPosting, const QString& kindLetter,
-                                     const QString& checkId)
+                                     const QString& checkId, const CheckPostingRoad& road)
 {
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
@@ -153,7 +163,7 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     }
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
-    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId);
+    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road);
     if (!unposted)
         return CheckPostingOutcome::AlreadyPosted;
     for (const QString& number : *unposted)

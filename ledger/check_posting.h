@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ledger/engine/recordset.h"
+#include "transaction_posting.h"
 
 #include <QString>
 #include <QStringList>
 
 class Database;
 class Dialogs;
+class Journal;
 
 /// The record sets a run of check postings works in, opened once for the whole run.
 struct CheckPostingSets {
@@ -35,7 +37,17 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 /// are marked "X". The check lands whole. Returns the check numbers of the lines that could not be
 /// posted, for the caller to report once the file is free again; nothing when the check was marked
 /// or removed by another run since it was found, in which case nothing is written.
-std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId);
+///
+/// With a journal, the payment key is recorded in it ("CHECK", the key, the payee the key names, the
+/// printed check's CkID) in the same unit, so a posted payment is known even after its entered check
+/// is removed.
+struct CheckPostingRoad {
+    PaymentTypeMark mark = PaymentTypeMark::Ach;
+    Journal* journal = nullptr;
+    QString paymentKey; ///< "O3B2046", as the batch file carried it
+};
+std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
+                                                const CheckPostingRoad& road);
 
 /// The outcome of PostEnteredCheck for one payment.
 enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPosted };
@@ -45,4 +57,4 @@ enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPo
 /// posted and nothing is asked.
 CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
                                      bool& cancelAllPosting, const QString& kindLetter,
-                                     const QString& checkId);
+                                     const QString& checkId, const CheckPostingRoad& road);

@@ -72,7 +72,7 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         }
         const QString kind = Vb::left(key, 1);
         const QString checkId = Vb::mid(key, b + 1);
-        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, kind, checkId)) {
+        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, kind, checkId, CheckPostingRoad{})) {
         case CheckPostingOutcome::Missing:
             passedOver.append({lineNumber, key.trimmed(),
                                QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))});
