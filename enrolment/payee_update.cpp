@@ -73,7 +73,8 @@ QString PayeeUpdate::instructions() const
                " that are paid by ACH through Paywick. Type a 'Y' in the 'Paywick' field of each ") +
            traits.word +
            QStringLiteral(" to include, or an 'N' to leave it out. When the processor returns a ") +
-           QStringLiteral("token for a ") + traits.word +
+           QStringLiteral("token for ") +
+           (m_kind == PayeeKind::Owner ? QStringLiteral("an ") : QStringLiteral("a ")) + traits.word +
            QStringLiteral(", it can be pasted into the 'Token ID' field.");
 }
 
