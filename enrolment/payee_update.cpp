@@ -127,6 +127,7 @@ void PayeeUpdate::gridSql()
     m_control.setRecordSource(sql);
     m_control.refresh();
     m_model->reload();
+    m_rowOfPayee.clear();
     emit rowsChanged();
 }
 
@@ -135,12 +136,12 @@ QString PayeeUpdate::listedCaption() const
     return PayeeTraits::of(m_kind).plural + QStringLiteral(" Listed: ") + QString::number(rowCount());
 }
 
-int PayeeUpdate::rowOfPayee(qint64 number) const
+int PayeeUpdate::rowOfPayee(qint64 number)
 {
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->value(row, 0).toLongLong() == number)
-            return row;
-    return -1;
+    if (m_rowOfPayee.isEmpty())
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            m_rowOfPayee.insert(m_model->value(row, 0).toLongLong(), row);
+    return m_rowOfPayee.value(number, -1);
 }
 
 bool PayeeUpdate::edit(int row, int column, const QString& value)

@@ -4,6 +4,7 @@
 #include "ui/data_control.h"
 #include "ui/recordset_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -43,7 +44,7 @@ public:
     QString listedCaption() const;
 
     /// The row of the payee with this number, or -1 when it is not listed.
-    int rowOfPayee(qint64 number) const;
+    int rowOfPayee(qint64 number);
     /// Edits a cell as the user would; false when the edit was refused.
     bool edit(int row, int column, const QString& value);
     bool changed() const { return m_changed; }
@@ -72,4 +73,5 @@ private:
     int m_participationColumn = -1;
     int m_tokenColumn = -1;
     bool m_changed = false;
+    QHash<qint64, int> m_rowOfPayee; ///< filled on first use after the rows were read
 };

@@ -43,6 +43,7 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("gridPayees"));
     m_grid->bind(&m_screen->model());
+    m_screen->model().setEditFailure(m_report);
 
     auto* listed = new QLabel(this);
     listed->setObjectName(QStringLiteral("labListed"));

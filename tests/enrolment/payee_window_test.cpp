@@ -99,6 +99,29 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
     EXPECT_EQ(dialogs.boxes()[0].kind, ScriptedDialogs::Kind::Question);
 }
 
+TEST_F(PayeeWindowTest, AnEditTheLockedLedgerRefusesIsReportedAndTheWindowStaysUsable)
+{
+    QStringList reported;
+    PayeeUpdateView view(PayeeKind::Owner, *settings, dialogs, [&](const std::exception& error) {
+        reported.append(QString::fromLocal8Bit(error.what()));
+    });
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* grid = view.findChild<DataGrid*>(QStringLiteral("gridPayees"));
+    const int cy = view.screen().rowOfPayee(3);
+
+    probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    typeInto(*grid, cy, view.screen().participationColumn(), QStringLiteral("y"));
+    probe->exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"N");
+
+    typeInto(*grid, cy, view.screen().participationColumn(), QStringLiteral("y"));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"Y");
+    EXPECT_EQ(reported.size(), 1);
+}
+
 TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
 {
     PayeeActivationView view(PayeeKind::Vendor, *settings, dialogs, platform, failOnError());
