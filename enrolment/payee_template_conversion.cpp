@@ -148,7 +148,7 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
     const PayeeDirectory payees(settings.db, kind);
     QStringList upload;
     QList<PayeeRefusedLine> refused;
-    QHash<QString, int> firstLineOfKey;
+    QHash<qint64, int> firstLineOfPayee;
     for (qsizetype i = 0; i < fileLines.size(); ++i) {
         QStringView line = fileLines[i];
         if (line.endsWith(u'\r'))
@@ -161,11 +161,12 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
             fields.resize(PayeeTemplate::FieldCount);
         const QString key = cleaned(fields[PayeeTemplate::PayeeKeyField - 1]);
         QStringList reasons = reasonsFor(kind, fields, payees);
-        if (!key.isEmpty()) {
-            if (const int first = firstLineOfKey.value(key); first != 0)
+        // One payee, one bank account: O12 and O012 are the same owner.
+        if (const auto payee = PayeeDirectory::numberOfKey(kind, key)) {
+            if (const int first = firstLineOfPayee.value(*payee); first != 0)
                 reasons.append(QStringLiteral("the payee is already on line %1").arg(first));
             else
-                firstLineOfKey.insert(key, lineNumber);
+                firstLineOfPayee.insert(*payee, lineNumber);
         }
         if (reasons.isEmpty())
             upload.append(uploadLine(fields));

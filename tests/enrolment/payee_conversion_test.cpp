@@ -137,7 +137,7 @@ TEST_F(PayeeConversionTest, RefusedLinesAreListedTogetherAndNoUploadFileIsWritte
         filled(4, QStringLiteral("O99"), QStringLiteral("ROUTING NUMBER HERE"),
                QStringLiteral("BANK ACCOUNT NUMBER HERE")),
         filled(5, QStringLiteral("V1"), QStringLiteral("11000015"), QStringLiteral("123456789012345678")),
-        filled(6, QStringLiteral("O1"), QStringLiteral("021000021"), QStringLiteral("77778888")),
+        filled(6, QStringLiteral("O01"), QStringLiteral("021000021"), QStringLiteral("77778888")),
         filled(7, QStringLiteral("O2"), QStringLiteral("021000021"), QStringLiteral("77778888")) +
             QStringLiteral("extra,"),
     });
@@ -156,7 +156,7 @@ TEST_F(PayeeConversionTest, RefusedLinesAreListedTogetherAndNoUploadFileIsWritte
                 "placeholder text; the account number still holds the placeholder text"
                 "\rLine 5 (V1): the payee key names no owner; the routing number is not nine "
                 "digits; the account number is not 4 to 17 digits"
-                "\rLine 6 (O1): the payee is already on line 1"
+                "\rLine 6 (O01): the payee is already on line 1"
                 "\rLine 7 (O2): the line has more than 31 fields (a comma typed into a field?); the payee is "
                 "already on line 2"
                 "\rCorrect them in ") +
