@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "cli_context.h"
+#include "cli_payees.h"
 #include "error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
@@ -50,6 +51,17 @@ const CliCommand commands[] = {
     // Owner and vendor payment batches.
     // Tenant enrolment.
     // Owner and vendor enrolment.
+    {"owners", "[--paywick] [--sort name|number|paywick]  list the owners of the participation grid",
+     CliPayees::owners},
+    {"vendors", "[--paywick] [--sort name|number|paywick]  list the vendors of the participation grid",
+     CliPayees::vendors},
+    {"set-ach", "owner|vendor ID=Y|N ...  mark owners or vendors as paid by ACH, then close the grid",
+     CliPayees::setAch},
+    {"make-template", "owner|vendor  write the enrolment template", CliPayees::makeTemplate},
+    {"convert-template", "owner|vendor  check the filled-in template and write the upload file",
+     CliPayees::convertTemplate},
+    {"import-tokens", "owner|vendor  store the processor's tokens from its answer file",
+     CliPayees::importTokens},
 };
 
 QString usageText()

@@ -1,6 +1,9 @@
 #include "screens.h"
 
+#include "enrolment/payee_activation_view.h"
+#include "error_report.h"
 #include "main_window.h"
+#include "payee_wiring.h"
 #include "settings.h"
 
 void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, Platform& platform)
@@ -9,6 +12,15 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     // Owner and vendor payment batches.
     // Tenant enrolment.
     // Owner and vendor enrolment.
+    for (const PayeeKind kind : {PayeeKind::Owner, PayeeKind::Vendor})
+        window.registerScreen(
+            kind == PayeeKind::Owner ? QStringLiteral("frmActivateOwners")
+                                     : QStringLiteral("frmActivateVendors"),
+            [&settings, &dialogs, &platform, kind](QWidget* owner) -> QWidget* {
+                return new PayeeActivationView(
+                    kind, payeeSettingsOf(settings), dialogs, platform,
+                    [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); }, owner);
+            });
     (void)window;
     (void)settings;
     (void)dialogs;

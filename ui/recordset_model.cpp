@@ -116,5 +116,12 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    return setValue(index.row(), index.column(), value.toString());
+    if (!m_editFailure)
+        return setValue(index.row(), index.column(), value.toString());
+    try {
+        return setValue(index.row(), index.column(), value.toString());
+    } catch (const std::exception& error) {
+        m_editFailure(error);
+        return false;
+    }
 }

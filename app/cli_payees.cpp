@@ -1,0 +1,161 @@
+#include "cli_payees.h"
+
+#include "cli_context.h"
+#include "command_line.h"
+#include "enrolment/payee_activation.h"
+#include "enrolment/payee_template_conversion.h"
+#include "enrolment/payee_token_import.h"
+#include "enrolment/payee_update.h"
+#include "payee_wiring.h"
+#include "startup.h"
+#include "ui/console_dialogs.h"
+
+#include <optional>
+
+namespace CliPayees {
+
+namespace {
+
+/// The ledger file is needed by every command here.
+bool ledgerOpen(CliContext& context)
+{
+    if (context.settings.HostDatabase)
+        return true;
+    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                            Dialogs::Icon::Information);
+    return false;
+}
+
+std::optional<PayeeKind> kindOf(const QString& word)
+{
+    if (word == u"owner")
+        return PayeeKind::Owner;
+    if (word == u"vendor")
+        return PayeeKind::Vendor;
+    return std::nullopt;
+}
+
+int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
+{
+    const QString name = kind == PayeeKind::Owner ? QStringLiteral("owners") : QStringLiteral("vendors");
+    int display = 1;
+    int sort = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--paywick") {
+            display = 0;
+        } else if (args[i] == u"--sort" && i + 1 < args.size()) {
+            const QStringList sorts = {QStringLiteral("name"), QStringLiteral("number"),
+                                       QStringLiteral("paywick")};
+            sort = int(sorts.indexOf(args[++i]));
+            if (sort < 0)
+                return context.usage(QStringLiteral("--sort takes name, number or paywick"));
+        } else {
+            return context.usage(name + QStringLiteral(" takes [--paywick] [--sort name|number|paywick]"));
+        }
+    }
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    PayeeSettings settings = payeeSettingsOf(context.settings);
+    PayeeUpdate screen(kind, settings, context.dialogs);
+    screen.setDisplayOption(display);
+    screen.setSortOption(sort);
+    for (const QString& row : screen.rowTexts())
+        context.out << row << Qt::endl;
+    return CommandLine::Success;
+}
+
+/// The one argument that names the kind of payee.
+std::optional<PayeeKind> kindArgument(const QStringList& args, const char* command, CliContext& context)
+{
+    const auto kind = args.size() == 1 ? kindOf(args[0]) : std::nullopt;
+    if (!kind)
+        context.usage(QString::fromLatin1(command) + QStringLiteral(" takes owner or vendor"));
+    return kind;
+}
+
+} // namespace
+
+int owners(const QStringList& args, CliContext& context)
+{
+    return listRows(PayeeKind::Owner, args, context);
+}
+
+int vendors(const QStringList& args, CliContext& context)
+{
+    return listRows(PayeeKind::Vendor, args, context);
+}
+
+int setAch(const QStringList& args, CliContext& context)
+{
+    const auto kind = args.isEmpty() ? std::nullopt : kindOf(args[0]);
+    QList<std::pair<qint64, QString>> marks;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const qsizetype eq = args[i].indexOf(u'=');
+        bool ok = false;
+        const qint64 id = eq > 0 ? args[i].left(eq).toLongLong(&ok) : 0;
+        if (!ok)
+            return context.usage(QStringLiteral("set-ach takes ID=Y or ID=N, not '") + args[i] + u'\'');
+        marks.append({id, args[i].mid(eq + 1)});
+    }
+    if (!kind || marks.isEmpty())
+        return context.usage(QStringLiteral("set-ach takes owner|vendor ID=Y|N ..."));
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+
+    PayeeSettings settings = payeeSettingsOf(context.settings);
+    PayeeUpdate screen(*kind, settings, context.dialogs);
+    screen.setSortOption(1);
+    for (const auto& [id, mark] : marks)
+        if (screen.rowOfPayee(id) < 0) {
+            context.dialogs.message(
+                QStringLiteral("There is no %1 %2.").arg(PayeeTraits::of(*kind).word.toLower()).arg(id),
+                QStringLiteral("Paywick"), Dialogs::Icon::Information);
+            return CommandLine::Failure;
+        }
+    bool allTaken = true;
+    for (const auto& [id, mark] : marks)
+        allTaken = screen.edit(screen.rowOfPayee(id), screen.participationColumn(), mark) && allTaken;
+    screen.close();
+    return allTaken ? CommandLine::Success : CommandLine::Failure;
+}
+
+int makeTemplate(const QStringList& args, CliContext& context)
+{
+    const auto kind = kindArgument(args, "make-template", context);
+    if (!kind)
+        return CommandLine::Usage;
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    PayeeSettings settings = payeeSettingsOf(context.settings);
+    PayeeActivation(*kind, settings, context.dialogs, context.platform).createTemplate();
+    return CommandLine::Success;
+}
+
+int convertTemplate(const QStringList& args, CliContext& context)
+{
+    const auto kind = kindArgument(args, "convert-template", context);
+    if (!kind)
+        return CommandLine::Usage;
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    PayeeSettings settings = payeeSettingsOf(context.settings);
+    return PayeeTemplateConversion::convert(*kind, settings, context.dialogs, context.platform) ==
+                   PayeeTemplateConversion::Outcome::Written
+               ? CommandLine::Success
+               : CommandLine::Failure;
+}
+
+int importTokens(const QStringList& args, CliContext& context)
+{
+    const auto kind = kindArgument(args, "import-tokens", context);
+    if (!kind)
+        return CommandLine::Usage;
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    PayeeSettings settings = payeeSettingsOf(context.settings);
+    return PayeeTokenImport::run(*kind, settings, context.dialogs) == PayeeTokenImport::Outcome::Imported
+               ? CommandLine::Success
+               : CommandLine::Failure;
+}
+
+} // namespace CliPayees

@@ -1,0 +1,115 @@
+#include "payee_token_import.h"
+
+#include "base/dialogs.h"
+#include "base/file_error.h"
+#include "base/text_file.h"
+#include "base/vb_text.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
+#include "payee_directory.h"
+#include "payee_refused_line.h"
+#include "payee_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace PayeeTokenImport {
+
+namespace {
+
+/// A field without the blanks around it, nor the carriage return that ends the last field of a line
+/// written with CR LF.
+QString cleaned(QStringView text)
+{
+    return text.trimmed().toString();
+}
+
+struct TokenLine {
+    int lineNumber;
+    qint64 payee;
+    QString token;
+};
+
+} // namespace
+
+Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
+{
+    const PayeeTraits& traits = PayeeTraits::of(kind);
+    const QString path = settings.workPath(settings.files(kind).answerFile);
+    if (!QFileInfo::exists(path)) {
+        dialogs.message(QStringLiteral("Could not find the answer file: ") + QDir::toNativeSeparators(path),
+                        QStringLiteral("Paywick"), Dialogs::Icon::Information);
+        return Outcome::FileMissing;
+    }
+
+    const QStringList lines = TextFile::read(path).split(u'\n');
+    const PayeeDirectory payees(settings.db, kind);
+    QList<TokenLine> tokens;
+    QList<PayeeRefusedLine> refused;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (Vb::trim(lines[i]).isEmpty())
+            break;
+        const QStringList fields = lines[i].split(u'|');
+        const auto field = [&](int number) {
+            return number <= fields.size() ? cleaned(fields[number - 1]) : QString();
+        };
+        const int lineNumber = int(i + 1);
+        const QString key = field(AnswerField::PayeeKey);
+        if (field(AnswerField::Result) != u"ACCEPT" || field(AnswerField::Success) != u"Y") {
+            refused.append({lineNumber, key, QStringLiteral("the processor did not accept it")});
+            continue;
+        }
+        if (!payees.names(key)) {
+            refused.append(
+                {lineNumber, key, QStringLiteral("the payee key names no ") + traits.word.toLower()});
+            continue;
+        }
+        const QString token = field(AnswerField::Token);
+        if (token.isEmpty()) {
+            refused.append({lineNumber, key, QStringLiteral("the line holds no token")});
+            continue;
+        }
+        tokens.append({lineNumber, *PayeeDirectory::numberOfKey(kind, key), token});
+    }
+
+    {
+        UnitOfWork work(settings.db);
+        Recordset set = settings.db.openRecordset(QStringLiteral("SELECT * FROM ") + traits.table,
+                                                  RecordsetType::Dynaset);
+        for (const TokenLine& line : tokens) {
+            set.findFirst(QStringLiteral("Val(%1) = '%2'").arg(traits.idField).arg(line.payee));
+            if (set.noMatch())
+                continue; // the directory read the same table a moment ago
+            set.edit();
+            set.setField(traits.tokenField, line.token);
+            set.update();
+        }
+        work.commit();
+    }
+
+    // The tokens are stored: the file is kept under a new name, so the import button turns to the
+    // template again and the same answers are not offered twice.
+    const QString importedPath = path + QStringLiteral(".imported");
+    QString closing =
+        QStringLiteral("The answer file was renamed to ") + QDir::toNativeSeparators(importedPath) + u'.';
+    if (QFileInfo::exists(importedPath))
+        QFile::remove(importedPath);
+    if (!QFile::rename(path, importedPath))
+        closing = QStringLiteral("The answer file could not be renamed; rename or remove ") +
+                  QDir::toNativeSeparators(path) + QStringLiteral(" before the next import.");
+
+    const QString stored = QStringLiteral("Token IDs stored for %1 %2.")
+                               .arg(tokens.size())
+                               .arg((tokens.size() == 1 ? traits.word : traits.plural).toLower());
+    if (refused.isEmpty())
+        dialogs.message(stored + u'\r' + closing, QStringLiteral("Paywick"), Dialogs::Icon::Information);
+    else
+        dialogs.listMessage(stored + QStringLiteral(" These lines were not imported:"),
+                            PayeeRefusedLine::texts(refused), closing, QStringLiteral("Paywick"),
+                            Dialogs::Icon::Information);
+    return Outcome::Imported;
+}
+
+} // namespace PayeeTokenImport

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "enrolment/payee_settings.h"
+#include "ledger/engine/database.h"
+#include "tests/support/test_support.h"
+#include "tools/fake_platform.h"
+#include "ui/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failures: texts and file bytes printed as text, line ends shown.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    QString shown = text;
+    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    *os << '"' << shown.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    PrintTo(QString::fromLatin1(bytes), os);
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << "{";
+    for (const QString& text : texts) {
+        *os << "\n  ";
+        PrintTo(text, os);
+    }
+    *os << " }";
+}
+
+/// A program folder with a small ledger of owners and vendors, its working folder, and the
+/// enrolment's settings over them.
+class PayeeFixture : public ::testing::Test {
+protected:
+    /// Three owners and three vendors; owner 3 and vendor 3 take no part.
+    static QString payeeRows()
+    {
+        return QStringLiteral(
+            "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OAddress1, OCity, OState, OZip, OPhone1, "
+            "OEmail1, OACH, OACHID) VALUES "
+            "(1, 'Ann', 'Lee', '12 Oak St', 'Urbana', 'IL', '61801', '555-0101', 'ann@example.com', 'Y', "
+            "NULL),"
+            "(2, 'Bob', 'Marsh', '4 Elm Rd', 'Normal', 'IL', '61761', NULL, NULL, 'Y', 'tok_old'),"
+            "(3, 'Cy', 'North', '9 Ash Ln', 'Peoria', 'IL', '61602', NULL, NULL, 'N', NULL);"
+            "INSERT INTO Vendors (VenID, VenName, VenContact, VenAddress1, VenCity, VenState, VenZip, "
+            "VenPhone1, "
+            "VenEmail1, VACH, VACHID) VALUES "
+            "(1, 'Ace Plumbing', 'Rita Allen', '8 Park Pl', 'Danville', 'IL', '61832', ' 217-555-0199 ', "
+            "'rita@ace.example', 'Y', NULL),"
+            "(2, 'Bright Electric', 'Al Hill', '80 Birch Rd', 'Normal', 'IL', '61761', NULL, NULL, 'Y', "
+            "NULL),"
+            "(3, 'Cole Roofing', 'Di Cole', '3 Pine St', 'Pekin', 'IL', '61554', NULL, NULL, 'N', NULL);"
+            "INSERT INTO Company (CName1, CACHID) VALUES ('Books', '228731');");
+    }
+
+    void SetUp() override { useLedger(payeeRows()); }
+
+    void useLedger(const QString& rowsSql)
+    {
+        settings.reset();
+        db.reset();
+        probe.reset();
+        QFile::remove(QDir(folder.path()).filePath(QStringLiteral("rmdatafl.mdb")));
+        ledgerPath =
+            writeLedger(folder.path(), QStringLiteral("DELETE FROM Owners; DELETE FROM Vendors;") + rowsSql);
+        QDir(folder.path()).mkpath(QStringLiteral("Corvane"));
+        programFolder = folder.path();
+        workFolder = QDir(folder.path()).filePath(QStringLiteral("Corvane"));
+        probe = std::make_unique<SqlProbe>(ledgerPath);
+        db = std::make_unique<Database>(ledgerPath, 200);
+        settings = std::make_unique<PayeeSettings>(
+            PayeeSettings{*db,
+                          programFolder,
+                          workFolder,
+                          siteId,
+                          onVirtualServer,
+                          paymentType,
+                          {QStringLiteral("RM_Corvane_Owner_Template.csv"),
+                           QStringLiteral("RM_Corvane_Owner_Template_Export.txt"),
+                           QStringLiteral("RM_Corvane_Owner_Template_Export.txt.ANS")},
+                          {QStringLiteral("RM_Corvane_Vendor_Template.csv"),
+                           QStringLiteral("RM_Corvane_Vendor_Template_Export.txt"),
+                           QStringLiteral("RM_Corvane_Vendor_Template_Export.txt.ANS")}});
+    }
+
+    QString work(const QString& name) const { return QDir(workFolder).filePath(name); }
+    QString ownerTemplate() const { return work(QStringLiteral("RM_Corvane_Owner_Template.csv")); }
+    QString ownerUpload() const { return work(QStringLiteral("RM_Corvane_Owner_Template_Export.txt")); }
+    QString ownerAnswer() const { return work(QStringLiteral("RM_Corvane_Owner_Template_Export.txt.ANS")); }
+
+    /// The text of every box shown, in order.
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Box& box : dialogs.boxes())
+            texts.append(QStringLiteral("[") + box.title + QStringLiteral("] ") + box.text);
+        return texts;
+    }
+
+    TempFolder folder;
+    QString ledgerPath;
+    QString programFolder;
+    QString workFolder;
+    QString siteId = QStringLiteral("228731");
+    QString onVirtualServer = QStringLiteral("False");
+    QString paymentType;
+    std::unique_ptr<SqlProbe> probe;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<PayeeSettings> settings;
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+};

@@ -1,0 +1,191 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "enrolment/payee_activation_view.h"
+#include "enrolment/payee_update.h"
+#include "enrolment/payee_update_view.h"
+#include "payee_fixture.h"
+#include "tests/support/widget_app.h"
+#include "ui/data_grid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+/// With PWCRV_LOOK_SECONDS set, a window stays on screen that long, so that it can be looked at
+/// under a real display (xvfb-run, then a screenshot).
+void lookAt(QWidget& window)
+{
+    const int seconds = qEnvironmentVariableIntValue("PWCRV_LOOK_SECONDS");
+    if (seconds <= 0)
+        return;
+    window.show();
+    window.raise();
+    QTest::qWait(seconds * 1000);
+}
+
+class PayeeWindowTest : public PayeeFixture {
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        PayeeFixture::SetUp();
+    }
+
+    PayeeErrorReporter failOnError()
+    {
+        return [](const std::exception& error) { ADD_FAILURE() << "reported: " << error.what(); };
+    }
+
+    /// Types into a cell of the grid as the user does: open the editor, type, press Enter.
+    static void typeInto(DataGrid& grid, int row, int column, const QString& text)
+    {
+        const QModelIndex index = grid.model()->index(row, column);
+        grid.setCurrentIndex(index);
+        grid.edit(index);
+        QLineEdit* editor = nullptr; // an editor closed before waits for its deletion, hidden
+        for (auto* open : grid.findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the typed value once the key has been handled.
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
+{
+    PayeeUpdateView view(PayeeKind::Owner, *settings, dialogs, failOnError());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    EXPECT_EQ(view.objectName(), u"frmOwnerUpdate");
+    auto* grid = view.findChild<DataGrid*>(QStringLiteral("gridPayees"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labListed"))->text(), u"Owners Listed: 3");
+    lookAt(view);
+
+    const int cy = view.screen().rowOfPayee(3);
+    const int paywick = view.screen().participationColumn();
+    typeInto(*grid, cy, paywick, QStringLiteral("x"));
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral(
+                  "[Paywick] Please enter 'Y' if this Owner is paid by ACH through Paywick or 'N' if not.")});
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"N");
+
+    typeInto(*grid, cy, paywick, QStringLiteral("y"));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"Y");
+
+    dialogs.clear();
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+    EXPECT_FALSE(view.isVisible());
+    const QByteArray tail =
+        ",USA,,,,%1,ACH,Load,0,,,ROUTING NUMBER HERE,BANK ACCOUNT NUMBER HERE,,,,,,,,,,,,\r\n";
+    EXPECT_EQ(readBytes(ownerTemplate()),
+              "1,228731,Ann,Lee,12 Oak St,Urbana,IL,61801" + QByteArray(tail).replace("%1", "O1") +
+                  "2,228731,Bob,Marsh,4 Elm Rd,Normal,IL,61761" + QByteArray(tail).replace("%1", "O2") +
+                  "3,228731,Cy,North,9 Ash Ln,Peoria,IL,61602" + QByteArray(tail).replace("%1", "O3"));
+    ASSERT_EQ(dialogs.boxes().size(), 2);
+    EXPECT_EQ(dialogs.boxes()[0].kind, ScriptedDialogs::Kind::Question);
+}
+
+TEST_F(PayeeWindowTest, AnEditTheLockedLedgerRefusesIsReportedAndTheWindowStaysUsable)
+{
+    QStringList reported;
+    PayeeUpdateView view(PayeeKind::Owner, *settings, dialogs, [&](const std::exception& error) {
+        reported.append(QString::fromLocal8Bit(error.what()));
+    });
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* grid = view.findChild<DataGrid*>(QStringLiteral("gridPayees"));
+    const int cy = view.screen().rowOfPayee(3);
+
+    probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    typeInto(*grid, cy, view.screen().participationColumn(), QStringLiteral("y"));
+    probe->exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"N");
+
+    typeInto(*grid, cy, view.screen().participationColumn(), QStringLiteral("y"));
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OACH FROM Owners WHERE OwnerID = 3")), u"Y");
+    EXPECT_EQ(reported.size(), 1);
+}
+
+TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
+{
+    PayeeActivationView view(PayeeKind::Vendor, *settings, dialogs, platform, failOnError());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.objectName(), u"frmActivateVendors");
+    EXPECT_EQ(view.windowTitle(), u"Activate your Vendors to use ACH Processing");
+    const auto button = [&](const char* name) {
+        auto* b = view.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    EXPECT_EQ(button("cmdChoose")->text(), u"Choose participating vendors");
+    EXPECT_EQ(button("cmdImport")->text(), u"Import Vendor Template and Token IDs");
+    EXPECT_EQ(button("cmdStartApp")->text(), u"Start Corvane application");
+    lookAt(view);
+
+    QTest::mouseClick(button("cmdCreateTemplate"), Qt::LeftButton);
+    const QString templatePath = work(QStringLiteral("RM_Corvane_Vendor_Template.csv"));
+    EXPECT_EQ(readBytes(templatePath).count('\n'), 2);
+    QTest::mouseClick(button("cmdOpenTemplate"), Qt::LeftButton);
+    EXPECT_EQ(platform.opened, QStringList{templatePath});
+
+    // The grid opens over the screen; closing it without a change asks nothing.
+    bool gridSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        gridSeen = modal && modal->objectName() == u"frmVendorUpdate";
+        if (modal)
+            modal->close();
+    });
+    dialogs.clear();
+    QTest::mouseClick(button("cmdChoose"), Qt::LeftButton);
+    EXPECT_TRUE(gridSeen);
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+
+    auto* state = view.findChild<QLabel*>(QStringLiteral("labState"));
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("No answer")));
+    writeBytes(work(QStringLiteral("RM_Corvane_Vendor_Template_Export.txt.ANS")),
+               "1||||ACCEPT||V1|tok|\n1|x|x|Y|ACCEPT|x|V2|tok_b|\n");
+    QTest::mouseClick(button("cmdImport"), Qt::LeftButton);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT VACHID FROM Vendors WHERE VenID = 2")), u"tok_b");
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("No answer"))) << "the answer was imported";
+}
+
+TEST_F(PayeeWindowTest, TheMainMenuOpensTheActivationScreens)
+{
+    const QString program = folder.file(QStringLiteral("install"));
+    writeSample(program, 10, 3);
+    Settings appSettings;
+    appSettings.ProgramFolder = program;
+    MainWindow window(appSettings, dialogs, platform);
+    registerScreens(window, appSettings, dialogs, platform);
+    ASSERT_TRUE(window.load());
+    for (const auto& [button, screen] : {std::pair{"cmdActivateOwners", "frmActivateOwners"},
+                                         std::pair{"cmdActivateVendors", "frmActivateVendors"}}) {
+        auto* b = window.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_TRUE(b->isEnabled()) << button;
+        b->click();
+        QWidget* open = window.openScreen(QString::fromLatin1(screen));
+        ASSERT_NE(open, nullptr) << screen;
+        EXPECT_TRUE(open->isVisible());
+        open->close();
+    }
+}
+
+} // namespace
