@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "enrolment/tenant_update_dialog.h"
+#include "error_report.h"
 #include "main_window.h"
 #include "settings.h"
 
@@ -8,6 +10,12 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     // Rent collection.
     // Owner and vendor payment batches.
     // Tenant enrolment.
+    window.registerScreen(
+        QStringLiteral("frmTenantUpdate"), [&settings, &dialogs](QWidget* owner) -> QWidget* {
+            return new TenantUpdateDialog(
+                *settings.HostDatabase, settings.WorkFolder, settings.TenantRecurringUploadFile, dialogs,
+                [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); }, owner);
+        });
     // Owner and vendor enrolment.
     (void)window;
     (void)settings;

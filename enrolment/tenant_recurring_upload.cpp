@@ -1,0 +1,209 @@
+#include "tenant_recurring_upload.h"
+
+#include "base/dialogs.h"
+#include "base/file_error.h"
+#include "base/text_file.h"
+#include "base/vb_text.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/host_queries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace TenantRecurringUpload {
+
+QString headerLine()
+{
+    return QStringLiteral(
+        "MID,TID,Customer ID,Company Name,Cardholder First Name,Cardholder Last Name,Street,"
+        "City,State,Zip,Country, Phone,Email,CompanyID,Recurring Amount,LastFour,CardNum,"
+        "Expiration Month,Expiration Year,Check Account Num, Transit Number,SEC Code,"
+        "CorporateCard,Purchase Order,Sales Tax,Sales Tax Type,Billing Period,Start Date,"
+        "Payments Remaining (0 for infinite) ");
+}
+
+Amount recurringAmount(const FieldValue& payment)
+{
+    if (payment.isNull())
+        return {};
+    if (payment.type() == FieldValue::Type::Currency || payment.type() == FieldValue::Type::Long)
+        return {true, payment.toCurrency().abs()};
+    QString text = Vb::trim(payment.toText());
+    if (text.isEmpty())
+        return {};
+    // Older host versions stored the amount as text with a currency word after it.
+    static const QRegularExpression currencyWord(QStringLiteral("\\s+[A-Za-z]{3}$"));
+    text.remove(currencyWord);
+    if (!Vb::isNumeric(text))
+        return {false, std::nullopt};
+    QString plain = text;
+    plain.remove(u' ').remove(u'$').remove(u',').remove(u'(').remove(u')');
+    if (const auto exact = Currency::parse(plain))
+        return {true, exact->abs()};
+    bool ok = false;
+    const double number = plain.toDouble(&ok);
+    if (!ok)
+        return {false, std::nullopt};
+    try {
+        return {true, Currency::fromDouble(number).abs()};
+    } catch (const std::range_error&) {
+        return {false, std::nullopt};
+    }
+}
+
+} // namespace TenantRecurringUpload
+
+namespace {
+
+/// A value of the processor's file: trimmed, and without the characters that would start a new
+/// column or a new line, since the format knows no quoting.
+QString uploadValue(const QString& text)
+{
+    QString value = Vb::trim(text);
+    value.remove(u',').remove(u'\r').remove(u'\n');
+    return Vb::trim(value);
+}
+
+QString fieldValue(Recordset& rs, const char* field)
+{
+    return uploadValue(rs.field(QString::fromLatin1(field)).toText());
+}
+
+QString tenantName(Recordset& rs)
+{
+    return Vb::trim(rs.field(QStringLiteral("TFirstName1")).toText()) + u' ' +
+           Vb::trim(rs.field(QStringLiteral("TLastName1")).toText());
+}
+
+} // namespace
+
+TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& workFolder,
+                                                const QString& uploadFileName, Dialogs& dialogs)
+{
+    const QString path = QDir(workFolder).filePath(uploadFileName);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    Recordset tenants = db.openRecordset(HostQueries::tenantJoin());
+    QString companyName;
+    {
+        Recordset company = db.openRecordset(QStringLiteral("SELECT * FROM Company"));
+        if (!company.eof())
+            companyName = uploadValue(company.field(QStringLiteral("CName1")).toText());
+    }
+
+    QStringList lines{TenantRecurringUpload::headerLine()};
+    QStringList withoutEmail;
+    QStringList unreadableAmount;
+    QSet<QString> named;
+    QString firstWithoutEmail; // as the single tenant's message names it
+    for (; !tenants.eof(); tenants.moveNext()) {
+        if (Vb::trim(tenants.field(QStringLiteral("TACH")).toText()) != u"Y")
+            continue;
+        const QString customerId = u'T' + fieldValue(tenants, "UTenantID");
+        const QString email = fieldValue(tenants, "TEmail1");
+        const FieldValue payment = tenants.field(QStringLiteral("TPayment"));
+        const TenantRecurringUpload::Amount amount = TenantRecurringUpload::recurringAmount(payment);
+        if (email.isEmpty() || !amount.readable) {
+            // A tenant with two units is named once.
+            if (!named.contains(customerId)) {
+                named.insert(customerId);
+                const QString who = QStringLiteral("%1 (%2)").arg(Vb::trim(tenantName(tenants)), customerId);
+                if (email.isEmpty() && withoutEmail.isEmpty())
+                    firstWithoutEmail = tenantName(tenants);
+                if (email.isEmpty())
+                    withoutEmail.append(who);
+                if (!amount.readable)
+                    unreadableAmount.append(
+                        QStringLiteral("%1: the payment '%2' is not an amount").arg(who, payment.toText()));
+            }
+            continue;
+        }
+        const QStringList values{
+            QString(),
+            QString(),
+            customerId,
+            companyName,
+            fieldValue(tenants, "TFirstName1"),
+            fieldValue(tenants, "TLastName1"),
+            fieldValue(tenants, "UAddress"),
+            fieldValue(tenants, "PropCity"),
+            fieldValue(tenants, "PropState"),
+            fieldValue(tenants, "PropZip"),
+            QStringLiteral("United States"),
+            fieldValue(tenants, "TPhone1"),
+            email,
+            QString(),
+            amount.value ? amount.value->toText(Currency::Format::General) : QString(),
+            QString(),
+            QString(),
+            QStringLiteral("12"),
+            QStringLiteral("25"),
+            QStringLiteral("1111111111"),
+            QStringLiteral("111900659"),
+            QStringLiteral("PPD"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("M"),
+            QStringLiteral("09/01/2023"),
+            QStringLiteral("0"),
+        };
+        lines.append(values.join(u',') + u',');
+    }
+
+    const QString setupTitle = QStringLiteral("Create tenant setup file");
+    const QString completionTitle = QStringLiteral("Create Rentmoor");
+    if (!withoutEmail.isEmpty() || !unreadableAmount.isEmpty()) {
+        // A file for only some of the marked tenants would enrol them and silently drop the rest.
+        QFile::remove(path);
+        const QString emailRule = QStringLiteral(
+            "You are required to have an email for any tenant that is being set up, so they can "
+            "receive confirmation emails.");
+        const QString closing =
+            QStringLiteral("This screen will exit so you can enter the email address and try again.");
+        if (withoutEmail.size() == 1 && unreadableAmount.isEmpty()) {
+            dialogs.message(
+                QStringLiteral("Current tenant: %1 - %2 %3").arg(firstWithoutEmail, emailRule, closing),
+                setupTitle, Dialogs::Icon::Information);
+        } else {
+            QStringList entries;
+            for (const QString& name : withoutEmail)
+                entries.append(QStringLiteral("%1: no email").arg(name));
+            entries.append(unreadableAmount);
+            dialogs.listMessage(
+                (withoutEmail.isEmpty() ? QString() : emailRule + u' ') +
+                    QStringLiteral("No upload file was created; these tenants need attention:"),
+                entries,
+                withoutEmail.isEmpty()
+                    ? QStringLiteral(
+                          "This screen will exit so you can correct the payment amounts and try again.")
+                    : closing,
+                setupTitle, Dialogs::Icon::Information);
+        }
+        return TenantUploadOutcome::Refused;
+    }
+    if (lines.size() == 1) {
+        QFile::remove(path);
+        dialogs.message(QStringLiteral("There are no Paywick tenants selected. No upload file was created"),
+                        completionTitle, Dialogs::Icon::Information);
+        return TenantUploadOutcome::NoParticipants;
+    }
+    try {
+        TextFile::write(path, lines);
+    } catch (const FileError& error) {
+        // The earlier file no longer matches the marks either.
+        QFile::remove(path);
+        dialogs.message(
+            QStringLiteral("The Tenant Recurring Payment File could not be written: %1\r%2 (error %3)")
+                .arg(shownPath, error.description())
+                .arg(error.number()),
+            completionTitle, Dialogs::Icon::Critical);
+        return TenantUploadOutcome::Failed;
+    }
+    dialogs.message(QStringLiteral("Tenant Recurring Payment File Created: ") + shownPath, completionTitle,
+                    Dialogs::Icon::Information);
+    return TenantUploadOutcome::Written;
+}
