@@ -4,8 +4,8 @@
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
-#include "ledger/engine/recordset.h"
 #include "ledger/host_queries.h"
+#include "tenant_join_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,23 +29,26 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
     const QString title = QStringLiteral("Rentmoor Paywick Export");
     const QString path = QDir(workFolder).filePath(TenantExport::fileName());
     // The query's own test follows the engine's text comparison; the exact "Y" is decided here.
-    Recordset rs =
-        db.openRecordset(HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"));
+    static const char* const fields[] = {"TFirstName1", "TLastName1", "PropName", "UAddress",
+                                         "TAddress",    "TCity",      "TState",   "TZip",
+                                         "TEmail1",     "TEmail2",    "TPhone1",  "TPhone2"};
+    QStringList read{QStringLiteral("TenantID"), QStringLiteral("TACH")};
+    for (const char* field : fields)
+        read.append(QString::fromLatin1(field));
+    const TenantJoinRows rows(
+        db, HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"), read);
 
     QStringList lines{QStringLiteral("Tenant ID,Tenant First Name,Tenant LastName,Property/Building Name,"
                                      "Rental Unit Address,Tenant Mailing Address,Tenant Mailing City,"
                                      "Tenant Mailing State,Tenant Mailing Zip,Tenant Email Address 1,"
                                      "Tenant Email Address 2,Tenant Phone 1,Tenant Phone 2")};
-    static const char* const fields[] = {"TFirstName1", "TLastName1", "PropName", "UAddress",
-                                         "TAddress",    "TCity",      "TState",   "TZip",
-                                         "TEmail1",     "TEmail2",    "TPhone1",  "TPhone2"};
-    for (; !rs.eof(); rs.moveNext()) {
-        if (Vb::trim(rs.field(QStringLiteral("TACH")).toText()) != u"Y" ||
-            Vb::trim(rs.field(QStringLiteral("TFirstName1")).toText()) == u"VACANT")
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (Vb::trim(rows.text(row, QStringLiteral("TACH"))) != u"Y" ||
+            Vb::trim(rows.text(row, QStringLiteral("TFirstName1"))) == u"VACANT")
             continue;
-        QStringList values{u'T' + rs.field(QStringLiteral("TenantID")).toText()};
+        QStringList values{u'T' + rows.text(row, QStringLiteral("TenantID"))};
         for (const char* field : fields)
-            values.append(TenantExport::csvValue(Vb::trim(rs.field(QString::fromLatin1(field)).toText())));
+            values.append(TenantExport::csvValue(Vb::trim(rows.text(row, QString::fromLatin1(field)))));
         lines.append(values.join(u','));
     }
 

@@ -7,6 +7,7 @@
 #include "ledger/engine/database.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/host_queries.h"
+#include "tenant_join_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,8 @@ Amount recurringAmount(const FieldValue& payment)
 {
     if (payment.isNull())
         return {};
-    if (payment.type() == FieldValue::Type::Currency || payment.type() == FieldValue::Type::Long)
+    if (payment.type() == FieldValue::Type::Currency || payment.type() == FieldValue::Type::Long ||
+        payment.type() == FieldValue::Type::Double)
         return {true, payment.toCurrency().abs()};
     QString text = Vb::trim(payment.toText());
     if (text.isEmpty())
@@ -67,15 +69,10 @@ QString uploadValue(const QString& text)
     return Vb::trim(value);
 }
 
-QString fieldValue(Recordset& rs, const char* field)
+QString tenantName(const TenantJoinRows& rows, qsizetype row)
 {
-    return uploadValue(rs.field(QString::fromLatin1(field)).toText());
-}
-
-QString tenantName(Recordset& rs)
-{
-    return Vb::trim(rs.field(QStringLiteral("TFirstName1")).toText()) + u' ' +
-           Vb::trim(rs.field(QStringLiteral("TLastName1")).toText());
+    return Vb::trim(rows.text(row, QStringLiteral("TFirstName1"))) + u' ' +
+           Vb::trim(rows.text(row, QStringLiteral("TLastName1")));
 }
 
 } // namespace
@@ -85,7 +82,15 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
 {
     const QString path = QDir(workFolder).filePath(uploadFileName);
     const QString shownPath = QDir::toNativeSeparators(path);
-    Recordset tenants = db.openRecordset(HostQueries::tenantJoin());
+    const TenantJoinRows tenants(
+        db, HostQueries::tenantJoin(),
+        {QStringLiteral("TACH"), QStringLiteral("UTenantID"), QStringLiteral("TFirstName1"),
+         QStringLiteral("TLastName1"), QStringLiteral("UAddress"), QStringLiteral("PropCity"),
+         QStringLiteral("PropState"), QStringLiteral("PropZip"), QStringLiteral("TPhone1"),
+         QStringLiteral("TEmail1"), QStringLiteral("TPayment")});
+    const auto field = [&](qsizetype row, const char* name) {
+        return uploadValue(tenants.text(row, QString::fromLatin1(name)));
+    };
     QString companyName;
     {
         Recordset company = db.openRecordset(QStringLiteral("SELECT * FROM Company"));
@@ -98,20 +103,21 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
     QStringList unreadableAmount;
     QSet<QString> named;
     QString firstWithoutEmail; // as the single tenant's message names it
-    for (; !tenants.eof(); tenants.moveNext()) {
-        if (Vb::trim(tenants.field(QStringLiteral("TACH")).toText()) != u"Y")
+    for (qsizetype row = 0; row < tenants.size(); ++row) {
+        if (Vb::trim(tenants.text(row, QStringLiteral("TACH"))) != u"Y")
             continue;
-        const QString customerId = u'T' + fieldValue(tenants, "UTenantID");
-        const QString email = fieldValue(tenants, "TEmail1");
-        const FieldValue payment = tenants.field(QStringLiteral("TPayment"));
+        const QString customerId = u'T' + field(row, "UTenantID");
+        const QString email = field(row, "TEmail1");
+        const FieldValue& payment = tenants.value(row, QStringLiteral("TPayment"));
         const TenantRecurringUpload::Amount amount = TenantRecurringUpload::recurringAmount(payment);
         if (email.isEmpty() || !amount.readable) {
             // A tenant with two units is named once.
             if (!named.contains(customerId)) {
                 named.insert(customerId);
-                const QString who = QStringLiteral("%1 (%2)").arg(Vb::trim(tenantName(tenants)), customerId);
+                const QString who =
+                    QStringLiteral("%1 (%2)").arg(Vb::trim(tenantName(tenants, row)), customerId);
                 if (email.isEmpty() && withoutEmail.isEmpty())
-                    firstWithoutEmail = tenantName(tenants);
+                    firstWithoutEmail = tenantName(tenants, row);
                 if (email.isEmpty())
                     withoutEmail.append(who);
                 if (!amount.readable)
@@ -125,14 +131,14 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             QString(),
             customerId,
             companyName,
-            fieldValue(tenants, "TFirstName1"),
-            fieldValue(tenants, "TLastName1"),
-            fieldValue(tenants, "UAddress"),
-            fieldValue(tenants, "PropCity"),
-            fieldValue(tenants, "PropState"),
-            fieldValue(tenants, "PropZip"),
+            field(row, "TFirstName1"),
+            field(row, "TLastName1"),
+            field(row, "UAddress"),
+            field(row, "PropCity"),
+            field(row, "PropState"),
+            field(row, "PropZip"),
             QStringLiteral("United States"),
-            fieldValue(tenants, "TPhone1"),
+            field(row, "TPhone1"),
             email,
             QString(),
             amount.value ? amount.value->toText(Currency::Format::General) : QString(),

@@ -6,6 +6,8 @@
 #include "ledger/engine/unit_of_work.h"
 #include "ledger/host_queries.h"
 
+#include <QSet>
+
 #include <array>
 
 namespace {
@@ -187,29 +189,38 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
         Dialogs::Answer::Yes)
         return false;
     const QString mark = checked ? QStringLiteral("Y") : QStringLiteral("N");
-    const int rows = m_model->rowCount();
+    // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.
+    QList<std::int64_t> tenants;
+    QSet<std::int64_t> seen;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const std::int64_t id = m_model->value(row, TID).toLongLong();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            tenants.append(id);
+        }
+    }
+    const int total = int(tenants.size());
     bool done = false;
-    const bool wasChanged = m_changed;
     try {
         // Every listed tenant changes, or none does.
         UnitOfWork unit(m_db);
-        int row = 0;
-        for (; row < rows; ++row) {
-            if (progress && !progress(row, rows))
+        int i = 0;
+        for (; i < total; ++i) {
+            if (progress && !progress(i, total))
                 break;
-            m_model->setValue(row, Paywick, mark);
+            m_db.execute(QStringLiteral("UPDATE Tenants SET TACH = ? WHERE TenantID = ?"),
+                         {FieldValue(mark), FieldValue(tenants[i])});
         }
-        if (row == rows) {
+        if (i == total) {
             unit.commit();
             done = true;
         }
     } catch (...) {
-        m_changed = wasChanged;
         refresh();
         throw;
     }
-    if (!done)
-        m_changed = wasChanged;
+    if (done && total > 0)
+        m_changed = true;
     refresh();
     return done;
 }

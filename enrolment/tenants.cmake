@@ -1,6 +1,7 @@
 # Tenant enrolment: the participation screen's model and the two files it writes (Qt Core only).
 add_library(pwcrv_enrolment_tenants STATIC
     tenant_export.cpp tenant_export.h
+    tenant_join_rows.cpp tenant_join_rows.h
     tenant_recurring_upload.cpp tenant_recurring_upload.h
     tenant_update.cpp tenant_update.h)
 target_link_libraries(pwcrv_enrolment_tenants PUBLIC pwcrv_grid pwcrv_ledger pwcrv_base Qt6::Core)
