@@ -84,8 +84,8 @@ int list(const QStringList& args, CliContext& context)
     for (int row = 0; row < rows; ++row)
         printRow(context, *screen, row);
     context.out << "Tenants Listed: " << screen->labCount() << Qt::endl;
-    // Looking changes nothing: the screen closes without writing.
-    return closeScreen(*screen);
+    // A look at the grid is no Save and Exit: it writes nothing, not even an upload still owed.
+    return ExitStatus::Success;
 }
 
 int setPaywick(const QStringList& args, CliContext& context)

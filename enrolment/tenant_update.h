@@ -83,9 +83,10 @@ public:
 
     bool changed() const { return m_changed; }
     bool selectAllChecked() const { return m_selectAll; }
-    /// chkSelectAll clicked into the given state: asks, then marks every listed row "Y" or "N" in
-    /// one unit of work. progress(done, total) may return false to cancel, which changes nothing.
-    /// True when the rows were changed.
+    /// chkSelectAll clicked into the given state: asks, then marks every listed tenant "Y" or "N"
+    /// in one unit of work (a tenant listed once per unit is marked once) and counts as a change.
+    /// progress(done, total) may return false to cancel, which changes nothing. True when the
+    /// tenants were marked.
     bool selectAllClicked(bool checked, const std::function<bool(int, int)>& progress = {});
 
     /// cmdExport: asks, then writes the tenant export file. Empty when the user said No.

@@ -1,7 +1,11 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "app/settings.h"
 #include "enrolment/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
 #include "tests/support/widget_app.h"
+#include "tools/fake_platform.h"
 #include "ui/data_grid.h"
 #include "ui/scripted_dialogs.h"
 
@@ -11,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,38 @@ TEST_F(TenantUpdateWindow, ARefusedLetterKeepsTheOldMarkAndClosingWritesNothing)
     EXPECT_FALSE(QFile::exists(ledger.workFile(uploadName)));
     EXPECT_EQ(dialogs.boxes().size(), 2);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+TEST(TenantUpdateMenu, TheMenuButtonOpensTheScreenModally)
+{
+    widgetApplication();
+    TempFolder folder;
+    writeSample(folder.path(), 10, 2);
+    Settings settings;
+    settings.ProgramFolder = folder.path();
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    MainWindow menu(settings, dialogs, platform);
+    ASSERT_TRUE(menu.load());
+    registerScreens(menu, settings, dialogs, platform);
+    auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdTenantUpdate"));
+    ASSERT_TRUE(button->isEnabled());
+
+    QString seen;
+    QTimer::singleShot(0, &menu, [&] {
+        auto* screen = qobject_cast<TenantUpdateDialog*>(menu.openScreen(QStringLiteral("frmTenantUpdate")));
+        ASSERT_NE(screen, nullptr);
+        seen = screen->windowTitle() + u'|' +
+               (screen->isModal() ? QStringLiteral("modal") : QStringLiteral("modeless")) + u'|' +
+               screen->findChild<QLabel*>(QStringLiteral("labCount"))->text();
+        screen->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_EQ(seen, QStringLiteral("Paywick Tenant Update|modal|") +
+                        probe.value(QStringLiteral("SELECT count(*) FROM Units")));
+    EXPECT_FALSE(QFile::exists(QDir(settings.WorkFolder).filePath(settings.TenantRecurringUploadFile)))
+        << "nothing changed, nothing written";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "base/program_preferences.h"
 #include "enrolment/tenant_update.h"
 #include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
 #include "ledger/host_queries.h"
 #include "tenant_fixture.h"
 #include "ui/scripted_dialogs.h"
@@ -203,6 +204,22 @@ TEST_F(TenantUpdateTest, SelectAllUnderShowPaywickTenantsChangesOnlyTheListedRow
     EXPECT_EQ(mark(10), u"N");
     EXPECT_EQ(mark(19), u" Y");
     EXPECT_EQ(screen->labCount(), QString::number(screen->grid().rowCount()));
+}
+
+TEST_F(TenantUpdateTest, ALedgerHeldByTheHostStopsSelectAllWithNothingChanged)
+{
+    Database shortWait(ledger.path, 200);
+    TenantUpdate screen(shortWait, ledger.workFolder(), uploadName, dialogs);
+    screen.load();
+    const QStringList before = marks();
+    SqlProbe host(ledger.path);
+    host.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.answer(Dialogs::Answer::Yes);
+    EXPECT_THROW(screen.selectAllClicked(true), EngineError);
+    host.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(marks(), before);
+    EXPECT_FALSE(screen.changed());
+    EXPECT_EQ(screen.grid().rowCount(), 11) << "the grid still shows the ledger";
 }
 
 TEST_F(TenantUpdateTest, ClosingWritesTheUploadOnlyAfterAChange)
