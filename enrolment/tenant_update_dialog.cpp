@@ -88,7 +88,7 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
         QStringLiteral("This is where you can add, edit or remove Tenants that use the Paywick "
                        "service. If you want a Tenant to be included, type a 'Y' in the "
                        "'Paywick' field."));
-    intro->setFixedHeight(intro->fontMetrics().lineSpacing() * 3 + 12);
+    intro->setFixedHeight(intro->fontMetrics().lineSpacing() * 2 + 14);
 
     auto* sortBox = new QGroupBox(QStringLiteral("Sort by:"), this);
     sortBox->setObjectName(QStringLiteral("optSortBy"));
@@ -140,6 +140,7 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("gridACH"));
     m_grid->bind(&m_screen.grid());
+    applyColumnLayout();
     m_grid->setItemDelegate(new CellCommitDelegate(this));
     // Typing a letter on a Paywick cell starts its edit, as in the host's grids.
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -158,8 +159,7 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
                              "\"Save and Exit\" and upload the file it creates."),
               this));
 
-    connect(&m_screen.grid(), &QAbstractItemModel::modelReset, m_grid,
-            [this] { m_grid->applyColumnLayout(); });
+    connect(&m_screen.grid(), &QAbstractItemModel::modelReset, m_grid, [this] { applyColumnLayout(); });
     connect(sortGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             guarded([&] {
@@ -211,6 +211,16 @@ template <typename Work> void TenantUpdateDialog::guarded(Work&& work)
         m_onError(error);
     }
     showCount();
+}
+
+void TenantUpdateDialog::applyColumnLayout()
+{
+    m_grid->applyColumnLayout();
+    // The TID is the tenant's login at the processor: its column shows the whole number even where
+    // the screen's font is wider than the one its width in twips was chosen for.
+    const int tidWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8;
+    if (!m_grid->isColumnHidden(TenantUpdate::TID) && m_grid->columnWidth(TenantUpdate::TID) < tidWidth)
+        m_grid->setColumnWidth(TenantUpdate::TID, tidWidth);
 }
 
 void TenantUpdateDialog::showCount()

@@ -37,6 +37,7 @@ public:
 
 private:
     template <typename Work> void guarded(Work&& work);
+    void applyColumnLayout();
     void showCount();
     void selectAll(bool checked);
 
