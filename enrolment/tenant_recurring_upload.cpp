@@ -75,6 +75,15 @@ QString tenantName(const TenantJoinRows& rows, qsizetype row)
            Vb::trim(rows.text(row, QStringLiteral("TLastName1")));
 }
 
+/// Removes an upload that no longer matches the marks; what the message adds when it cannot.
+QString removeEarlierUpload(const QString& path)
+{
+    if (!QFile::exists(path) || QFile::remove(path))
+        return {};
+    return QStringLiteral("\rThe earlier file %1 could not be removed: do not upload it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
 TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& workFolder,
@@ -164,7 +173,7 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
     const QString completionTitle = QStringLiteral("Create Rentmoor");
     if (!withoutEmail.isEmpty() || !unreadableAmount.isEmpty()) {
         // A file for only some of the marked tenants would enrol them and silently drop the rest.
-        QFile::remove(path);
+        const QString stale = removeEarlierUpload(path);
         const QString emailRule = QStringLiteral(
             "You are required to have an email for any tenant that is being set up, so they can "
             "receive confirmation emails.");
@@ -172,7 +181,8 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             QStringLiteral("This screen will exit so you can enter the email address and try again.");
         if (withoutEmail.size() == 1 && unreadableAmount.isEmpty()) {
             dialogs.message(
-                QStringLiteral("Current tenant: %1 - %2 %3").arg(firstWithoutEmail, emailRule, closing),
+                QStringLiteral("Current tenant: %1 - %2 %3").arg(firstWithoutEmail, emailRule, closing) +
+                    stale,
                 setupTitle, Dialogs::Icon::Information);
         } else {
             QStringList entries;
@@ -186,14 +196,15 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
                 withoutEmail.isEmpty()
                     ? QStringLiteral(
                           "This screen will exit so you can correct the payment amounts and try again.")
-                    : closing,
+                    : closing + stale,
                 setupTitle, Dialogs::Icon::Information);
         }
         return TenantUploadOutcome::Refused;
     }
     if (lines.size() == 1) {
-        QFile::remove(path);
-        dialogs.message(QStringLiteral("There are no Paywick tenants selected. No upload file was created"),
+        const QString stale = removeEarlierUpload(path);
+        dialogs.message(QStringLiteral("There are no Paywick tenants selected. No upload file was created") +
+                            stale,
                         completionTitle, Dialogs::Icon::Information);
         return TenantUploadOutcome::NoParticipants;
     }
@@ -201,11 +212,12 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
         TextFile::write(path, lines);
     } catch (const FileError& error) {
         // The earlier file no longer matches the marks either.
-        QFile::remove(path);
+        const QString stale = removeEarlierUpload(path);
         dialogs.message(
             QStringLiteral("The Tenant Recurring Payment File could not be written: %1\r%2 (error %3)")
-                .arg(shownPath, error.description())
-                .arg(error.number()),
+                    .arg(shownPath, error.description())
+                    .arg(error.number()) +
+                stale,
             completionTitle, Dialogs::Icon::Critical);
         return TenantUploadOutcome::Failed;
     }

@@ -156,6 +156,20 @@ TEST_F(TenantFiles, AParticipantWithoutEmailLeavesNoUploadFile)
         "and try again.");
 }
 
+TEST_F(TenantFiles, AnEarlierUploadThatCannotBeRemovedIsNamedInTheMessage)
+{
+    // A folder in the file's place cannot be removed, whoever runs the program.
+    QDir(ledger.workFolder()).mkpath(uploadName + QStringLiteral("/inside"));
+    probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16"));
+    ASSERT_EQ(upload(), TenantUploadOutcome::Refused);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(
+        dialogs.boxes()[0].text.endsWith(QStringLiteral("try again.\rThe earlier file %1 could not be "
+                                                        "removed: do not upload it.")
+                                             .arg(QDir::toNativeSeparators(ledger.workFile(uploadName)))))
+        << dialogs.boxes()[0].text.toStdString();
+}
+
 TEST_F(TenantFiles, OneMessageNamesEveryTenantThatCannotBeSetUp)
 {
     // Ed has two units and is named once; Hal does not take part and is not named.
