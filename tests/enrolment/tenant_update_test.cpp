@@ -116,13 +116,14 @@ TEST_F(TenantUpdateTest, EachSortOptionOrdersAndSizesTheGrid)
 
 TEST_F(TenantUpdateTest, ShowPaywickTenantsListsMarksStartingWithY)
 {
+    probe.exec(QStringLiteral("UPDATE Tenants SET TACH = 'Yes' WHERE TenantID = 13"));
     auto screen = openScreen();
     screen->setDisplay(TenantUpdate::ShowPaywickTenants);
     EXPECT_EQ(screen->query(),
               HostQueries::tenantJoin() +
                   QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y' ORDER BY UAddress, UNumber"));
     const QStringList listed = listedTenants(*screen);
-    EXPECT_TRUE(listed.contains(u"13")) << "\"YES\" starts with Y";
+    EXPECT_TRUE(listed.contains(u"13")) << "\"Yes\" starts with Y";
     EXPECT_TRUE(listed.contains(u"10"));
     EXPECT_FALSE(listed.contains(u"19")) << "\" Y\" starts with a blank";
     EXPECT_FALSE(listed.contains(u"11")) << "\" Y \" starts with a blank";
