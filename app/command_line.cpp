@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_payees.h"
+#include "cli_tenants.h"
 #include "error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
@@ -50,6 +51,12 @@ const CliCommand commands[] = {
     // Rent collection.
     // Owner and vendor payment batches.
     // Tenant enrolment.
+    {"tenants", "[--show paywick|all] [--sort \"Owner Name\"|...]  list the tenant participation grid",
+     CliTenants::list},
+    {"set-paywick", "TENANTID=Y|N|D ... | --all Y|N  mark tenants as the grid does, then save and exit",
+     CliTenants::setPaywick},
+    {"export-tenants", "write PaywickExport.csv for a merge letter (the Export button)",
+     CliTenants::exportTenants},
     // Owner and vendor enrolment.
     {"owners", "[--paywick] [--sort name|number|paywick]  list the owners of the participation grid",
      CliPayees::owners},

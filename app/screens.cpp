@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "enrolment/payee_activation_view.h"
+#include "enrolment/tenant_update_dialog.h"
 #include "error_report.h"
 #include "main_window.h"
 #include "payee_wiring.h"
@@ -11,6 +12,12 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     // Rent collection.
     // Owner and vendor payment batches.
     // Tenant enrolment.
+    window.registerScreen(
+        QStringLiteral("frmTenantUpdate"), [&settings, &dialogs](QWidget* owner) -> QWidget* {
+            return new TenantUpdateDialog(
+                *settings.HostDatabase, settings.WorkFolder, settings.TenantRecurringUploadFile, dialogs,
+                [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); }, owner);
+        });
     // Owner and vendor enrolment.
     for (const PayeeKind kind : {PayeeKind::Owner, PayeeKind::Vendor})
         window.registerScreen(
@@ -21,8 +28,4 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
                     kind, payeeSettingsOf(settings), dialogs, platform,
                     [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); }, owner);
             });
-    (void)window;
-    (void)settings;
-    (void)dialogs;
-    (void)platform;
 }

@@ -1,0 +1,154 @@
+#include "cli_tenants.h"
+
+#include "cli_context.h"
+#include "command_line.h"
+#include "enrolment/tenant_update.h"
+#include "settings.h"
+#include "startup.h"
+#include "ui/console_dialogs.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace CliTenants {
+
+namespace {
+
+using CommandLine::ExitStatus;
+
+std::unique_ptr<TenantUpdate> openScreen(CliContext& context)
+{
+    if (!context.settings.HostDatabase) {
+        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                                Dialogs::Icon::Information);
+        return nullptr;
+    }
+    auto screen = std::make_unique<TenantUpdate>(*context.settings.HostDatabase, context.settings.WorkFolder,
+                                                 context.settings.TenantRecurringUploadFile, context.dialogs);
+    screen->load();
+    return screen;
+}
+
+void printRow(CliContext& context, const TenantUpdate& screen, int row)
+{
+    context.out << screen.rowCells(row).join(u'|') << u'\n';
+}
+
+/// Save and Exit: the upload file, when anything is to be written, and the exit status it gives.
+int closeScreen(TenantUpdate& screen)
+{
+    const auto outcome = screen.unload();
+    return outcome == TenantUploadOutcome::Refused || outcome == TenantUploadOutcome::Failed
+               ? ExitStatus::Failure
+               : ExitStatus::Success;
+}
+
+} // namespace
+
+int list(const QStringList& args, CliContext& context)
+{
+    std::optional<int> display;
+    std::optional<int> sortBy;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if ((arg != u"--show" && arg != u"--sort") || i + 1 >= args.size())
+            return context.usage(QStringLiteral("tenants takes --show paywick|all and --sort \"Owner Name\"|"
+                                                "\"Property/Building Name\"|\"Rental Unit Address\"|\"Tenant "
+                                                "Name\"|Paywick"));
+        const QString value = args[++i];
+        if (arg == u"--show") {
+            if (value.compare(u"paywick", Qt::CaseInsensitive) == 0)
+                display = TenantUpdate::ShowPaywickTenants;
+            else if (value.compare(u"all", Qt::CaseInsensitive) == 0)
+                display = TenantUpdate::ShowAllTenants;
+            else
+                return context.usage(QStringLiteral("--show takes paywick or all, not '%1'").arg(value));
+        } else {
+            const qsizetype item = TenantUpdate::sortItems().indexOf(value);
+            if (item < 0)
+                return context.usage(QStringLiteral("--sort takes one of: %1; not '%2'")
+                                         .arg(TenantUpdate::sortItems().join(QStringLiteral(", ")), value));
+            sortBy = int(item);
+        }
+    }
+    auto screen = openScreen(context);
+    if (!screen)
+        return ExitStatus::Failure;
+    if (display)
+        screen->setDisplay(*display);
+    if (sortBy)
+        screen->setSortBy(*sortBy);
+    const int rows = screen->grid().rowCount();
+    for (int row = 0; row < rows; ++row)
+        printRow(context, *screen, row);
+    context.out << "Tenants Listed: " << screen->labCount() << Qt::endl;
+    // A look at the grid is no Save and Exit: it writes nothing, not even an upload still owed.
+    return ExitStatus::Success;
+}
+
+int setPaywick(const QStringList& args, CliContext& context)
+{
+    const QString usage = QStringLiteral("set-paywick takes TENANTID=Y|N|D ... or --all Y|N");
+    if (args.isEmpty())
+        return context.usage(usage);
+    if (args.front() == u"--all") {
+        if (args.size() != 2 || (args[1] != u"Y" && args[1] != u"N"))
+            return context.usage(usage);
+        auto screen = openScreen(context);
+        if (!screen)
+            return ExitStatus::Failure;
+        screen->selectAllClicked(args[1] == u"Y");
+        return closeScreen(*screen);
+    }
+
+    QList<std::pair<QString, QString>> edits;
+    for (const QString& arg : args) {
+        const qsizetype eq = arg.indexOf(u'=');
+        QString id = eq < 0 ? QString() : arg.left(eq).trimmed();
+        if (id.startsWith(u'T', Qt::CaseInsensitive))
+            id.remove(0, 1);
+        bool numeric = false;
+        id.toLongLong(&numeric);
+        if (!numeric)
+            return context.usage(usage + QStringLiteral(", not '%1'").arg(arg));
+        edits.append({id, arg.mid(eq + 1)});
+    }
+    auto screen = openScreen(context);
+    if (!screen)
+        return ExitStatus::Failure;
+    // One walk of the grid finds every tenant asked for.
+    QHash<QString, int> firstRow;
+    for (int row = screen->grid().rowCount() - 1; row >= 0; --row)
+        firstRow.insert(screen->grid().value(row, TenantUpdate::TID), row);
+    for (const auto& edit : edits)
+        if (!firstRow.contains(edit.first)) {
+            context.err << "pwcrv-cli: no tenant " << edit.first << " in the grid; nothing was changed"
+                        << Qt::endl;
+            return ExitStatus::Failure;
+        }
+    bool refused = false;
+    for (const auto& [id, value] : edits) {
+        const int row = firstRow.value(id);
+        if (screen->editPaywick(row, value))
+            printRow(context, *screen, row);
+        else
+            refused = true;
+    }
+    const int closed = closeScreen(*screen);
+    return refused ? ExitStatus::Failure : closed;
+}
+
+int exportTenants(const QStringList& args, CliContext& context)
+{
+    if (!args.isEmpty())
+        return context.usage(QStringLiteral("export-tenants takes no arguments"));
+    auto screen = openScreen(context);
+    if (!screen)
+        return ExitStatus::Failure;
+    screen->exportClicked();
+    return closeScreen(*screen);
+}
+
+} // namespace CliTenants

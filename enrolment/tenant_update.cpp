@@ -1,0 +1,257 @@
+#include "tenant_update.h"
+
+#include "base/dialogs.h"
+#include "base/program_preferences.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/unit_of_work.h"
+#include "ledger/host_queries.h"
+
+#include <QSet>
+
+#include <array>
+
+namespace {
+
+QList<GridColumn> gridColumns()
+{
+    using Format = GridColumn::Format;
+    return {
+        {QStringLiteral("OID"), QStringLiteral("OwnerID"), 500},
+        {QStringLiteral("PID"), QStringLiteral("TPropID"), 500},
+        {QStringLiteral("TID"), QStringLiteral("TenantID"), 500},
+        {QStringLiteral("Owner Last"), QStringLiteral("OLastName1"), 2500},
+        {QStringLiteral("Owner First"), QStringLiteral("OFirstName1"), 1500},
+        {QStringLiteral("Property Name"), QStringLiteral("PropName"), 3465},
+        {QStringLiteral("Rental Unit Address"), QStringLiteral("UAddress"), 4465},
+        {QStringLiteral("Tenant Last"), QStringLiteral("TLastName1"), 2500},
+        {QStringLiteral("Tenant First"), QStringLiteral("TFirstName1"), 2000},
+        {QStringLiteral("Payment"), QStringLiteral("TPayment"), 1300, true, Format::Currency},
+        {QStringLiteral("Paywick"), QStringLiteral("TACH"), 900, true, Format::Text, true},
+        {QStringLiteral("Email1"), QStringLiteral("TEmail1"), 2500},
+    };
+}
+
+/// How each sort option orders the grid and how wide it makes the name columns (in twips; 0 hides):
+/// TID, Owner Last, Owner First, Property Name, Rental Unit Address, Tenant Last, Tenant First.
+struct SortLayout {
+    const char* order;
+    std::array<int, 7> widths;
+};
+
+const SortLayout& sortLayout(int item)
+{
+    static const std::array<SortLayout, 5> layouts{{
+        {" ORDER BY Owners.OLastName1, Owners.OFirstName1, Properties.PropName, Units.UAddress",
+         {500, 2500, 1500, 0, 3000, 2000, 0}},
+        {" ORDER BY PropName, UAddress", {500, 0, 0, 3465, 3500, 2000, 0}},
+        {" ORDER BY UAddress, UNumber", {500, 0, 0, 0, 4465, 2500, 2000}},
+        {" ORDER BY TLastName1, TFirstName1", {500, 0, 0, 0, 4465, 2500, 2000}},
+        {" ORDER BY TACH, TLastName1, TFirstName1", {500, 0, 0, 0, 4465, 2500, 2000}},
+    }};
+    return layouts.at(std::size_t(item));
+}
+
+} // namespace
+
+QStringList TenantUpdate::sortItems()
+{
+    return {QStringLiteral("Owner Name"), QStringLiteral("Property/Building Name"),
+            QStringLiteral("Rental Unit Address"), QStringLiteral("Tenant Name"), QStringLiteral("Paywick")};
+}
+
+QStringList TenantUpdate::displayItems()
+{
+    return {QStringLiteral("Show Paywick Tenants"), QStringLiteral("Show All Tenants")};
+}
+
+TenantUpdate::TenantUpdate(Database& db, const QString& workFolder, const QString& uploadFileName,
+                           Dialogs& dialogs)
+    : m_db(db), m_workFolder(workFolder), m_uploadFileName(uploadFileName), m_dialogs(dialogs), m_dataACH(&db)
+{
+    m_model = std::make_unique<RecordsetModel>(m_dataACH, gridColumns());
+    m_model->setBeforeColumnUpdate(
+        [this](int column, const QString& oldValue, QString& newValue, bool& cancel) {
+            beforeColumnUpdate(column, oldValue, newValue, cancel);
+        });
+    QObject::connect(m_model.get(), &RecordsetModel::afterUpdate, m_model.get(),
+                     [this] { m_changed = true; });
+}
+
+TenantUpdate::~TenantUpdate() = default;
+
+void TenantUpdate::load()
+{
+    m_model->column(OID).visible = false;
+    m_model->column(PID).visible = false;
+    m_model->column(Email1).widthTwips = 0;
+    m_loading = true;
+    m_changed = false;
+    setDisplay(ShowAllTenants);
+    setSortBy(RentalUnitAddressSort);
+}
+
+void TenantUpdate::setSortBy(int item)
+{
+    if (item == m_sortBy)
+        return;
+    m_sortBy = item;
+    GridSQL();
+}
+
+void TenantUpdate::setDisplay(int item)
+{
+    if (item == m_display)
+        return;
+    m_display = item;
+    if (m_loading) {
+        m_loading = false;
+        return;
+    }
+    GridSQL();
+}
+
+void TenantUpdate::GridSQL()
+{
+    QString sql = HostQueries::tenantJoin();
+    if (m_display == ShowPaywickTenants)
+        sql += QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'");
+    if (m_sortBy >= 0 && m_sortBy < sortItems().size()) {
+        const SortLayout& layout = sortLayout(m_sortBy);
+        sql += QString::fromLatin1(layout.order);
+        for (int i = 0; i < int(layout.widths.size()); ++i)
+            m_model->column(TID + i).widthTwips = layout.widths[std::size_t(i)];
+    }
+    m_query = sql;
+    m_dataACH.setDatabaseName(m_db.path());
+    m_dataACH.setRecordSource(sql);
+    refresh();
+}
+
+void TenantUpdate::refresh()
+{
+    m_dataACH.refresh();
+    m_model->reload();
+    m_count = m_dataACH.recordset().recordCount();
+}
+
+QList<int> TenantUpdate::visibleColumns() const
+{
+    QList<int> shown;
+    for (int c = 0; c < m_model->columns().size(); ++c)
+        if (m_model->columns().at(c).visible && m_model->columns().at(c).widthTwips > 0)
+            shown.append(c);
+    return shown;
+}
+
+QStringList TenantUpdate::rowCells(int row) const
+{
+    QStringList cells;
+    for (int c : visibleColumns())
+        cells.append(m_model->value(row, c));
+    return cells;
+}
+
+void TenantUpdate::beforeColumnUpdate(int column, const QString&, QString& newValue, bool& cancel)
+{
+    if (column != Paywick)
+        return;
+    newValue = newValue.toUpper();
+    if (newValue != u"Y" && newValue != u"N" && newValue != u"D") {
+        m_dialogs.message(
+            QStringLiteral("Please enter 'Y' if this Tenant uses the Paywick or 'N' if not. If you "
+                           "want to permanently DELETE this Tenant from Paywick, enter a 'D'."),
+            QStringLiteral("Paywick"), Dialogs::Icon::Information);
+        cancel = true;
+    }
+}
+
+bool TenantUpdate::editPaywick(int row, const QString& value)
+{
+    return m_model->setValue(row, Paywick, value);
+}
+
+QList<int> TenantUpdate::rowsOfTenant(const QString& tenantId) const
+{
+    QList<int> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->value(row, TID) == tenantId)
+            rows.append(row);
+    return rows;
+}
+
+bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, int)>& progress)
+{
+    m_selectAll = checked;
+    const QString question =
+        checked ? QStringLiteral("Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?")
+                : QStringLiteral("Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
+    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNo) !=
+        Dialogs::Answer::Yes)
+        return false;
+    const QString mark = checked ? QStringLiteral("Y") : QStringLiteral("N");
+    // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.
+    QList<std::int64_t> tenants;
+    QSet<std::int64_t> seen;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const std::int64_t id = m_model->value(row, TID).toLongLong();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            tenants.append(id);
+        }
+    }
+    const int total = int(tenants.size());
+    bool done = false;
+    try {
+        // Every listed tenant changes, or none does.
+        UnitOfWork unit(m_db);
+        int i = 0;
+        for (; i < total; ++i) {
+            if (progress && !progress(i, total))
+                break;
+            m_db.execute(QStringLiteral("UPDATE Tenants SET TACH = ? WHERE TenantID = ?"),
+                         {FieldValue(mark), FieldValue(tenants[i])});
+        }
+        if (i == total) {
+            unit.commit();
+            done = true;
+        }
+    } catch (...) {
+        refresh();
+        throw;
+    }
+    if (done && total > 0)
+        m_changed = true;
+    refresh();
+    return done;
+}
+
+std::optional<TenantExportOutcome> TenantUpdate::exportClicked()
+{
+    const QString question =
+        QStringLiteral("This creates the file %1 in the Corvane folder with the name, addresses, e-mail "
+                       "addresses and phone numbers of every Paywick tenant, for a spreadsheet or a merge "
+                       "letter that tells your tenants about Paywick.\r\rDo you want to create the file now?")
+            .arg(TenantExport::fileName());
+    if (m_dialogs.ask(question, QStringLiteral("Paywick Export"), Dialogs::Buttons::YesNo) !=
+        Dialogs::Answer::Yes)
+        return std::nullopt;
+    refresh();
+    return CreateTenantExport(m_db, m_workFolder, m_dialogs);
+}
+
+std::optional<TenantUploadOutcome> TenantUpdate::unload()
+{
+    if (m_unloaded)
+        return std::nullopt;
+    m_unloaded = true;
+    ProgramPreferences preferences(m_workFolder);
+    if (!m_changed && preferences.value(pendingUploadKey()) != u"True")
+        return std::nullopt;
+    // Owed until it has been written: a run that stops half way is retried at the next close.
+    preferences.setValue(pendingUploadKey(), QStringLiteral("True"));
+    const TenantUploadOutcome outcome =
+        CreateTenantRecurringUpload(m_db, m_workFolder, m_uploadFileName, m_dialogs);
+    if (outcome == TenantUploadOutcome::Written || outcome == TenantUploadOutcome::NoParticipants)
+        preferences.remove(pendingUploadKey());
+    return outcome;
+}
