@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "download/download_review.h"
 #include "download/review_column.h"
+#include "rent_collection.h"
 #include "settings.h"
 #include "startup.h"
 #include "tools/platform.h"
@@ -25,21 +26,6 @@ struct RentOptions {
     bool mgmtFees = false;
     QList<int> deleteRows;
 };
-
-DownloadSettings downloadSettings(CliContext& context)
-{
-    const Settings& s = context.settings;
-    return {s.HostDatabase.get(),
-            s.WorkFolder,
-            s.OnVirtualServer == u"True",
-            DownloadReview::userDownloadFolder(context.platform.environment(QStringLiteral("USERNAME"))),
-            s.RentIncomeCategory,
-            s.RentIncomeDefault,
-            s.MgmtFeeCategory,
-            s.MgmtFeeDefault,
-            s.LateFeeCategory,
-            s.LateFeeDefault};
-}
 
 /// Reads the arguments; an error text on bad usage.
 std::optional<QString> parse(const QString& command, const QStringList& args, bool posting,
@@ -130,7 +116,7 @@ int importRent(const QStringList& args, CliContext& context)
     RentOptions options;
     if (const auto problem = parse(QStringLiteral("import-rent"), args, false, &options))
         return context.usage(*problem);
-    DownloadReview review(downloadSettings(context), context.dialogs);
+    DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
     if (const auto status = start(QStringLiteral("import-rent"), options, context, review))
         return *status;
     for (int r = 1; r <= review.count(); ++r) {
@@ -149,7 +135,7 @@ int postRent(const QStringList& args, CliContext& context)
     RentOptions options;
     if (const auto problem = parse(QStringLiteral("post-rent"), args, true, &options))
         return context.usage(*problem);
-    DownloadReview review(downloadSettings(context), context.dialogs);
+    DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
     if (const auto status = start(QStringLiteral("post-rent"), options, context, review))
         return *status;
 

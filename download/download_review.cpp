@@ -95,9 +95,9 @@ QList<GridColumn> DownloadReview::gridColumns()
             text("Rental Unit Address", 2600),
             text("Tenant Name", 2200),
             amount,
-            text("Date", 1900),
-            text("Gateway ID", 1300),
-            text("Deposit Date", 1900),
+            text("Date", 2250),
+            text("Gateway ID", 1400),
+            text("Deposit Date", 2250),
             text("Method", 1300),
             text("Trans Type", 1000)};
 }
