@@ -51,6 +51,18 @@ void replaceFile(const QString& from, const QString& to)
         throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), to);
 }
 
+/// A failure in the words the user is shown: the engine's and the file system's with their detail.
+QString failureText(const std::exception& error)
+{
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error))
+        return engine->detail().isEmpty()
+                   ? engine->description()
+                   : engine->description() + QStringLiteral(" (") + engine->detail() + u')';
+    if (const auto* file = dynamic_cast<const FileError*>(&error))
+        return file->description() + QStringLiteral(": ") + QDir::toNativeSeparators(file->path());
+    return QString::fromLocal8Bit(error.what());
+}
+
 /// The journal of the working folder. The ledger connection is opened without the right to create
 /// files, so a journal that is not there yet could not be attached: its empty file is made first.
 Journal openJournal(Database& db, const QString& workFolder)
@@ -563,9 +575,9 @@ DownloadReview::UpdateOutcome DownloadReview::update()
                                      m_postMgmtFees && !feeAccountMissing};
     if (m_progress)
         m_progress(0, 1);
-    Journal journal = openJournal(*m_settings.db, m_settings.workFolder);
     RentPostingResult result;
-    {
+    try {
+        Journal journal = openJournal(*m_settings.db, m_settings.workFolder);
         // The rents, balances, fees, journal entries and the deposit land together or not at all.
         UnitOfWork unit(*m_settings.db);
         result = PostRentPayments(*m_settings.db, journal, rows, choices);
@@ -574,6 +586,16 @@ DownloadReview::UpdateOutcome DownloadReview::update()
                 CreateDeposit(*m_settings.db, rows, choices);
             unit.commit();
         }
+    } catch (const UnansweredPrompt&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (m_progress)
+            m_progress(1, 1);
+        m_dialogs.message(
+            QStringLiteral("Nothing was posted to the Rentmoor Ledgers: %1").arg(failureText(error)), paywick,
+            Dialogs::Icon::Exclamation);
+        m_postingAborted = true;
+        return UpdateOutcome::Failed;
     }
     if (m_progress)
         m_progress(1, 1);

@@ -54,7 +54,8 @@ public:
         DepositNumberMissing, ///< the box is ticked and the number empty or not a number
         AccountInvalid,       ///< the rent or late-fee category names no account
         InvalidData,          ///< a row to post names no unit or has an unreadable date
-        NothingToPost
+        NothingToPost,
+        Failed ///< the ledger or the journal could not be written; nothing was posted
     };
 
     /// Reports the progress of a long step: how many of how many lines are done.

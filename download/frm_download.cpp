@@ -1,5 +1,6 @@
 #include "frm_download.h"
 
+#include "base/dialogs.h"
 #include "download_print.h"
 #include "tools/platform.h"
 #include "ui/array_model.h"
@@ -55,7 +56,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 
 FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
     : QDialog(parent), m_review(std::make_unique<DownloadReview>(std::move(settings), dialogs)),
-      m_platform(platform)
+      m_dialogs(dialogs), m_platform(platform)
 {
     setObjectName(QStringLiteral("frmDownload"));
     setWindowTitle(QStringLiteral("Paywick Payment Download"));
@@ -83,7 +84,7 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     connect(deleteRow, &QAction::triggered, this, [this] {
         const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
         if (rows.size() == 1)
-            m_review->deleteRow(rows.front().row() + 1);
+            guarded([&] { m_review->deleteRow(rows.front().row() + 1); });
     });
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this, deleteRow](const QPoint& at) {
         const QModelIndex index = m_grid->indexAt(at);
@@ -160,9 +161,9 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     m_print = button("cmdPrintScreen", QStringLiteral("&Print Screen"), this);
     m_deleteAll = button("cmdDeleteAll", QStringLiteral("&Delete ALL"), this);
     m_exit = button("cmdExit", QStringLiteral("&Exit"), this);
-    connect(m_update, &QPushButton::clicked, this, &FrmDownload::updateLedgers);
-    connect(m_print, &QPushButton::clicked, this, &FrmDownload::printScreen);
-    connect(m_deleteAll, &QPushButton::clicked, this, [this] { m_review->deleteAll(); });
+    connect(m_update, &QPushButton::clicked, this, [this] { guarded([this] { updateLedgers(); }); });
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { printScreen(); }); });
+    connect(m_deleteAll, &QPushButton::clicked, this, [this] { guarded([this] { m_review->deleteAll(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
 
     auto* totals = new QVBoxLayout;
@@ -260,7 +261,7 @@ bool FrmDownload::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A box of our own taking the focus is not the user leaving the field.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            depositBoxLeft();
+            guarded([this] { depositBoxLeft(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -294,6 +295,16 @@ void FrmDownload::printScreen()
         return;
     BusyCursor busy;
     PrintScreen(printer, *m_review);
+}
+
+void FrmDownload::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_dialogs.message(QString::fromLocal8Bit(error.what()), QStringLiteral("Paywick Error Message"),
+                          Dialogs::Icon::Critical);
+    }
 }
 
 void FrmDownload::reject()

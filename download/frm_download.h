@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -42,8 +43,11 @@ private:
     void refresh();
     void showProgress(int done, int total);
     void depositBoxLeft();
+    /// Runs a handler of the screen; a failure is shown, never thrown into the window's event loop.
+    void guarded(const std::function<void()>& handler);
 
     std::unique_ptr<DownloadReview> m_review;
+    Dialogs& m_dialogs;
     Platform& m_platform;
     DataGrid* m_grid;
     QCheckBox* m_postMgmtFees;

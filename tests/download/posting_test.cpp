@@ -36,10 +36,10 @@ TEST(AccountSettings, CategoryTextsGiveTheirAccountAndPostToKind)
         const char* kind;
         bool valid;
     };
-    for (const Case& c :
-         {Case{"Rent Income;B-4010", 4010, "B", true}, Case{"  Late Fee;T-4020  ", 4020, "T", true},
-          Case{"", 0, "", false}, Case{"Rent Income", 0, "R", false},
-          Case{"Rent Income;B-0000", 0, "B", false}, Case{"Rent;P-12A", 12, "P", true}}) {
+    for (const Case& c : {Case{"Rent Income;B-4010", 4010, "B", true},
+                          Case{"  Late Fee;T-4020  ", 4020, "T", true}, Case{"", 0, "", false},
+                          Case{"Rent Income", 0, "R", false}, Case{"Rent Income;B-0000", 0, "B", false},
+                          Case{"Rent;P-12A", 12, "P", true}, Case{"Rent Income;", 0, "", false}}) {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(AccountIDFromSetting(QString::fromLatin1(c.setting)), c.account);
         EXPECT_EQ(PostToFromSetting(QString::fromLatin1(c.setting)), QString::fromLatin1(c.kind));
@@ -58,6 +58,24 @@ TEST(AccountSettings, ManagementFeesByPercentageOrFlatAmount)
     EXPECT_EQ(managementFee(FieldValue("3.3333%"), Currency::fromWhole(1)), Currency::fromUnits(-333));
     EXPECT_TRUE(managementFee(FieldValue(), payment).isZero());
     EXPECT_TRUE(managementFee(FieldValue(" "), payment).isZero());
+}
+
+TEST(RentPosting, PaymentDatesAreReadMonthFirst)
+{
+    const QList<std::pair<const char*, FieldValue>> cases{
+        {"12/01/2026 09:15:00", FieldValue(QDateTime(QDate(2026, 12, 1), QTime(9, 15)))},
+        {" 1/5/2026 ", FieldValue(QDate(2026, 1, 5))},
+        {"1/5/2026 1:05 PM", FieldValue(QDateTime(QDate(2026, 1, 5), QTime(13, 5)))},
+        {"2/3/2026 7:08", FieldValue(QDateTime(QDate(2026, 2, 3), QTime(7, 8)))},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const auto date = paymentDate(QString::fromLatin1(text));
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, expected);
+    }
+    for (const char* text : {"2026-12-01", "13/01/2026", "31/12/2026", "", "SKIPPED"})
+        EXPECT_FALSE(paymentDate(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJournalEntry)
@@ -284,6 +302,24 @@ TEST(RentPosting, ARowThatCannotBePostedStopsTheRunWithNothingWritten)
         EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")))
             << "the files stay as they were";
     }
+}
+
+TEST(RentPosting, APaymentJournaledByAnotherRunMeanwhileStopsTheWholeRun)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    SqlProbe(rig.workFile("Paywick_Journal.sqlite"))
+        .exec("INSERT INTO PostedPayments VALUES ('RENT', 'g3', '2026-12-01T10:00:00', '2026-12-01', '200', "
+              "'T3', '')");
+    review->setDepositText(QStringLiteral("5"));
+    rig.dialogs.clear();
+    EXPECT_EQ(review->update(), Update::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages()[0].text.startsWith(u"Nothing was posted to the Rentmoor Ledgers: "));
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    EXPECT_EQ(SqlProbe(rig.workFile("Paywick_Journal.sqlite")).value("SELECT count(*) FROM PostedPayments"),
+              u"1");
+    EXPECT_FALSE(review->posted());
 }
 
 TEST(RentPosting, AFeeWhoseOwnerIsGoneIsListedAndTheRestPosts)
