@@ -133,6 +133,38 @@ TEST(RentCommands, DeletedRowsAreNotPostedAndAreOfferedAgain)
     EXPECT_EQ(matchedRows(), before.mid(0, 2)) << "the deleted rows are offered again, the rest was posted";
 }
 
+TEST(RentCommands, TheVirtualServerPostsTheReportFromTheUsersDownloadFolder)
+{
+    Installation sample;
+    const QString home = sample.folder.file(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/Downloads"));
+    QFile::copy(sample.report(), home + QStringLiteral("/Downloads/export.csv"));
+    const auto run = [&](const QStringList& command) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("COMPUTERNAME"), QStringLiteral("RENTMOOR"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.remove(QStringLiteral("XDG_DOWNLOAD_DIR"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PWCRV_CLI), sample.args(QStringList{QStringLiteral("--yes")} + command));
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+    };
+    EXPECT_EQ(run({"post-rent", sample.report(), "--no-deposit"}).exitCode, 2)
+        << "no FILE on the virtual server";
+    const CliRun posted = run({"post-rent", "--no-deposit"});
+    EXPECT_EQ(posted.exitCode, 0) << (posted.out + posted.err).toStdString();
+    EXPECT_TRUE(posted.out.contains(u"You are using the Rentmoor Virtual Server") &&
+                posted.out.contains(u" -> Yes"));
+    EXPECT_GT(sample.sql("SELECT count(*) FROM Transactions").toInt(), 0);
+    const QStringList left = QDir(home + QStringLiteral("/Downloads")).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith(u"RM_Corvane_Tenant_Payments-"))
+        << "export.csv is gone, the dated copy stays";
+}
+
 QString ledgerSnapshot(const Installation& sample)
 {
     return sample.sql(
