@@ -573,14 +573,12 @@ DownloadReview::UpdateOutcome DownloadReview::update()
                                      m_remarkChoice,
                                      m_remarkText,
                                      m_postMgmtFees && !feeAccountMissing};
-    if (m_progress)
-        m_progress(0, 1);
     RentPostingResult result;
     try {
         Journal journal = openJournal(*m_settings.db, m_settings.workFolder);
         // The rents, balances, fees, journal entries and the deposit land together or not at all.
         UnitOfWork unit(*m_settings.db);
-        result = PostRentPayments(*m_settings.db, journal, rows, choices);
+        result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
         if (!result.invalidRow) {
             if (m_createDeposit)
                 CreateDeposit(*m_settings.db, rows, choices);

@@ -109,7 +109,7 @@ Currency rowAmount(const QString& amountCell)
 }
 
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
-                                   const RentPostingChoices& choices)
+                                   const RentPostingChoices& choices, const PostingProgress& progress)
 {
     RentPostingResult result;
     Recordset transactions = db.openRecordset(QStringLiteral("SELECT * from Transactions"));
@@ -121,6 +121,8 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         choices.createDeposit ? Vb::valText(Vb::trim(choices.depositText)) : QString();
 
     for (const RentRow& row : rows) {
+        if (progress && result.posted % 256 == 0)
+            progress(result.posted, int(rows.size()));
         const std::int64_t tenant = numeric(row.cell(DownloadColumnTID));
         const Currency amount = rowAmount(row.cell(DownloadColumnAmount));
         const QString kind = isLateFeeRow(row) ? PostToFromSetting(choices.lateFeeCategory)

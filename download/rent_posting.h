@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -58,11 +59,14 @@ Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount);
 /// The amount a review cell adds to the total: the absolute value of its leading number.
 Currency rowAmount(const QString& amountCell);
 
+/// Reports how many of how many payments a long step has done.
+using PostingProgress = std::function<void(int done, int total)>;
+
 /// PostRentPayments: one Transactions row per payment, the unit and tenant balances of its post-to
 /// kind, the journal entry of its Gateway ID and, when chosen, the management fees. Runs inside the
 /// caller's unit of work; the account categories have been checked by the caller.
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
-                                   const RentPostingChoices& choices);
+                                   const RentPostingChoices& choices, const PostingProgress& progress = {});
 
 /// CreateDeposit: the deposit header in CheckDepPrinted, its split lines, and its amount, the sum
 /// of the splits. Returns the new deposit's CkID.
