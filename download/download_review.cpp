@@ -170,12 +170,15 @@ DownloadReview::LoadOutcome DownloadReview::load()
     m_posted = false;
     m_postingAborted = false;
     emit changed();
-    QString workingCopy;
-    const LoadOutcome located = locateReport(&workingCopy);
-    if (located != LoadOutcome::Loaded)
-        return located;
+    LoadOutcome outcome = LoadOutcome::Failed;
     try {
+        QString workingCopy;
+        const LoadOutcome located = locateReport(&workingCopy);
+        if (located != LoadOutcome::Loaded)
+            return located;
         return readReport(workingCopy);
+    } catch (const UnansweredPrompt&) {
+        throw;
     } catch (const ShortLine& error) {
         m_dialogs.message(
             QStringLiteral("There is a problem in the Paywick Payment File. Please contact support for "
@@ -188,31 +191,31 @@ DownloadReview::LoadOutcome DownloadReview::load()
             m_dialogs.message(QStringLiteral("Could not find the payment file: ") +
                                   QDir::toNativeSeparators(error.path()),
                               paywick, Dialogs::Icon::Information);
-            m_array->resize(0);
-            m_array->rebind();
-            m_count = 0;
-            disableActions();
-            return LoadOutcome::FileMissing;
+            outcome = LoadOutcome::FileMissing;
+        } else {
+            unexpectedLoadError(error);
         }
-        m_dialogs.message(
-            QStringLiteral("Unexpected error in payment file: %1 - %2")
-                .arg(error.number())
-                .arg(error.description() + QStringLiteral(": ") + QDir::toNativeSeparators(error.path())),
-            QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
-    } catch (const EngineError& error) {
-        m_dialogs.message(QStringLiteral("Unexpected error in payment file: %1 - %2")
-                              .arg(error.number())
-                              .arg(error.detail().isEmpty()
-                                       ? error.description()
-                                       : error.description() + QStringLiteral(" (") + error.detail() + u')'),
-                          QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
+    } catch (const std::exception& error) {
+        unexpectedLoadError(error);
     }
     // Rows read before the failure are never offered for posting.
     m_array->resize(0);
     m_array->rebind();
     m_count = 0;
     disableActions();
-    return LoadOutcome::Failed;
+    return outcome;
+}
+
+void DownloadReview::unexpectedLoadError(const std::exception& error)
+{
+    int number = 0;
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error))
+        number = engine->number();
+    else if (const auto* file = dynamic_cast<const FileError*>(&error))
+        number = file->number();
+    m_dialogs.message(
+        QStringLiteral("Unexpected error in payment file: %1 - %2").arg(number).arg(failureText(error)),
+        QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
 }
 
 DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
@@ -228,20 +231,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
             return LoadOutcome::NoValidFile;
         }
         *workingCopy = QDir(m_settings.workFolder).filePath(workingCopyName);
-        try {
-            replaceFile(path, *workingCopy);
-        } catch (const FileError& error) {
-            m_dialogs.message(
-                error.number() == FileError::FileNotFound
-                    ? QStringLiteral("Could not find the payment file: ") + QDir::toNativeSeparators(path)
-                    : QStringLiteral("Unexpected error in payment file: %1 - %2: %3")
-                          .arg(error.number())
-                          .arg(error.description(), QDir::toNativeSeparators(error.path())),
-                error.number() == FileError::FileNotFound ? paywick : QStringLiteral("Payment File Download"),
-                Dialogs::Icon::Information);
-            disableActions();
-            return LoadOutcome::FileMissing;
-        }
+        replaceFile(path, *workingCopy);
         return LoadOutcome::Loaded;
     }
 
@@ -263,16 +253,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
         return LoadOutcome::FileMissing;
     }
     *workingCopy = folder.filePath(workingCopyName);
-    try {
-        replaceFile(folder.filePath(reportName), *workingCopy);
-    } catch (const FileError& error) {
-        m_dialogs.message(QStringLiteral("Unexpected error in payment file: %1 - %2: %3")
-                              .arg(error.number())
-                              .arg(error.description(), QDir::toNativeSeparators(error.path())),
-                          QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
-        disableActions();
-        return LoadOutcome::FileMissing;
-    }
+    replaceFile(folder.filePath(reportName), *workingCopy);
     return LoadOutcome::Loaded;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class ArrayModel;
@@ -126,6 +127,7 @@ private:
     void onRowDeleted(int row);
     LoadOutcome locateReport(QString* workingCopy);
     LoadOutcome readReport(const QString& workingCopy);
+    void unexpectedLoadError(const std::exception& error);
     void disableActions();
     void setCountCaption();
     void emptiedList();

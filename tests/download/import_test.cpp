@@ -243,3 +243,20 @@ TEST(PaymentImport, TenantReferencesAreReadByTheirLeadingNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PaymentImport, AChosenFileThatIsNotThereIsNamedAndNothingIsOffered)
+{
+    DownloadRig rig;
+    DownloadReview review(rig.settings, rig.dialogs);
+    rig.dialogs.reply(rig.folder.file(QStringLiteral("gone/export.csv")));
+    EXPECT_EQ(review.load(), Outcome::FileMissing);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_EQ(rig.dialogs.messages()[0].text,
+              u"Could not find the payment file: " + rig.folder.file(QStringLiteral("gone/export.csv")));
+    EXPECT_FALSE(review.actionsEnabled());
+    EXPECT_EQ(review.count(), 0);
+}
+
+} // namespace
