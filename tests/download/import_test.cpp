@@ -253,8 +253,8 @@ TEST(PaymentImport, AChosenFileThatIsNotThereIsNamedAndNothingIsOffered)
     rig.dialogs.reply(rig.folder.file(QStringLiteral("gone/export.csv")));
     EXPECT_EQ(review.load(), Outcome::FileMissing);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
-    EXPECT_EQ(rig.dialogs.messages()[0].text,
-              u"Could not find the payment file: " + rig.folder.file(QStringLiteral("gone/export.csv")));
+    EXPECT_EQ(rig.dialogs.messages()[0].text, QStringLiteral("Could not find the payment file: ") +
+                                                  rig.folder.file(QStringLiteral("gone/export.csv")));
     EXPECT_FALSE(review.actionsEnabled());
     EXPECT_EQ(review.count(), 0);
 }
