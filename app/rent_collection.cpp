@@ -5,14 +5,17 @@
 
 DownloadSettings rentCollectionSettings(const Settings& settings, const Platform& platform)
 {
-    return {settings.HostDatabase.get(),
-            settings.WorkFolder,
-            settings.OnVirtualServer == u"True",
-            DownloadReview::userDownloadFolder(platform.environment(QStringLiteral("USERNAME"))),
-            settings.RentIncomeCategory,
-            settings.RentIncomeDefault,
-            settings.MgmtFeeCategory,
-            settings.MgmtFeeDefault,
-            settings.LateFeeCategory,
-            settings.LateFeeDefault};
+    DownloadSettings download{
+        settings.HostDatabase.get(),
+        settings.WorkFolder,
+        settings.OnVirtualServer == u"True",
+        DownloadReview::userDownloadFolder(platform.environment(QStringLiteral("USERNAME"))),
+        settings.RentIncomeCategory,
+        settings.RentIncomeDefault,
+        settings.MgmtFeeCategory,
+        settings.MgmtFeeDefault,
+        settings.LateFeeCategory,
+        settings.LateFeeDefault};
+    download.tenantPaymentsFile = settings.TenantPaymentsFile;
+    return download;
 }

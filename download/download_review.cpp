@@ -24,7 +24,6 @@
 namespace {
 
 const QString paywick = QStringLiteral("Paywick");
-const QString workingCopyName = QStringLiteral("RM_Corvane_Tenant_Payments.csv");
 const QString lastDownloadName = QStringLiteral("RM_Corvane_PaymentFile_LastDownload.csv");
 const QString reportName = QStringLiteral("export.csv");
 const QString skipped = QStringLiteral("SKIPPED");
@@ -230,7 +229,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
                               Dialogs::Icon::Information);
             return LoadOutcome::NoValidFile;
         }
-        *workingCopy = QDir(m_settings.workFolder).filePath(workingCopyName);
+        *workingCopy = QDir(m_settings.workFolder).filePath(m_settings.tenantPaymentsFile);
         replaceFile(path, *workingCopy);
         return LoadOutcome::Loaded;
     }
@@ -252,7 +251,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
             paywick, Dialogs::Icon::None);
         return LoadOutcome::FileMissing;
     }
-    *workingCopy = folder.filePath(workingCopyName);
+    *workingCopy = folder.filePath(m_settings.tenantPaymentsFile);
     replaceFile(folder.filePath(reportName), *workingCopy);
     return LoadOutcome::Loaded;
 }
@@ -456,7 +455,7 @@ void DownloadReview::emptiedList()
         }
     }
     // One file is left behind: the list just emptied, for whoever has to post it by hand.
-    const QString copy = folder.filePath(workingCopyName);
+    const QString copy = folder.filePath(m_settings.tenantPaymentsFile);
     const QString last = folder.filePath(lastDownloadName);
     if (QFileInfo::exists(copy)) {
         if (QFileInfo::exists(last))
@@ -615,14 +614,15 @@ void DownloadReview::tidyAfterPosting()
     }
     const QDate today = QDate::currentDate();
     const QString dated =
-        Vb::left(workingCopyName, workingCopyName.size() - 4) +
+        Vb::left(m_settings.tenantPaymentsFile, m_settings.tenantPaymentsFile.size() - 4) +
         QStringLiteral("-%1-%2-%3.csv").arg(today.year()).arg(today.month()).arg(today.day());
     if (QFileInfo::exists(folder.filePath(dated)))
         QFile::remove(folder.filePath(dated));
-    if (!QFile::rename(folder.filePath(workingCopyName), folder.filePath(dated)))
-        m_dialogs.message(QStringLiteral("Could not rename the payment file %1 to %2")
-                              .arg(QDir::toNativeSeparators(folder.filePath(workingCopyName)), dated),
-                          paywick, Dialogs::Icon::Information);
+    if (!QFile::rename(folder.filePath(m_settings.tenantPaymentsFile), folder.filePath(dated)))
+        m_dialogs.message(
+            QStringLiteral("Could not rename the payment file %1 to %2")
+                .arg(QDir::toNativeSeparators(folder.filePath(m_settings.tenantPaymentsFile)), dated),
+            paywick, Dialogs::Icon::Information);
 }
 
 bool DownloadReview::mayClose()

@@ -29,6 +29,8 @@ struct DownloadSettings {
     QString mgmtFeeDefault;
     QString lateFeeCategory;
     QString lateFeeDefault;
+    /// The working copy of the report, a bare name in the folder of the payment files.
+    QString tenantPaymentsFile = QStringLiteral("RM_Corvane_Tenant_Payments.csv");
 };
 
 /// frmDownload without its widgets: the tenant payment report loaded into the review array, the
