@@ -224,6 +224,33 @@ TEST(RentPosting, RemarkChoicesAndTheDepositNumberOnEveryRow)
     }
 }
 
+TEST(RentPosting, ADepositWithoutANumberLeavesTheSplitsUnnumbered)
+{
+    DownloadRig rig;
+    RentPostingChoices choices;
+    choices.rentIncomeCategory = rig.settings.rentIncomeCategory;
+    choices.lateFeeCategory = rig.settings.lateFeeCategory;
+    choices.rentIncomeDefault = QStringLiteral("Rent Payment");
+    choices.createDeposit = true;
+    const auto row = [](const char* tid, const char* amount, const char* type) {
+        QStringList cells(DownloadColumnCount);
+        cells[DownloadColumnTID - 1] = QString::fromLatin1(tid);
+        cells[DownloadColumnAmount - 1] = QString::fromLatin1(amount);
+        cells[DownloadColumnTransType - 1] = QString::fromLatin1(type);
+        return RentRow{1, cells};
+    };
+    const std::int64_t id =
+        CreateDeposit(*rig.db, {row("1", "-25.00", "SALE"), row("2", "10.5", "Late Fee")}, choices);
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(
+        probe.value(QStringLiteral("SELECT CkID || ' ' || CkNumber || ' ' || CkAmount FROM CheckDepPrinted")),
+        QStringLiteral("%1 0 35.5").arg(id));
+    EXPECT_EQ(
+        probe.rows("SELECT CkCheckNumber IS NULL, CkAmount, CkAccountID, CkPostTo FROM SplitPrintedChecks"),
+        (QList<QStringList>{{"1", "25", "4010", "B"}, {"1", "10.5", "4010", "T"}}))
+        << "a late fee takes the late-fee kind and the rent account";
+}
+
 TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
 {
     DownloadRig rig;
