@@ -268,8 +268,10 @@ bool FrmDownload::eventFilter(QObject* watched, QEvent* event)
 
 void FrmDownload::updateLedgers()
 {
-    if (m_depositNumber->text() != m_review->depositText())
-        m_review->setDepositText(m_depositNumber->text());
+    // A number typed without leaving the box is checked as leaving it would.
+    if (m_depositNumber->text() != m_review->depositText() &&
+        !m_review->setDepositText(m_depositNumber->text()))
+        return;
     DownloadReview::UpdateOutcome outcome;
     {
         BusyCursor busy;
