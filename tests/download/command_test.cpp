@@ -197,7 +197,8 @@ TEST(RentCommands, AKilledPostingRunLeavesTheLedgerAsItWas)
         EXPECT_EQ(ledgerSnapshot(sample), before);
         const QString journal = sample.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
         EXPECT_EQ(SqlProbe(journal).value("SELECT count(*) FROM PostedPayments"), u"0");
-        EXPECT_TRUE(QFile::exists(report)) << "nothing is tidied";
+        EXPECT_TRUE(QFile::exists(sample.folder.file(QStringLiteral("Corvane/export.csv"))))
+            << "nothing is tidied";
     }
     const CliRun finished = cli(sample.args(post));
     EXPECT_EQ(finished.exitCode, 0);
