@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "cli_context.h"
+#include "cli_download.h"
 #include "cli_payees.h"
 #include "cli_tenants.h"
 #include "error_report.h"
@@ -49,6 +50,11 @@ const CliCommand commands[] = {
     {"settings", "print every process-wide setting", printSettings},
     {"post-answers", "post the processor's answer file", postAnswers},
     // Rent collection.
+    {"import-rent", "[FILE]  load the tenant payment report and print its review rows", CliDownload::importRent},
+    {"post-rent",
+     "[FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT] [--mgmt-fees] "
+     "[--delete-rows LIST]  post the tenant payment report to the ledgers",
+     CliDownload::postRent},
     // Owner and vendor payment batches.
     // Tenant enrolment.
     {"tenants", "[--show paywick|all] [--sort \"Owner Name\"|...]  list the tenant participation grid",

@@ -1,0 +1,174 @@
+#include "cli_download.h"
+
+#include "cli_context.h"
+#include "command_line.h"
+#include "download/download_review.h"
+#include "download/review_column.h"
+#include "rent_collection.h"
+#include "settings.h"
+#include "startup.h"
+#include "tools/platform.h"
+#include "ui/console_dialogs.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace CliDownload {
+
+namespace {
+
+struct RentOptions {
+    QString file;
+    std::optional<QString> deposit;
+    bool noDeposit = false;
+    std::optional<int> remarkChoice;
+    std::optional<QString> remark;
+    bool mgmtFees = false;
+    QList<int> deleteRows;
+};
+
+/// Reads the arguments; an error text on bad usage.
+std::optional<QString> parse(const QString& command, const QStringList& args, bool posting,
+                             RentOptions* options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (!arg.startsWith(u"--")) {
+            if (!options->file.isEmpty())
+                return command + QStringLiteral(" takes one FILE");
+            options->file = arg;
+            continue;
+        }
+        if (!posting)
+            return QStringLiteral("unknown option ") + arg;
+        if (arg == u"--no-deposit") {
+            options->noDeposit = true;
+        } else if (arg == u"--mgmt-fees") {
+            options->mgmtFees = true;
+        } else if (arg == u"--deposit" || arg == u"--remark" || arg == u"--remark-choice" ||
+                   arg == u"--delete-rows") {
+            const auto v = value();
+            if (!v)
+                return arg + QStringLiteral(" needs a value");
+            if (arg == u"--deposit") {
+                options->deposit = *v;
+            } else if (arg == u"--remark") {
+                options->remark = *v;
+            } else if (arg == u"--remark-choice") {
+                if (*v != u"0" && *v != u"1" && *v != u"2")
+                    return QStringLiteral("--remark-choice takes 0, 1 or 2");
+                options->remarkChoice = v->toInt();
+            } else {
+                for (const QString& part : v->split(u',', Qt::SkipEmptyParts)) {
+                    bool ok = false;
+                    const int row = part.trimmed().toInt(&ok);
+                    if (!ok || row < 1)
+                        return QStringLiteral("--delete-rows takes row numbers such as 1,4,7");
+                    options->deleteRows.append(row);
+                }
+            }
+        } else {
+            return QStringLiteral("unknown option ") + arg;
+        }
+    }
+    if (options->deposit && options->noDeposit)
+        return QStringLiteral("--deposit and --no-deposit cannot be used together");
+    return std::nullopt;
+}
+
+/// Starts the command: checks the FILE against the installation and loads the report.
+std::optional<int> start(const QString& command, const RentOptions& options, CliContext& context,
+                         DownloadReview& review)
+{
+    const bool virtualServer = context.settings.OnVirtualServer == u"True";
+    if (virtualServer && !options.file.isEmpty())
+        return context.usage(command + QStringLiteral(" takes no FILE on the virtual server: the report is "
+                                                      "taken from the download folder"));
+    if (!virtualServer && options.file.isEmpty())
+        return context.usage(command + QStringLiteral(" needs the report's FILE"));
+    if (!context.settings.HostDatabase) {
+        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                                Dialogs::Icon::Information);
+        return CommandLine::Failure;
+    }
+    if (!virtualServer)
+        context.dialogs.setOpenFileAnswer(options.file);
+    switch (review.load()) {
+    case DownloadReview::LoadOutcome::Loaded:
+        return std::nullopt;
+    case DownloadReview::LoadOutcome::Declined:
+    case DownloadReview::LoadOutcome::NoPayments:
+        return CommandLine::Success;
+    default:
+        return CommandLine::Failure;
+    }
+}
+
+} // namespace
+
+int importRent(const QStringList& args, CliContext& context)
+{
+    RentOptions options;
+    if (const auto problem = parse(QStringLiteral("import-rent"), args, false, &options))
+        return context.usage(*problem);
+    DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
+    if (const auto status = start(QStringLiteral("import-rent"), options, context, review))
+        return *status;
+    for (int r = 1; r <= review.count(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= DownloadColumnTransType; ++c)
+            cells.append(review.cell(r, c));
+        context.out << cells.join(u'|') << Qt::endl;
+    }
+    context.out << review.paymentsCaption() << Qt::endl
+                << "Total of Paywick Payments: " << review.totalCaption() << Qt::endl;
+    return CommandLine::Success;
+}
+
+int postRent(const QStringList& args, CliContext& context)
+{
+    RentOptions options;
+    if (const auto problem = parse(QStringLiteral("post-rent"), args, true, &options))
+        return context.usage(*problem);
+    DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
+    if (const auto status = start(QStringLiteral("post-rent"), options, context, review))
+        return *status;
+
+    // Row numbers are those of the grid as loaded, so the rows go from the bottom up.
+    QList<int> rows = options.deleteRows;
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows)
+        if (row > review.count())
+            return context.usage(QStringLiteral("--delete-rows: there is no row %1; the list has %2")
+                                     .arg(row)
+                                     .arg(review.count()));
+    for (int row : rows)
+        review.deleteRow(row);
+
+    if (options.noDeposit)
+        review.setCreateDeposit(false);
+    if (options.deposit && !review.setDepositText(*options.deposit))
+        return CommandLine::Failure;
+    if (options.remarkChoice)
+        review.setRemarkChoice(*options.remarkChoice);
+    if (options.remark)
+        review.setRemarkText(*options.remark);
+    review.setPostMgmtFees(options.mgmtFees);
+    if (review.count() == 0)
+        return CommandLine::Success;
+    switch (review.update()) {
+    case DownloadReview::UpdateOutcome::Posted:
+    case DownloadReview::UpdateOutcome::NothingToPost:
+        return CommandLine::Success;
+    default:
+        return CommandLine::Failure;
+    }
+}
+
+} // namespace CliDownload

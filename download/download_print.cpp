@@ -1,0 +1,133 @@
+#include "download_print.h"
+
+#include "download_review.h"
+#include "review_column.h"
+#include "ui/array_model.h"
+
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <array>
+
+namespace {
+
+struct PrintColumn {
+    int column; ///< review column, 0 for the row number
+    const char* caption;
+    int share; ///< width in parts of the page
+    bool right = false;
+};
+
+constexpr std::array<PrintColumn, 10> printColumns{{{0, "#", 4, true},
+                                                    {DownloadColumnOID, "OID", 7},
+                                                    {DownloadColumnTID, "TID", 5},
+                                                    {DownloadColumnTenantName, "Tenant Name", 18},
+                                                    {DownloadColumnAddress, "Rental Unit Address", 18},
+                                                    {DownloadColumnAmount, "Amount", 10, true},
+                                                    {DownloadColumnDate, "Date", 15},
+                                                    {DownloadColumnGatewayID, "Gateway ID", 11},
+                                                    {DownloadColumnMethod, "Method", 9},
+                                                    {DownloadColumnTransType, "Trans Type", 8}}};
+
+QString cellText(const DownloadReview& review, int row, int column)
+{
+    if (column == 0)
+        return QString::number(row);
+    const QString text = review.cell(row, column);
+    if (column == DownloadColumnAmount && !text.trimmed().isEmpty())
+        return Currency::fromVal(text).toText(Currency::Format::Grid);
+    return text.trimmed();
+}
+
+} // namespace
+
+PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt)
+{
+    PrintedReview printed;
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return printed;
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    painter.setFont(font);
+    const QRect page = painter.viewport();
+    const int lineHeight = QFontMetrics(font, &device).height() + 2;
+    int totalShare = 0;
+    for (const PrintColumn& c : printColumns)
+        totalShare += c.share;
+
+    int y = 0;
+    const auto drawRow = [&](const QStringList& cells, bool bold) {
+        QFont rowFont = font;
+        rowFont.setBold(bold);
+        painter.setFont(rowFont);
+        int x = 0;
+        for (std::size_t i = 0; i < printColumns.size(); ++i) {
+            const int width = page.width() * printColumns[i].share / totalShare;
+            const QRect box(x + 2, y, width - 4, lineHeight);
+            const QString text =
+                QFontMetrics(rowFont, &device).elidedText(cells[qsizetype(i)], Qt::ElideRight, box.width());
+            painter.drawText(box, Qt::AlignVCenter | (printColumns[i].right ? Qt::AlignRight : Qt::AlignLeft),
+                             text);
+            x += width;
+        }
+        y += lineHeight;
+    };
+    const auto pageHeader = [&] {
+        QFont title = font;
+        title.setPointSize(12);
+        title.setBold(true);
+        painter.setFont(title);
+        const int titleHeight = QFontMetrics(title, &device).height();
+        painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignLeft,
+                         QStringLiteral("Paywick Payment Download"));
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Printed %1 - page %2")
+                             .arg(QLocale::c().toString(printedAt, QStringLiteral("M/d/yyyy h:mm AP")))
+                             .arg(printed.pages + 1));
+        y = titleHeight + lineHeight / 2;
+        QStringList captions;
+        for (const PrintColumn& c : printColumns)
+            captions.append(QString::fromLatin1(c.caption));
+        drawRow(captions, true);
+        painter.drawLine(0, y, page.width(), y);
+        y += 2;
+        ++printed.pages;
+    };
+
+    pageHeader();
+    for (int r = 1; r <= review.count(); ++r) {
+        if (y + lineHeight > page.height()) {
+            device.newPage();
+            pageHeader();
+        }
+        QStringList cells;
+        for (const PrintColumn& c : printColumns)
+            cells.append(cellText(review, r, c.column));
+        drawRow(cells, false);
+        printed.rows.append(cells.join(u'|'));
+    }
+
+    const QStringList summary{
+        review.paymentsCaption(), QStringLiteral("Total of Paywick Payments: ") + review.totalCaption(),
+        review.createDeposit() ? QStringLiteral("Deposit number: ") + review.depositText()
+                               : QStringLiteral("No deposit is created"),
+        QStringLiteral("Transaction remark: ") +
+            DownloadReview::remarkChoices().value(review.remarkChoice()) +
+            (review.remarkChoice() == 2 ? review.remarkText() : QString()),
+        review.postMgmtFees() ? QStringLiteral("A management fee is posted on each rent income transaction.")
+                              : QStringLiteral("No management fees are posted.")};
+    if (y + lineHeight * (int(summary.size()) + 1) > page.height()) {
+        device.newPage();
+        pageHeader();
+    }
+    painter.drawLine(0, y, page.width(), y);
+    y += lineHeight / 2;
+    painter.setFont(font);
+    for (const QString& line : summary) {
+        painter.drawText(QRect(0, y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+    return printed;
+}

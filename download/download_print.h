@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+
+class DownloadReview;
+class QPagedPaintDevice;
+
+/// What the print of the review list put on paper: its pages and its lines, one per row.
+struct PrintedReview {
+    int pages = 0;
+    QStringList rows;
+};
+
+/// The screen print of frmDownload: the rows with their amounts, the count and total, the deposit,
+/// the remark choice and the date, laid out as a report over as many pages as the rows need.
+/// Draws onto any paged device: the printer the print dialog chose, or a PDF writer.
+PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review,
+                          const QDateTime& printedAt = QDateTime::currentDateTime());

@@ -1,0 +1,637 @@
+#include "download_review.h"
+
+#include "account_settings.h"
+#include "base/dialogs.h"
+#include "base/file_error.h"
+#include "base/text_file.h"
+#include "base/vb_text.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
+#include "ledger/host_queries.h"
+#include "ledger/journal.h"
+#include "rent_posting.h"
+#include "ui/array_model.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+const QString paywick = QStringLiteral("Paywick");
+const QString lastDownloadName = QStringLiteral("RM_Corvane_PaymentFile_LastDownload.csv");
+const QString reportName = QStringLiteral("export.csv");
+const QString skipped = QStringLiteral("SKIPPED");
+
+/// A line with fewer fields than the report's sixteen: the host's "Subscript out of range".
+class ShortLine : public std::runtime_error {
+public:
+    ShortLine() : std::runtime_error("Subscript out of range") {}
+};
+
+void replaceFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo::exists(from))
+        throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), from);
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(from, part))
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), to);
+    if (QFileInfo::exists(to) && !QFile::remove(to)) {
+        QFile::remove(part);
+        throw FileError(FileError::PermissionDenied, QStringLiteral("Permission denied"), to);
+    }
+    if (!QFile::rename(part, to))
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), to);
+}
+
+/// A failure in the words the user is shown: the engine's and the file system's with their detail.
+QString failureText(const std::exception& error)
+{
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error))
+        return engine->detail().isEmpty()
+                   ? engine->description()
+                   : engine->description() + QStringLiteral(" (") + engine->detail() + u')';
+    if (const auto* file = dynamic_cast<const FileError*>(&error))
+        return file->description() + QStringLiteral(": ") + QDir::toNativeSeparators(file->path());
+    return QString::fromLocal8Bit(error.what());
+}
+
+/// The journal of the working folder. The ledger connection is opened without the right to create
+/// files, so a journal that is not there yet could not be attached: its empty file is made first.
+Journal openJournal(Database& db, const QString& workFolder)
+{
+    const QString path = QDir(workFolder).filePath(Journal::fileName());
+    if (!QFileInfo::exists(path)) {
+        try {
+            Database::createFile(path, QString());
+        } catch (const EngineError& error) {
+            throw FileError(
+                FileError::PathFileAccess,
+                QStringLiteral("The Paywick journal could not be created, so nothing was posted (%1)")
+                    .arg(error.description()),
+                path);
+        }
+    }
+    return Journal(db, workFolder);
+}
+
+} // namespace
+
+DownloadReview::DownloadReview(DownloadSettings settings, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_dialogs(dialogs),
+      m_array(new ArrayModel(gridColumns(), this))
+{
+    connect(m_array, &ArrayModel::rowDeleted, this, &DownloadReview::onRowDeleted);
+}
+
+DownloadReview::~DownloadReview() = default;
+
+QList<GridColumn> DownloadReview::gridColumns()
+{
+    const auto text = [](const char* caption, int twips) {
+        return GridColumn{QString::fromLatin1(caption), {}, twips};
+    };
+    GridColumn amount = text("Amount", 1100);
+    amount.format = GridColumn::Format::Currency;
+    return {text("OID", 800),
+            text("PID", 600),
+            text("UID", 600),
+            text("TID", 600),
+            text("Rental Unit Address", 2600),
+            text("Tenant Name", 2200),
+            amount,
+            text("Date", 2250),
+            text("Gateway ID", 1400),
+            text("Deposit Date", 2250),
+            text("Method", 1300),
+            text("Trans Type", 1000)};
+}
+
+QStringList DownloadReview::remarkChoices()
+{
+    return {QStringLiteral("Use standard 'default' REMARK entered under 'Preferences'."),
+            QStringLiteral("Use the 'Method' column entry for the Remark."),
+            QStringLiteral("Use this Remark: ")};
+}
+
+QString DownloadReview::cell(int row, int column) const
+{
+    return m_array->cell(row, column);
+}
+
+QString DownloadReview::userDownloadFolder(const QString& userName)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Users\\") + userName + QStringLiteral("\\Downloads");
+#else
+    (void)userName;
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+#endif
+}
+
+QString DownloadReview::paymentFolder() const
+{
+    return m_settings.onVirtualServer ? m_settings.downloadFolder : m_settings.workFolder;
+}
+
+bool DownloadReview::isPostable(int row) const
+{
+    const QString oid = cell(row, DownloadColumnOID);
+    return !oid.isEmpty() && oid != skipped;
+}
+
+void DownloadReview::report(int step, int total)
+{
+    if (m_progress && (step % 256 == 0 || step == total))
+        m_progress(step, total);
+}
+
+void DownloadReview::disableActions()
+{
+    m_actionsEnabled = false;
+    emit changed();
+}
+
+void DownloadReview::setCountCaption()
+{
+    m_paymentsCaption = QStringLiteral("Number of Paywick Payments: ") + QString::number(m_count);
+}
+
+DownloadReview::LoadOutcome DownloadReview::load()
+{
+    m_createDeposit = true;
+    m_posted = false;
+    m_postingAborted = false;
+    emit changed();
+    LoadOutcome outcome = LoadOutcome::Failed;
+    try {
+        QString workingCopy;
+        const LoadOutcome located = locateReport(&workingCopy);
+        if (located != LoadOutcome::Loaded)
+            return located;
+        return readReport(workingCopy);
+    } catch (const UnansweredPrompt&) {
+        throw;
+    } catch (const ShortLine& error) {
+        m_dialogs.message(
+            QStringLiteral("There is a problem in the Paywick Payment File. Please contact support for "
+                           "assistance.") +
+                QString::fromLatin1(error.what()) + QStringLiteral(" 9"),
+            paywick, Dialogs::Icon::Information);
+    } catch (const FileError& error) {
+        // The host passes a vanished file over in silence; the user is told which file is gone.
+        if (error.number() == FileError::FileNotFound) {
+            m_dialogs.message(QStringLiteral("Could not find the payment file: ") +
+                                  QDir::toNativeSeparators(error.path()),
+                              paywick, Dialogs::Icon::Information);
+            outcome = LoadOutcome::FileMissing;
+        } else {
+            unexpectedLoadError(error);
+        }
+    } catch (const std::exception& error) {
+        unexpectedLoadError(error);
+    }
+    // Rows read before the failure are never offered for posting.
+    m_array->resize(0);
+    m_array->rebind();
+    m_count = 0;
+    disableActions();
+    return outcome;
+}
+
+void DownloadReview::unexpectedLoadError(const std::exception& error)
+{
+    int number = 0;
+    if (const auto* engine = dynamic_cast<const EngineError*>(&error))
+        number = engine->number();
+    else if (const auto* file = dynamic_cast<const FileError*>(&error))
+        number = file->number();
+    m_dialogs.message(
+        QStringLiteral("Unexpected error in payment file: %1 - %2").arg(number).arg(failureText(error)),
+        QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
+}
+
+DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
+{
+    if (!m_settings.onVirtualServer) {
+        const std::optional<QString> chosen =
+            m_dialogs.openFile(QStringLiteral("Please select a rawlogs 'export.csv' file to use:"),
+                               QStringLiteral("Export File (export.csv)|export.csv|"), m_settings.workFolder);
+        const QString path = chosen ? Vb::trim(*chosen) : QString();
+        if (path.isEmpty() || !path.contains(u"export") || Vb::right(path, 3) != u"csv") {
+            m_dialogs.message(QStringLiteral("No valid file was selected"), paywick,
+                              Dialogs::Icon::Information);
+            return LoadOutcome::NoValidFile;
+        }
+        *workingCopy = QDir(m_settings.workFolder).filePath(m_settings.tenantPaymentsFile);
+        replaceFile(path, *workingCopy);
+        return LoadOutcome::Loaded;
+    }
+
+    const Dialogs::Answer answer = m_dialogs.ask(
+        QStringLiteral(
+            "You are using the Rentmoor Virtual Server, so you'll need to download the Rawlogs "
+            "'export.csv' file from the online Corvane Virtual Terminal FIRST, which is opened from "
+            "the Main Menu of this Paywick screen. Be sure you have done that prior to running this "
+            "screen. Do you want to continue?"),
+        paywick, Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Answer::Yes)
+        return LoadOutcome::Declined;
+    const QDir folder(m_settings.downloadFolder);
+    if (!QFileInfo::exists(folder.filePath(reportName))) {
+        m_dialogs.message(
+            QStringLiteral("Didn't find export.csv file in the download folder. Be sure it is named "
+                           "'export.csv' (not 'export.csv(1)', etc.)"),
+            paywick, Dialogs::Icon::None);
+        return LoadOutcome::FileMissing;
+    }
+    *workingCopy = folder.filePath(m_settings.tenantPaymentsFile);
+    replaceFile(folder.filePath(reportName), *workingCopy);
+    return LoadOutcome::Loaded;
+}
+
+DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
+{
+    QString text = TextFile::read(workingCopy);
+    text.remove(u'"');
+    const QStringList lines = text.split(u'\n');
+    const int lastLine = int(lines.size()) - 1;
+    if (lastLine < 2) {
+        m_dialogs.message(
+            QStringLiteral("There were no tenant payments found to process, or there was invalid "
+                           "data in the payment file. Please try again later."),
+            QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
+        QFile::remove(workingCopy);
+        m_count = 0;
+        disableActions();
+        return LoadOutcome::NoPayments;
+    }
+
+    Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
+    const QHash<QString, JournalEntry> postedBefore =
+        openJournal(*m_settings.db, m_settings.workFolder).entries(QString::fromLatin1(Journal::RentKind));
+
+    QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
+    QStringList postedBeforeLines;
+    QSet<QString> gateways;
+    int count = lastLine;
+    int emptyLine = 0;
+    for (int i = 1; i <= lastLine; ++i) {
+        report(i, lastLine);
+        const QString& line = lines[i];
+        if (line.isEmpty()) {
+            --count;
+            emptyLine = i;
+            break;
+        }
+        const QStringList f = line.split(u',');
+        if (f.size() < 16)
+            throw ShortLine();
+        QStringList& row = rows[i - 1];
+        const auto skip = [&](const QString& method) {
+            row[DownloadColumnOID - 1] = skipped;
+            row[DownloadColumnAmount - 1] = QStringLiteral("0");
+            row[DownloadColumnDate - 1] = f[2];
+            row[DownloadColumnGatewayID - 1] = f[1];
+            row[DownloadColumnMethod - 1] = method;
+        };
+
+        if (Vb::left(f[15], 1) != u"T") {
+            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
+                              Dialogs::Icon::Information);
+            skip(skipped);
+            continue;
+        }
+        const QString tenantNumber = Vb::valText(Vb::trim(Vb::mid(f[15], 2)));
+        m_criterion = QStringLiteral("Val(TenantID) = '") + tenantNumber + u'\'';
+        tenants.findFirst(m_criterion);
+
+        if (Vb::trim(f[3]) != u"SALE" || Vb::trim(f[4]) != u"0" || Vb::trim(f[6]) != u"Y") {
+            m_dialogs.message(QStringLiteral("This item was skipped because it didn't pass the approval test "
+                                             "(SALE, VOIDED, APPROVED)"),
+                              paywick, Dialogs::Icon::Information);
+            continue;
+        }
+        // A payment that the journal knows, or that stands earlier in this report, is never posted again.
+        if (const auto known = postedBefore.constFind(f[1]); known != postedBefore.cend()) {
+            skip(QStringLiteral("POSTED BEFORE"));
+            postedBeforeLines.append(QStringLiteral("Line %1, Gateway ID %2: tenant %3, %4, posted %5")
+                                         .arg(i)
+                                         .arg(f[1], known->payee, known->amount, known->postedAt));
+            continue;
+        }
+        if (gateways.contains(f[1])) {
+            m_dialogs.message(
+                QStringLiteral("Line skipped because its Gateway ID %1 is already in the list").arg(f[1]),
+                paywick, Dialogs::Icon::Information);
+            skip(skipped);
+            continue;
+        }
+        if (tenants.noMatch()) {
+            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
+                              Dialogs::Icon::Information);
+            skip(skipped);
+            continue;
+        }
+        gateways.insert(f[1]);
+
+        const auto field = [&](const char* name) {
+            return Vb::trim(tenants.field(QString::fromLatin1(name)).toText());
+        };
+        row[DownloadColumnOID - 1] = u'O' + field("POwnerID");
+        row[DownloadColumnPID - 1] = field("PropID");
+        row[DownloadColumnUID - 1] = field("UTenantID");
+        row[DownloadColumnTID - 1] = field("TenantID");
+        row[DownloadColumnAddress - 1] = field("UAddress");
+        const QString first = tenants.field(QStringLiteral("TFirstName1")).toText();
+        const QString last = tenants.field(QStringLiteral("TLastName1")).toText();
+        row[DownloadColumnTenantName - 1] =
+            Vb::trim(first).isEmpty() ? last : last + QStringLiteral(", ") + first;
+        row[DownloadColumnAmount - 1] = f[7];
+        row[DownloadColumnDate - 1] = f[2];
+        row[DownloadColumnGatewayID - 1] = f[1];
+        row[DownloadColumnDepositDate - 1] = f[2];
+        row[DownloadColumnMethod - 1] = QStringLiteral("ACH");
+        row[DownloadColumnTransType - 1] = f[3];
+    }
+
+    // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
+    m_array->resize(count);
+    for (int r = 1; r <= count; ++r)
+        for (int c = 1; c <= DownloadColumnCount; ++c)
+            m_array->setCell(r, c, rows[r - 1][c - 1]);
+    m_array->rebind();
+    m_count = count;
+    m_remarkChoice = 0;
+    setCountCaption();
+    TransactionTotal();
+    emit changed();
+
+    if (emptyLine > 0) {
+        int unread = 0;
+        for (int i = emptyLine + 1; i <= lastLine; ++i)
+            unread += lines[i].trimmed().isEmpty() ? 0 : 1;
+        if (unread > 0)
+            m_dialogs.message(
+                QStringLiteral("Line %1 of the payment file is empty, so the %2 line(s) after it "
+                               "were not read. Remove the empty line from the file and load it "
+                               "again; payments posted before are skipped.")
+                    .arg(emptyLine)
+                    .arg(unread),
+                paywick, Dialogs::Icon::Information);
+    }
+    if (!postedBeforeLines.isEmpty())
+        m_dialogs.listMessage(
+            QStringLiteral(
+                "These payments in the payment file were posted before and will not be posted again:"),
+            postedBeforeLines,
+            QStringLiteral("They are shown as POSTED BEFORE and add nothing to the total."), paywick,
+            Dialogs::Icon::Information);
+    return LoadOutcome::Loaded;
+}
+
+void DownloadReview::TransactionTotal()
+{
+    if (m_count <= 0)
+        return;
+    Currency total;
+    for (int r = 1; r <= m_count; ++r)
+        total += rowAmount(cell(r, DownloadColumnAmount));
+    m_total = total;
+    m_totalCaption = total.toText(Currency::Format::Dollars);
+    emit changed();
+}
+
+void DownloadReview::deleteRow(int row)
+{
+    if (row < 1 || row > m_count)
+        return;
+    m_array->deleteRowByUser(row - 1);
+}
+
+void DownloadReview::onRowDeleted(int)
+{
+    --m_count;
+    setCountCaption();
+    TransactionTotal();
+    if (m_count == 0)
+        emptiedList();
+    emit changed();
+}
+
+void DownloadReview::deleteAll()
+{
+    if (m_dialogs.ask(
+            QStringLiteral("Are you SURE you want to permanently erase all of the Paywick downloads? "
+                           "These downloads have been processed, but have not been posted to the "
+                           "Rentmoor. Be sure to print the screen before deleting."),
+            paywick, Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+        return;
+    m_array->resize(0);
+    m_array->rebind();
+    m_count = 0;
+    emptiedList();
+}
+
+void DownloadReview::emptiedList()
+{
+    const QDir folder(paymentFolder());
+    if (m_settings.onVirtualServer) {
+        const QStringList reports = folder.entryList({QStringLiteral("export*.csv")}, QDir::Files);
+        if (reports.isEmpty()) {
+            m_dialogs.message(QStringLiteral("There are no export files to delete"), paywick,
+                              Dialogs::Icon::Information);
+        } else {
+            for (const QString& name : reports)
+                QFile::remove(folder.filePath(name));
+            m_dialogs.message(QStringLiteral("All export files deleted"), paywick,
+                              Dialogs::Icon::Information);
+        }
+    }
+    // One file is left behind: the list just emptied, for whoever has to post it by hand.
+    const QString copy = folder.filePath(m_settings.tenantPaymentsFile);
+    const QString last = folder.filePath(lastDownloadName);
+    if (QFileInfo::exists(copy)) {
+        if (QFileInfo::exists(last))
+            QFile::remove(last);
+        if (!QFile::rename(copy, last))
+            m_dialogs.message(QStringLiteral("Could not rename the payment file %1 to %2")
+                                  .arg(QDir::toNativeSeparators(copy), lastDownloadName),
+                              paywick, Dialogs::Icon::Information);
+    }
+    m_actionsEnabled = false;
+    m_paymentsCaption = QStringLiteral("Number of Paywick Payments: 0");
+    m_totalCaption = QStringLiteral("0");
+    m_total = Currency();
+    emit changed();
+}
+
+bool DownloadReview::setDepositText(const QString& text)
+{
+    m_depositText = Vb::trim(text);
+    emit changed();
+    if (!m_depositText.isEmpty() && !Vb::isNumeric(m_depositText)) {
+        m_dialogs.message(QStringLiteral("Please enter a number only for the Deposit Number"),
+                          QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
+void DownloadReview::setRemarkChoice(int choice)
+{
+    if (choice < 0 || choice > 2)
+        return;
+    m_remarkChoice = choice;
+    emit changed();
+}
+
+DownloadReview::UpdateOutcome DownloadReview::update()
+{
+    if (m_createDeposit && Vb::trim(m_depositText).isEmpty()) {
+        m_dialogs.message(
+            QStringLiteral("You MUST enter a Deposit Number if you are creating a deposit. It has to "
+                           "be a number only, possibly from today's date"),
+            paywick, Dialogs::Icon::Information);
+        return UpdateOutcome::DepositNumberMissing;
+    }
+    if (m_createDeposit && !setDepositText(m_depositText))
+        return UpdateOutcome::DepositNumberMissing;
+
+    m_postingAborted = false;
+    const auto accountMessage = [](const char* kind, const char* consequence) {
+        return QStringLiteral(
+                   "You do not have a valid Account Category set up for '%1'. %2 Please check your "
+                   "Account Category and Account Default settings under 'Preferences' from the "
+                   "Rentmoor Main Menu.")
+            .arg(QString::fromLatin1(kind), QString::fromLatin1(consequence));
+    };
+    const char* nothingPosted = "Nothing was posted to the Rentmoor Ledgers.";
+    if (!isValidAccountCategory(m_settings.rentIncomeCategory)) {
+        m_dialogs.message(accountMessage("Rent Income", nothingPosted), paywick, Dialogs::Icon::None);
+        m_postingAborted = true;
+        return UpdateOutcome::AccountInvalid;
+    }
+    if (!isValidAccountCategory(m_settings.lateFeeCategory)) {
+        m_dialogs.message(accountMessage("Late Fee Received", nothingPosted), paywick, Dialogs::Icon::None);
+        m_postingAborted = true;
+        return UpdateOutcome::AccountInvalid;
+    }
+    const bool feeAccountMissing = m_postMgmtFees && !isValidAccountCategory(m_settings.mgmtFeeCategory);
+
+    QList<RentRow> rows;
+    for (int r = 1; r <= m_count; ++r) {
+        if (!isPostable(r))
+            continue;
+        RentRow row{r, {}};
+        for (int c = 1; c <= DownloadColumnCount; ++c)
+            row.cells.append(cell(r, c));
+        rows.append(row);
+    }
+    if (rows.isEmpty()) {
+        m_dialogs.message(
+            QStringLiteral("No payment in the list can be posted: every row is empty, SKIPPED or "
+                           "POSTED BEFORE. Nothing was posted to the Rentmoor Ledgers."),
+            paywick, Dialogs::Icon::Information);
+        return UpdateOutcome::NothingToPost;
+    }
+
+    const RentPostingChoices choices{m_settings.rentIncomeCategory,
+                                     m_settings.rentIncomeDefault,
+                                     m_settings.lateFeeCategory,
+                                     m_settings.lateFeeDefault,
+                                     m_settings.mgmtFeeCategory,
+                                     m_settings.mgmtFeeDefault,
+                                     m_createDeposit,
+                                     m_depositText,
+                                     m_remarkChoice,
+                                     m_remarkText,
+                                     m_postMgmtFees && !feeAccountMissing};
+    RentPostingResult result;
+    try {
+        Journal journal = openJournal(*m_settings.db, m_settings.workFolder);
+        // The rents, balances, fees, journal entries and the deposit land together or not at all.
+        UnitOfWork unit(*m_settings.db);
+        result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
+        if (!result.invalidRow) {
+            if (m_createDeposit)
+                CreateDeposit(*m_settings.db, rows, choices);
+            unit.commit();
+        }
+    } catch (const UnansweredPrompt&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (m_progress)
+            m_progress(1, 1);
+        m_dialogs.message(
+            QStringLiteral("Nothing was posted to the Rentmoor Ledgers: %1").arg(failureText(error)), paywick,
+            Dialogs::Icon::Exclamation);
+        m_postingAborted = true;
+        return UpdateOutcome::Failed;
+    }
+    if (m_progress)
+        m_progress(1, 1);
+    if (result.invalidRow) {
+        m_dialogs.message(
+            QStringLiteral("Invalid data in file. You must edit the 'export.csv' file for remove any "
+                           "invalid tenants in the file."),
+            paywick, Dialogs::Icon::None);
+        m_postingAborted = true;
+        return UpdateOutcome::InvalidData;
+    }
+    if (feeAccountMissing)
+        m_dialogs.message(accountMessage("Management Fee", "The management fee was not posted."), paywick,
+                          Dialogs::Icon::None);
+    if (!result.feesNotPosted.isEmpty())
+        m_dialogs.listMessage(
+            QStringLiteral("These management fees were not posted because the owner was not found:"),
+            result.feesNotPosted, QStringLiteral("Post them by hand."), paywick, Dialogs::Icon::Information);
+    m_dialogs.message(QStringLiteral("Your Rentmoor Ledgers are now updated."),
+                      QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
+    tidyAfterPosting();
+    m_actionsEnabled = false;
+    m_posted = true;
+    emit changed();
+    return UpdateOutcome::Posted;
+}
+
+void DownloadReview::tidyAfterPosting()
+{
+    const QDir folder(paymentFolder());
+    if (QFileInfo::exists(folder.filePath(reportName))) {
+        m_dialogs.message(
+            QStringLiteral("Your previous 'export.csv' file has been deleted so that you can download "
+                           "a new one next time"),
+            paywick, Dialogs::Icon::Information);
+        for (const QString& name : folder.entryList({QStringLiteral("export*.csv")}, QDir::Files))
+            QFile::remove(folder.filePath(name));
+    }
+    const QDate today = QDate::currentDate();
+    const QString dated =
+        Vb::left(m_settings.tenantPaymentsFile, m_settings.tenantPaymentsFile.size() - 4) +
+        QStringLiteral("-%1-%2-%3.csv").arg(today.year()).arg(today.month()).arg(today.day());
+    if (QFileInfo::exists(folder.filePath(dated)))
+        QFile::remove(folder.filePath(dated));
+    if (!QFile::rename(folder.filePath(m_settings.tenantPaymentsFile), folder.filePath(dated)))
+        m_dialogs.message(
+            QStringLiteral("Could not rename the payment file %1 to %2")
+                .arg(QDir::toNativeSeparators(folder.filePath(m_settings.tenantPaymentsFile)), dated),
+            paywick, Dialogs::Icon::Information);
+}
+
+bool DownloadReview::mayClose()
+{
+    if (m_posted || m_count < 1)
+        return true;
+    return m_dialogs.ask(
+               QStringLiteral("You are trying to leave without updating your TENANT LEDGERS. Are you "
+                              "SURE you want to exit WITHOUT POSTING these transactions?"),
+               QStringLiteral("Paywick Transaction Posting"),
+               Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+}

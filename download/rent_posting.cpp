@@ -1,0 +1,282 @@
+#include "rent_posting.h"
+
+#include "account_settings.h"
+#include "base/vb_text.h"
+#include "ledger/engine/database.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/journal.h"
+#include "review_column.h"
+
+#include <QDateTime>
+
+#include <stdexcept>
+
+namespace {
+
+std::int64_t numeric(const QString& text)
+{
+    return std::int64_t(Vb::val(text));
+}
+
+/// The owner number of an OID cell ("O12").
+std::int64_t ownerOf(const RentRow& row)
+{
+    return numeric(Vb::trim(Vb::mid(row.cell(DownloadColumnOID), 2)));
+}
+
+/// The deposit number: Null when the box is empty or reads 0.
+FieldValue checkNumber(const RentPostingChoices& choices)
+{
+    const QString text = Vb::trim(choices.depositText);
+    if (text.isEmpty() || numeric(text) == 0)
+        return FieldValue::null();
+    return FieldValue(numeric(text));
+}
+
+QString remarkOf(const RentRow& row, const RentPostingChoices& choices)
+{
+    switch (choices.remarkChoice) {
+    case 0:
+        return isLateFeeRow(row) ? DefaultRemark(choices.lateFeeDefault)
+                                 : DefaultRemark(choices.rentIncomeDefault);
+    case 1:
+        return Vb::left(Vb::trim(row.cell(DownloadColumnMethod)), 60);
+    case 2:
+        return Vb::left(Vb::trim(choices.remarkText), 60);
+    default:
+        return {};
+    }
+}
+
+Recordset tableSet(Database& db, const QString& table, const QString& index)
+{
+    Recordset set = db.openRecordset(table, RecordsetType::Table);
+    set.setIndex(index);
+    return set;
+}
+
+bool seekKey(Recordset& set, std::int64_t key)
+{
+    set.seek(QStringLiteral("="), FieldValue(key));
+    return !set.noMatch();
+}
+
+void addToBalance(Recordset& set, const QString& field, Currency amount)
+{
+    set.edit();
+    set.setField(field, set.field(field).toCurrency() + amount);
+    set.update();
+}
+
+} // namespace
+
+std::optional<FieldValue> paymentDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    static const QStringList withTime{QStringLiteral("M/d/yyyy H:mm:ss"),
+                                      QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm"),
+                                      QStringLiteral("M/d/yyyy h:mm AP")};
+    for (const QString& format : withTime) {
+        const QDateTime when = QDateTime::fromString(trimmed, format);
+        if (when.isValid())
+            return FieldValue(when);
+    }
+    const QDate day = QDate::fromString(trimmed, QStringLiteral("M/d/yyyy"));
+    if (day.isValid())
+        return FieldValue(day);
+    return std::nullopt;
+}
+
+bool isLateFeeRow(const RentRow& row)
+{
+    return Vb::left(row.cell(DownloadColumnTransType), 8) == u"Late Fee";
+}
+
+Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount)
+{
+    const QString text = Vb::trim(ownerMgmtFee.toText());
+    if (ownerMgmtFee.isNull() || text.isEmpty())
+        return {};
+    const qsizetype percent = Vb::inStr(text, u"%");
+    if (percent == 0)
+        return -Currency::fromVal(text).abs();
+    return -paymentAmount.abs().percent(Currency::fromVal(Vb::left(text, percent - 1))).abs();
+}
+
+Currency rowAmount(const QString& amountCell)
+{
+    return Currency::fromVal(amountCell).abs();
+}
+
+RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
+                                   const RentPostingChoices& choices, const PostingProgress& progress)
+{
+    RentPostingResult result;
+    Recordset transactions = db.openRecordset(QStringLiteral("SELECT * from Transactions"));
+    Recordset units = tableSet(db, QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"));
+    Recordset tenants = tableSet(db, QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"));
+    const std::int32_t rentAccount = AccountIDFromSetting(choices.rentIncomeCategory);
+    const FieldValue number = checkNumber(choices);
+    const QString depositDetail =
+        choices.createDeposit ? Vb::valText(Vb::trim(choices.depositText)) : QString();
+
+    for (const RentRow& row : rows) {
+        if (progress && result.posted % 256 == 0)
+            progress(result.posted, int(rows.size()));
+        const std::int64_t tenant = numeric(row.cell(DownloadColumnTID));
+        const Currency amount = rowAmount(row.cell(DownloadColumnAmount));
+        const QString kind = isLateFeeRow(row) ? PostToFromSetting(choices.lateFeeCategory)
+                                               : PostToFromSetting(choices.rentIncomeCategory);
+        const std::optional<FieldValue> date = paymentDate(row.cell(DownloadColumnDate));
+        if (!date || !seekKey(units, tenant)) {
+            result.invalidRow = row.row;
+            return result;
+        }
+
+        transactions.addNew();
+        transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(rentAccount));
+        transactions.setField(QStringLiteral("TransPostToID"), tenant);
+        transactions.setField(QStringLiteral("TransAmount"), amount);
+        transactions.setField(QStringLiteral("TransDate"), *date);
+        transactions.setField(QStringLiteral("TransCheckNumber"), number);
+        transactions.setField(QStringLiteral("TransRemark"), remarkOf(row, choices));
+        transactions.setField(QStringLiteral("TransType"), QStringLiteral("I"));
+        transactions.setField(QStringLiteral("TransStatus"), kind);
+        transactions.setField(QStringLiteral("TransTax"), QStringLiteral("N"));
+        transactions.setField(QStringLiteral("TransOID"), ownerOf(row));
+        transactions.setField(QStringLiteral("TransPID"), numeric(row.cell(DownloadColumnPID)));
+        transactions.setField(QStringLiteral("TransUID"), numeric(row.cell(DownloadColumnUID)));
+        transactions.setField(QStringLiteral("TransTID"), tenant);
+        transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
+        transactions.update();
+
+        if (kind == u"B")
+            addToBalance(units, QStringLiteral("UCurrBal"), amount);
+        if (kind == u"B" || kind == u"T") {
+            if (!seekKey(tenants, tenant)) {
+                result.invalidRow = row.row;
+                return result;
+            }
+            addToBalance(tenants, QStringLiteral("TCurrBal"), amount);
+        }
+
+        const QDateTime when = date->toDateTime();
+        journal.record({QString::fromLatin1(Journal::RentKind),
+                        row.cell(DownloadColumnGatewayID),
+                        {},
+                        date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
+                                                               : when.toString(Qt::ISODate),
+                        amount.toText(Currency::Format::General),
+                        QStringLiteral("T%1").arg(tenant),
+                        depositDetail});
+        ++result.posted;
+    }
+
+    if (!choices.postMgmtFees)
+        return result;
+    Recordset owners = tableSet(db, QStringLiteral("Owners"), QStringLiteral("OwnerIDIndex"));
+    const std::int32_t feeAccount = AccountIDFromSetting(choices.mgmtFeeCategory);
+    const QString feeRemark = DefaultRemark(choices.mgmtFeeDefault);
+    for (const RentRow& row : rows) {
+        if (Vb::left(row.cell(DownloadColumnTransType), 4) != u"SALE")
+            continue;
+        const std::int64_t owner = ownerOf(row);
+        const std::int64_t tenant = numeric(row.cell(DownloadColumnTID));
+        if (!seekKey(owners, owner)) {
+            result.feesNotPosted.append(QStringLiteral("Row %1: tenant T%2, owner O%3 was not found")
+                                            .arg(row.row)
+                                            .arg(tenant)
+                                            .arg(owner));
+            continue;
+        }
+        const Currency fee = managementFee(owners.field(QStringLiteral("OMgmtFee")),
+                                           rowAmount(row.cell(DownloadColumnAmount)));
+        if (fee.isZero())
+            continue;
+        transactions.addNew();
+        transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(feeAccount));
+        transactions.setField(QStringLiteral("TransPostToID"), tenant);
+        transactions.setField(QStringLiteral("TransAmount"), fee);
+        transactions.setField(QStringLiteral("TransDate"), *paymentDate(row.cell(DownloadColumnDate)));
+        transactions.setField(QStringLiteral("TransCheckNumber"), number);
+        transactions.setField(QStringLiteral("TransRemark"), feeRemark);
+        transactions.setField(QStringLiteral("TransType"), QStringLiteral("E"));
+        transactions.setField(QStringLiteral("TransStatus"), QStringLiteral("U"));
+        transactions.setField(QStringLiteral("TransTax"), QStringLiteral("N"));
+        transactions.setField(QStringLiteral("TransOID"), owner);
+        transactions.setField(QStringLiteral("TransPID"), numeric(row.cell(DownloadColumnPID)));
+        transactions.setField(QStringLiteral("TransUID"), numeric(row.cell(DownloadColumnUID)));
+        transactions.setField(QStringLiteral("TransTID"), tenant);
+        transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
+        transactions.update();
+        ++result.feesPosted;
+    }
+    return result;
+}
+
+std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices)
+{
+    const QString deposits = QStringLiteral("SELECT * FROM CheckDepPrinted WHERE CkType = 'D'");
+    std::int64_t depositId = 0;
+    {
+        Recordset header = db.openRecordset(deposits);
+        header.addNew();
+        header.setField(QStringLiteral("CkPayee"), QStringLiteral("DEPOSIT"));
+        header.setField(QStringLiteral("CkAccountID"), 0);
+        header.setField(QStringLiteral("CkAmount"), Currency());
+        header.setField(QStringLiteral("CkDate"), QDate::currentDate());
+        header.setField(QStringLiteral("CkInvoice"), QString());
+        header.setField(QStringLiteral("CkRemark"), QStringLiteral("PAYWICK DEPOSIT"));
+        header.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
+        header.setField(QStringLiteral("CkVendorID"), -1);
+        header.setField(QStringLiteral("CkPostTo"), FieldValue::null());
+        header.setField(QStringLiteral("CkNumber"), numeric(choices.depositText));
+        header.setField(QStringLiteral("CkType"), QStringLiteral("D"));
+        header.setField(QStringLiteral("CkSplit"), QStringLiteral("Y"));
+        header.setField(QStringLiteral("CkPostToText"), QStringLiteral("Y"));
+        header.update();
+        depositId = db.lastInsertRowid();
+    }
+
+    // The amount is the sum of the splits alone, never added to a total that already holds them.
+    const Currency amount = CreateSplits(db, depositId, rows, choices);
+
+    Recordset header = db.openRecordset(deposits);
+    header.findFirst(QStringLiteral("Val(CkID) = '%1'").arg(depositId));
+    if (header.noMatch())
+        throw std::runtime_error("Deposit Not found");
+    header.edit();
+    header.setField(QStringLiteral("CkAmount"), amount);
+    header.update();
+    return depositId;
+}
+
+Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
+                      const RentPostingChoices& choices)
+{
+    Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitPrintedChecks"));
+    const QString depositNumber = Vb::trim(choices.depositText);
+    const std::int32_t rentAccount = AccountIDFromSetting(choices.rentIncomeCategory);
+    Currency total;
+    for (const RentRow& row : rows) {
+        const Currency amount = rowAmount(row.cell(DownloadColumnAmount));
+        splits.addNew();
+        splits.setField(QStringLiteral("CkNumber"), depositId);
+        if (!depositNumber.isEmpty())
+            splits.setField(QStringLiteral("CkCheckNumber"), numeric(depositNumber));
+        splits.setField(QStringLiteral("CkAmount"), amount);
+        total += amount;
+        splits.setField(QStringLiteral("CkAccountID"), std::int64_t(rentAccount));
+        splits.setField(QStringLiteral("CkPostToID"), numeric(row.cell(DownloadColumnTID)));
+        if (choices.remarkChoice >= 0 && choices.remarkChoice <= 2)
+            splits.setField(QStringLiteral("CkRemark"), remarkOf(row, choices));
+        splits.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
+        splits.setField(QStringLiteral("CkType"), QStringLiteral("D"));
+        splits.setField(QStringLiteral("CkPmtType"), QStringLiteral("ACH"));
+        splits.setField(QStringLiteral("CkPostTo"), Vb::trim(row.cell(DownloadColumnTransType)) == u"Late Fee"
+                                                        ? PostToFromSetting(choices.lateFeeCategory)
+                                                        : PostToFromSetting(choices.rentIncomeCategory));
+        splits.update();
+    }
+    return total;
+}

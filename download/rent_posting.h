@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/currency.h"
+#include "ledger/engine/field_value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Database;
+class Journal;
+
+/// One review row to be posted, its cells by their column number (1 to 16).
+struct RentRow {
+    int row = 0; ///< its row number in the review list, for messages
+    QStringList cells;
+    QString cell(int column) const { return cells.value(column - 1); }
+};
+
+/// What the user chose on the screen and what the host preferences say, for one posting run.
+struct RentPostingChoices {
+    QString rentIncomeCategory;
+    QString rentIncomeDefault;
+    QString lateFeeCategory;
+    QString lateFeeDefault;
+    QString mgmtFeeCategory;
+    QString mgmtFeeDefault;
+    bool createDeposit = false;
+    QString depositText;
+    int remarkChoice = 0;
+    QString remarkText;
+    bool postMgmtFees = false;
+};
+
+/// How the rent posting went. Nothing is to be kept when invalidRow is set: the caller's unit of
+/// work is rolled back.
+struct RentPostingResult {
+    std::optional<int> invalidRow; ///< the review row whose unit or date could not be found
+    QStringList feesNotPosted;     ///< management fees whose owner was not found
+    int posted = 0;
+    int feesPosted = 0;
+};
+
+/// The date of a payment as the processor writes it, month first (m/d/yyyy, with or without a
+/// time of day); empty when the text is not such a date.
+std::optional<FieldValue> paymentDate(const QString& text);
+
+/// True when the Trans Type cell marks a late fee for the ledger row.
+bool isLateFeeRow(const RentRow& row);
+
+/// The management fee on a payment by the owner's OMgmtFee: a flat amount, or a percentage when
+/// the text holds "%"; minus its absolute value, 0 when the setting is empty.
+Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount);
+
+/// The amount a review cell adds to the total: the absolute value of its leading number.
+Currency rowAmount(const QString& amountCell);
+
+/// Reports how many of how many payments a long step has done.
+using PostingProgress = std::function<void(int done, int total)>;
+
+/// PostRentPayments: one Transactions row per payment, the unit and tenant balances of its post-to
+/// kind, the journal entry of its Gateway ID and, when chosen, the management fees. Runs inside the
+/// caller's unit of work; the account categories have been checked by the caller.
+RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
+                                   const RentPostingChoices& choices, const PostingProgress& progress = {});
+
+/// CreateDeposit: the deposit header in CheckDepPrinted, its split lines, and its amount, the sum
+/// of the splits. Returns the new deposit's CkID.
+std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices);
+
+/// CreateSplits: one SplitPrintedChecks line per payment under the deposit; returns their sum.
+Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
+                      const RentPostingChoices& choices);

@@ -1,0 +1,496 @@
+#include "download/account_settings.h"
+#include "download/rent_posting.h"
+#include "download/review_column.h"
+#include "download_rig.h"
+#include "ui/array_model.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Update = DownloadReview::UpdateOutcome;
+
+QByteArray threeTenants()
+{
+    return DownloadRig::report({DownloadRig::line("g1", "T1", "500.00"),
+                                DownloadRig::line("g2", "T2", "-300.00"),
+                                DownloadRig::line("g3", "T3", "200.00")});
+}
+
+QString ledgerState(const DownloadRig& rig)
+{
+    return rig.sql(
+        "SELECT (SELECT count(*) FROM Transactions) || '/' || (SELECT count(*) FROM CheckDepPrinted) || "
+        "'/' || (SELECT count(*) FROM SplitPrintedChecks) || '/' || (SELECT total(TCurrBal) FROM "
+        "Tenants) || '/' || (SELECT total(UCurrBal) FROM Units)");
+}
+
+TEST(AccountSettings, CategoryTextsGiveTheirAccountAndPostToKind)
+{
+    struct Case {
+        const char* setting;
+        std::int32_t account;
+        const char* kind;
+        bool valid;
+    };
+    for (const Case& c : {Case{"Rent Income;B-4010", 4010, "B", true},
+                          Case{"  Late Fee;T-4020  ", 4020, "T", true}, Case{"", 0, "", false},
+                          Case{"Rent Income", 0, "R", false}, Case{"Rent Income;B-0000", 0, "B", false},
+                          Case{"Rent;P-12A", 12, "P", true}, Case{"Rent Income;", 0, "", false}}) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(AccountIDFromSetting(QString::fromLatin1(c.setting)), c.account);
+        EXPECT_EQ(PostToFromSetting(QString::fromLatin1(c.setting)), QString::fromLatin1(c.kind));
+        EXPECT_EQ(isValidAccountCategory(QString::fromLatin1(c.setting)), c.valid);
+    }
+    EXPECT_EQ(DefaultRemark(QStringLiteral("  Rent Payment ")), u"Rent Payment");
+}
+
+TEST(AccountSettings, ManagementFeesByPercentageOrFlatAmount)
+{
+    const Currency payment = Currency::fromWhole(500);
+    EXPECT_EQ(managementFee(FieldValue("8%"), payment), Currency::fromWhole(-40));
+    EXPECT_EQ(managementFee(FieldValue(" 7.5 % "), -payment), Currency::fromUnits(-375000));
+    EXPECT_EQ(managementFee(FieldValue("25"), payment), Currency::fromWhole(-25));
+    EXPECT_EQ(managementFee(FieldValue("-25"), payment), Currency::fromWhole(-25));
+    EXPECT_EQ(managementFee(FieldValue("3.3333%"), Currency::fromWhole(1)), Currency::fromUnits(-333));
+    EXPECT_TRUE(managementFee(FieldValue(), payment).isZero());
+    EXPECT_TRUE(managementFee(FieldValue(" "), payment).isZero());
+}
+
+TEST(RentPosting, PaymentDatesAreReadMonthFirst)
+{
+    const QList<std::pair<const char*, FieldValue>> cases{
+        {"12/01/2026 09:15:00", FieldValue(QDateTime(QDate(2026, 12, 1), QTime(9, 15)))},
+        {" 1/5/2026 ", FieldValue(QDate(2026, 1, 5))},
+        {"1/5/2026 1:05 PM", FieldValue(QDateTime(QDate(2026, 1, 5), QTime(13, 5)))},
+        {"2/3/2026 7:08", FieldValue(QDateTime(QDate(2026, 2, 3), QTime(7, 8)))},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const auto date = paymentDate(QString::fromLatin1(text));
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, expected);
+    }
+    for (const char* text : {"2026-12-01", "13/01/2026", "31/12/2026", "", "SKIPPED"})
+        EXPECT_FALSE(paymentDate(QString::fromLatin1(text)).has_value()) << text;
+}
+
+TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJournalEntry)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    review->setDepositText(QStringLiteral(" 1001 "));
+    review->setPostMgmtFees(true);
+    rig.dialogs.clear();
+    ASSERT_EQ(review->update(), Update::Posted);
+    EXPECT_TRUE(review->posted());
+
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(
+        probe.rows(
+            "SELECT TransAccountID, TransPostToID, TransAmount, TransDate, TransCheckNumber, TransRemark, "
+            "TransType, TransStatus, TransTax, TransOID, TransPID, TransUID, TransTID, TransPmtType "
+            "FROM Transactions ORDER BY TransID"),
+        (QList<QStringList>{
+            {"4010", "1", "500", "2026-12-01 09:15:00", "1001", "Rent Payment", "I", "B", "N", "1", "10", "1",
+             "1", "ACH"},
+            {"4010", "2", "300", "2026-12-01 09:15:00", "1001", "Rent Payment", "I", "B", "N", "2", "20", "2",
+             "2", "ACH"},
+            {"4010", "3", "200", "2026-12-01 09:15:00", "1001", "Rent Payment", "I", "B", "N", "3", "30", "3",
+             "3", "ACH"},
+            {"6020", "1", "-40", "2026-12-01 09:15:00", "1001", "Management Fee", "E", "U", "N", "1", "10",
+             "1", "1", "ACH"},
+            {"6020", "2", "-25", "2026-12-01 09:15:00", "1001", "Management Fee", "E", "U", "N", "2", "20",
+             "2", "2", "ACH"},
+        }));
+    EXPECT_EQ(probe.column("SELECT TCurrBal FROM Tenants WHERE TenantID IN (1, 2, 3) ORDER BY TenantID"),
+              (QStringList{"600", "300", "200"}));
+    EXPECT_EQ(probe.column("SELECT UCurrBal FROM Units WHERE UTenantID IN (1, 2, 3) ORDER BY UTenantID"),
+              (QStringList{"550", "300", "200"}));
+    EXPECT_EQ(probe.value("SELECT total(OCurrBal) FROM Owners"), u"0.0") << "the fee changes no balance";
+
+    EXPECT_EQ(
+        probe.rows(
+            "SELECT CkNumber, CkPayee, CkVendorID, CkAmount, CkDate, CkRemark, CkStatus, CkType, CkSplit, "
+            "CkPostToText, CkPostTo FROM CheckDepPrinted"),
+        (QList<QStringList>{{"1001", "DEPOSIT", "-1", "1000", QDate::currentDate().toString(Qt::ISODate),
+                             "PAYWICK DEPOSIT", "P", "D", "Y", "Y", QString()}}))
+        << "the deposit carries the sum of its splits, once";
+    EXPECT_EQ(
+        probe.rows(
+            "SELECT CkNumber = (SELECT CkID FROM CheckDepPrinted), CkCheckNumber, CkAmount, CkAccountID, "
+            "CkPostToID, CkRemark, CkStatus, CkType, CkPmtType, CkPostTo FROM SplitPrintedChecks ORDER BY "
+            "CkID"),
+        (QList<QStringList>{{"1", "1001", "500", "4010", "1", "Rent Payment", "P", "D", "ACH", "B"},
+                            {"1", "1001", "300", "4010", "2", "Rent Payment", "P", "D", "ACH", "B"},
+                            {"1", "1001", "200", "4010", "3", "Rent Payment", "P", "D", "ACH", "B"}}));
+
+    SqlProbe journal(rig.workFile("Paywick_Journal.sqlite"));
+    EXPECT_EQ(journal.rows(
+                  "SELECT Kind, Reference, PaymentDate, Amount, Payee, Detail FROM PostedPayments ORDER BY "
+                  "Reference"),
+              (QList<QStringList>{{"RENT", "g1", "2026-12-01T09:15:00", "500", "T1", "1001"},
+                                  {"RENT", "g2", "2026-12-01T09:15:00", "300", "T2", "1001"},
+                                  {"RENT", "g3", "2026-12-01T09:15:00", "200", "T3", "1001"}}));
+    QStringList texts;
+    for (const auto& box : rig.dialogs.messages())
+        texts.append(box.title + u' ' + box.text);
+    EXPECT_EQ(texts, (QStringList{"Rentmoor Paywick Your Rentmoor Ledgers are now updated."}));
+}
+
+TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
+{
+    struct Case {
+        const char* name;
+        QString DownloadSettings::*setting;
+        const char* value;
+        const char* kind;
+    };
+    for (const Case& c :
+         {Case{"empty rent", &DownloadSettings::rentIncomeCategory, "", "Rent Income"},
+          Case{"rent without ;", &DownloadSettings::rentIncomeCategory, "Rent Income", "Rent Income"},
+          Case{"rent account 0", &DownloadSettings::rentIncomeCategory, "Rent;B-0", "Rent Income"},
+          Case{"late fee without ;", &DownloadSettings::lateFeeCategory, "Late", "Late Fee Received"}}) {
+        SCOPED_TRACE(c.name);
+        DownloadRig rig;
+        rig.settings.*c.setting = QString::fromLatin1(c.value);
+        auto review = rig.load(threeTenants());
+        review->setDepositText(QStringLiteral("7"));
+        rig.dialogs.clear();
+        EXPECT_EQ(review->update(), Update::AccountInvalid);
+        EXPECT_TRUE(review->postingAborted());
+        ASSERT_EQ(rig.dialogs.messages().size(), 1);
+        EXPECT_EQ(rig.dialogs.messages()[0].text,
+                  QStringLiteral(
+                      "You do not have a valid Account Category set up for '%1'. Nothing was posted to the "
+                      "Rentmoor Ledgers. Please check your Account Category and Account Default settings "
+                      "under 'Preferences' from the Rentmoor Main Menu.")
+                      .arg(QString::fromLatin1(c.kind)));
+        EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    }
+    {
+        SCOPED_TRACE("management fee account missing: rents posted, fees not");
+        DownloadRig rig;
+        rig.settings.mgmtFeeCategory = QStringLiteral("Management Fee");
+        auto review = rig.load(threeTenants());
+        review->setCreateDeposit(false);
+        review->setPostMgmtFees(true);
+        rig.dialogs.clear();
+        EXPECT_EQ(review->update(), Update::Posted);
+        EXPECT_EQ(rig.sql("SELECT group_concat(TransType, '') FROM Transactions"), u"III");
+        EXPECT_EQ(rig.dialogs.messages()[0].text, u"You do not have a valid Account Category set up for "
+                                                  u"'Management Fee'. The management fee was not "
+                                                  "posted. Please check your Account Category and Account "
+                                                  "Default settings under 'Preferences' from "
+                                                  "the Rentmoor Main Menu.");
+    }
+}
+
+TEST(RentPosting, RemarkChoicesAndTheDepositNumberOnEveryRow)
+{
+    const QString longRemark = QString(60, u'r') + u'X';
+    struct Case {
+        int choice;
+        bool deposit;
+        QString number;
+        QString remark;
+        QString checkNumber;
+    };
+    for (const Case& c : {Case{0, true, "55", "Rent Payment", "55"}, Case{1, false, "", "ACH", QString()},
+                          Case{2, false, "0", QString(60, u'r'), QString()}}) {
+        SCOPED_TRACE(c.choice);
+        DownloadRig rig;
+        auto review = rig.load(threeTenants());
+        review->setRemarkChoice(c.choice);
+        review->setRemarkText(QStringLiteral("  ") + longRemark);
+        review->setCreateDeposit(c.deposit);
+        review->setDepositText(c.number);
+        EXPECT_EQ(review->remarkTextEnabled(), c.choice == 2);
+        ASSERT_EQ(review->update(), Update::Posted);
+        SqlProbe probe(rig.ledger);
+        for (const auto& row : probe.rows("SELECT TransRemark, TransCheckNumber FROM Transactions")) {
+            EXPECT_EQ(row[0], c.remark);
+            EXPECT_EQ(row[1], c.checkNumber);
+            EXPECT_EQ(row[1].isNull(), c.checkNumber.isNull());
+        }
+        EXPECT_EQ(probe.value("SELECT count(*) FROM CheckDepPrinted"), c.deposit ? u"1" : u"0");
+        if (c.deposit) {
+            EXPECT_EQ(probe.column("SELECT DISTINCT CkRemark FROM SplitPrintedChecks"),
+                      QStringList{c.remark});
+        }
+    }
+}
+
+TEST(RentPosting, ADepositWithoutANumberLeavesTheSplitsUnnumbered)
+{
+    DownloadRig rig;
+    RentPostingChoices choices;
+    choices.rentIncomeCategory = rig.settings.rentIncomeCategory;
+    choices.lateFeeCategory = rig.settings.lateFeeCategory;
+    choices.rentIncomeDefault = QStringLiteral("Rent Payment");
+    choices.createDeposit = true;
+    const auto row = [](const char* tid, const char* amount, const char* type) {
+        QStringList cells(DownloadColumnCount);
+        cells[DownloadColumnTID - 1] = QString::fromLatin1(tid);
+        cells[DownloadColumnAmount - 1] = QString::fromLatin1(amount);
+        cells[DownloadColumnTransType - 1] = QString::fromLatin1(type);
+        return RentRow{1, cells};
+    };
+    const std::int64_t id =
+        CreateDeposit(*rig.db, {row("1", "-25.00", "SALE"), row("2", "10.5", "Late Fee")}, choices);
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(
+        probe.value(QStringLiteral("SELECT CkID || ' ' || CkNumber || ' ' || CkAmount FROM CheckDepPrinted")),
+        QStringLiteral("%1 0 35.5").arg(id));
+    EXPECT_EQ(
+        probe.rows("SELECT CkCheckNumber IS NULL, CkAmount, CkAccountID, CkPostTo FROM SplitPrintedChecks"),
+        (QList<QStringList>{{"1", "25", "4010", "B"}, {"1", "10.5", "4010", "T"}}))
+        << "a late fee takes the late-fee kind and the rent account";
+}
+
+TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    rig.dialogs.clear();
+    EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+    EXPECT_EQ(rig.dialogs.messages()[0].text, u"You MUST enter a Deposit Number if you are creating a "
+                                              u"deposit. It has to be a number only, possibly "
+                                              "from today's date");
+    EXPECT_FALSE(review->setDepositText(QStringLiteral("12A")));
+    EXPECT_EQ(rig.dialogs.messages().back().text, u"Please enter a number only for the Deposit Number");
+    EXPECT_EQ(rig.dialogs.messages().back().title, u"Create Deposit");
+    EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    review->setCreateDeposit(false);
+    EXPECT_EQ(review->update(), Update::Posted) << "unticking the box lets the run start without a deposit";
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
+}
+
+TEST(RentPosting, PostToKindsLateFeesAndRowsThatAreNotPosted)
+{
+    DownloadRig rig;
+    rig.settings.rentIncomeCategory = QStringLiteral("Rent Income;T-4010");
+    rig.settings.lateFeeCategory = QStringLiteral("Late Fee Received;P-4020");
+    auto review = rig.load(DownloadRig::report(
+        {DownloadRig::line("g1", "T1", "100"), DownloadRig::line("g2", "T2", "40"),
+         DownloadRig::line("g3", "T77", "999"), DownloadRig::line("g4", "T3", "999", "SALE", "1")}));
+    // A late fee reaches the review list only by hand; it takes the late-fee kind and remark.
+    review->array().setCell(2, DownloadColumnTransType, QStringLiteral("Late Fee"));
+    review->setDepositText(QStringLiteral("9"));
+    review->setPostMgmtFees(true);
+    ASSERT_EQ(review->update(), Update::Posted);
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(
+        probe.rows("SELECT TransTID, TransAmount, TransStatus, TransRemark, TransAccountID FROM Transactions "
+                   "ORDER BY TransID"),
+        (QList<QStringList>{{"1", "100", "T", "Rent Payment", "4010"},
+                            {"2", "40", "P", "Late Fee", "4010"},
+                            {"1", "-8", "U", "Management Fee", "6020"}}))
+        << "SKIPPED and empty rows are not posted; a late fee carries no management fee";
+    EXPECT_EQ(probe.column("SELECT TCurrBal FROM Tenants WHERE TenantID IN (1, 2) ORDER BY TenantID"),
+              (QStringList{"200", "0"}));
+    EXPECT_EQ(probe.column("SELECT UCurrBal FROM Units WHERE UTenantID IN (1, 2) ORDER BY UTenantID"),
+              (QStringList{"50", "0"}))
+        << "T changes the tenant alone, another letter nothing";
+    EXPECT_EQ(probe.column("SELECT CkPostTo FROM SplitPrintedChecks ORDER BY CkID"), (QStringList{"T", "P"}));
+    EXPECT_EQ(probe.value("SELECT CkAmount FROM CheckDepPrinted"), u"140");
+}
+
+TEST(RentPosting, ARowThatCannotBePostedStopsTheRunWithNothingWritten)
+{
+    for (const char* fault : {"unit", "date"}) {
+        SCOPED_TRACE(fault);
+        DownloadRig rig;
+        auto review = rig.load(DownloadRig::report(
+            {DownloadRig::line("g1", "T1"),
+             DownloadRig::line("g2", "T2", "5", "SALE", "0", "Y",
+                               fault == std::string("date") ? QStringLiteral("2026-12-01")
+                                                            : QStringLiteral("12/1/2026")),
+             DownloadRig::line("g3", "T3")}));
+        if (fault == std::string("unit"))
+            SqlProbe(rig.ledger).exec("DELETE FROM Units WHERE UTenantID = 2");
+        review->setDepositText(QStringLiteral("3"));
+        review->setPostMgmtFees(true);
+        rig.dialogs.clear();
+        EXPECT_EQ(review->update(), Update::InvalidData);
+        EXPECT_TRUE(review->postingAborted());
+        EXPECT_FALSE(review->posted());
+        EXPECT_EQ(rig.dialogs.messages().back().text, u"Invalid data in file. You must edit the 'export.csv' "
+                                                      u"file for remove any invalid tenants in the "
+                                                      "file.");
+        EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+        EXPECT_EQ(
+            SqlProbe(rig.workFile("Paywick_Journal.sqlite")).value("SELECT count(*) FROM PostedPayments"),
+            u"0");
+        EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")))
+            << "the files stay as they were";
+    }
+}
+
+TEST(RentPosting, APaymentJournaledByAnotherRunMeanwhileStopsTheWholeRun)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    SqlProbe(rig.workFile("Paywick_Journal.sqlite"))
+        .exec("INSERT INTO PostedPayments VALUES ('RENT', 'g3', '2026-12-01T10:00:00', '2026-12-01', '200', "
+              "'T3', '')");
+    review->setDepositText(QStringLiteral("5"));
+    rig.dialogs.clear();
+    EXPECT_EQ(review->update(), Update::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages()[0].text.startsWith(u"Nothing was posted to the Rentmoor Ledgers: "));
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    EXPECT_EQ(SqlProbe(rig.workFile("Paywick_Journal.sqlite")).value("SELECT count(*) FROM PostedPayments"),
+              u"1");
+    EXPECT_FALSE(review->posted());
+}
+
+TEST(RentPosting, AFeeWhoseOwnerIsGoneIsListedAndTheRestPosts)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    SqlProbe(rig.ledger).exec("DELETE FROM Owners WHERE OwnerID = 1");
+    review->setCreateDeposit(false);
+    review->setPostMgmtFees(true);
+    rig.dialogs.clear();
+    ASSERT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(rig.sql("SELECT group_concat(TransType || TransAmount, ' ') FROM Transactions"),
+              u"I500 I300 I200 E-25");
+    EXPECT_EQ(rig.dialogs.messages()[0].text, u"These management fees were not posted because the owner was "
+                                              u"not found:\rRow 1: tenant T1, owner O1 was "
+                                              "not found\rPost them by hand.");
+}
+
+TEST(RentPosting, APaymentIsPostedOnceAcrossOverlappingReports)
+{
+    DownloadRig rig;
+    {
+        auto review = rig.load(threeTenants());
+        review->setCreateDeposit(false);
+        ASSERT_EQ(review->update(), Update::Posted);
+    }
+    rig.dialogs.clear();
+    auto review = rig.load(DownloadRig::report(
+        {DownloadRig::line("g2", "T2", "-300.00"), DownloadRig::line("g9", "T12", "75")}));
+    EXPECT_EQ(review->cell(1, DownloadColumnOID), u"SKIPPED");
+    EXPECT_EQ(review->cell(1, DownloadColumnMethod), u"POSTED BEFORE");
+    EXPECT_EQ(review->cell(1, DownloadColumnAmount), u"0");
+    EXPECT_EQ(review->cell(1, DownloadColumnGatewayID), u"g2");
+    EXPECT_EQ(review->cell(1, DownloadColumnTenantName), u"");
+    EXPECT_EQ(review->totalCaption(), u"$75.00");
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(
+        rig.dialogs.messages()[0].text.startsWith(u"These payments in the payment file were posted before "
+                                                  u"and will not be posted again:\rLine 1, Gateway ID g2: "
+                                                  "tenant T2, 300, posted "));
+    review->setCreateDeposit(false);
+    ASSERT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(rig.sql("SELECT group_concat(TransTID, ',') FROM Transactions"), u"1,2,3,12");
+
+    rig.dialogs.clear();
+    auto again =
+        rig.load(DownloadRig::report({DownloadRig::line("g9", "T12", "75"), DownloadRig::line("g1", "T1")}));
+    again->setCreateDeposit(false);
+    EXPECT_EQ(again->update(), Update::NothingToPost) << "a run with nothing to post writes nothing";
+    EXPECT_EQ(rig.dialogs.messages().back().title, u"Paywick");
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"4");
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
+    EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv"))) << "nothing is tidied";
+}
+
+TEST(ReviewFiles, PostingTidiesTheReportAndKeepsOneDatedCopyPerDay)
+{
+    DownloadRig rig;
+    const QDate today = QDate::currentDate();
+    const QString dated = QStringLiteral("RM_Corvane_Tenant_Payments-%1-%2-%3.csv")
+                              .arg(today.year())
+                              .arg(today.month())
+                              .arg(today.day());
+    // The report is picked from the working folder itself, as users do.
+    rig.settings.workFolder = rig.folder.path();
+    writeBytes(rig.folder.file("export(1).csv"), "old");
+    for (const char* gateway : {"g1", "g2"}) {
+        rig.dialogs.clear();
+        auto review = rig.load(DownloadRig::report({DownloadRig::line(QString::fromLatin1(gateway), "T1")}));
+        review->setCreateDeposit(false);
+        ASSERT_EQ(review->update(), Update::Posted);
+        EXPECT_EQ(
+            rig.dialogs.messages()[rig.dialogs.messages().size() - 1].text,
+            u"Your previous 'export.csv' file has been deleted so that you can download a new one next time");
+        EXPECT_FALSE(QFileInfo::exists(rig.reportPath()));
+        EXPECT_FALSE(QFileInfo::exists(rig.folder.file("export(1).csv")));
+        EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+        EXPECT_TRUE(readBytes(rig.workFile(dated)).contains(gateway))
+            << "the later run's copy replaces the earlier";
+    }
+}
+
+TEST(ReviewFiles, EmptyingTheListLeavesTheLastDownloadBehind)
+{
+    for (const bool byDeleteAll : {true, false}) {
+        SCOPED_TRACE(byDeleteAll ? "Delete ALL" : "last row deleted");
+        DownloadRig rig;
+        writeBytes(rig.workFile("RM_Corvane_PaymentFile_LastDownload.csv"), "earlier");
+        auto review = rig.load(threeTenants());
+        if (byDeleteAll) {
+            rig.dialogs.answer(Dialogs::Answer::No);
+            review->deleteAll();
+            EXPECT_EQ(review->count(), 3) << "No keeps the list";
+            rig.dialogs.answer(Dialogs::Answer::Yes);
+            review->deleteAll();
+        } else {
+            review->deleteRow(2);
+            EXPECT_EQ(review->paymentsCaption(), u"Number of Paywick Payments: 2");
+            EXPECT_EQ(review->totalCaption(), u"$700.00");
+            EXPECT_EQ(review->cell(2, DownloadColumnGatewayID), u"g3");
+            review->deleteRow(1);
+            review->deleteRow(1);
+        }
+        EXPECT_EQ(review->count(), 0);
+        EXPECT_EQ(review->array().rowCount(), 0);
+        EXPECT_FALSE(review->actionsEnabled());
+        EXPECT_EQ(review->paymentsCaption(), u"Number of Paywick Payments: 0");
+        EXPECT_EQ(review->totalCaption(), u"0");
+        EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+        EXPECT_TRUE(readBytes(rig.workFile("RM_Corvane_PaymentFile_LastDownload.csv")).contains("g3"));
+        const auto asked = rig.dialogs.boxes().size();
+        EXPECT_TRUE(review->mayClose());
+        EXPECT_EQ(rig.dialogs.boxes().size(), asked) << "leaving an emptied list asks nothing";
+    }
+}
+
+TEST(ReviewFiles, LeavingWithUnpostedRowsAsksFirst)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    rig.dialogs.answer(Dialogs::Answer::No).answer(Dialogs::Answer::Yes);
+    EXPECT_FALSE(review->mayClose());
+    EXPECT_TRUE(review->mayClose());
+    EXPECT_EQ(rig.dialogs.boxes().back().title, u"Paywick Transaction Posting");
+}
+
+TEST(ReviewFiles, TheVirtualServerTidiesTheDownloadFolder)
+{
+    DownloadRig rig;
+    rig.settings.onVirtualServer = true;
+    const QDir downloads(rig.settings.downloadFolder);
+    QDir().mkpath(downloads.path());
+    writeBytes(downloads.filePath("export.csv"), threeTenants());
+    writeBytes(downloads.filePath("export(2).csv"), "x");
+    DownloadReview review(rig.settings, rig.dialogs);
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    ASSERT_EQ(review.load(), DownloadReview::LoadOutcome::Loaded);
+    review.setDepositText(QStringLiteral("4"));
+    ASSERT_EQ(review.update(), Update::Posted);
+    EXPECT_EQ(downloads.entryList(QDir::Files),
+              QStringList{QStringLiteral("RM_Corvane_Tenant_Payments-%1-%2-%3.csv")
+                              .arg(QDate::currentDate().year())
+                              .arg(QDate::currentDate().month())
+                              .arg(QDate::currentDate().day())});
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "download/download_print.h"
+#include "download/frm_download.h"
+#include "download/review_column.h"
+#include "download_rig.h"
+#include "tests/support/widget_app.h"
+#include "tools/fake_platform.h"
+#include "ui/data_grid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DownloadScreen : public ::testing::Test {
+protected:
+    void open(const QByteArray& report)
+    {
+        widgetApplication();
+        writeBytes(rig.reportPath(), report);
+        screen = std::make_unique<FrmDownload>(rig.settings, rig.dialogs, platform);
+        rig.dialogs.reply(rig.reportPath());
+        ASSERT_EQ(screen->load(), DownloadReview::LoadOutcome::Loaded);
+        screen->show();
+        QCoreApplication::processEvents();
+    }
+    template <typename T> T* find(const char* name)
+    {
+        return screen->findChild<T*>(QString::fromLatin1(name));
+    }
+    void leaveDepositBox()
+    {
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(find<QLineEdit>("txtCreateDeposit"), &left);
+    }
+
+    DownloadRig rig;
+    FakePlatform platform;
+    std::unique_ptr<FrmDownload> screen;
+};
+
+QByteArray report(int lines)
+{
+    QStringList payments;
+    for (int i = 1; i <= lines; ++i)
+        payments.append(DownloadRig::line(QStringLiteral("g%1").arg(i),
+                                          i % 2 ? QStringLiteral("T1") : QStringLiteral("T2"),
+                                          QStringLiteral("%1.00").arg(100 + i)));
+    return DownloadRig::report(payments);
+}
+
+TEST_F(DownloadScreen, ShowsEveryControlWithItsCaption)
+{
+    open(report(3));
+    EXPECT_EQ(screen->windowTitle(), u"Paywick Payment Download");
+    const QList<std::pair<const char*, const char*>> buttons{{"cmdUpdate", "Update Rentmoor Ledgers NOW"},
+                                                             {"cmdPrintScreen", "&Print Screen"},
+                                                             {"cmdDeleteAll", "&Delete ALL"},
+                                                             {"cmdExit", "&Exit"}};
+    for (const auto& [name, caption] : buttons) {
+        SCOPED_TRACE(name);
+        QPushButton* b = find<QPushButton>(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromLatin1(caption));
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << "Enter never posts";
+    }
+    EXPECT_EQ(find<QGroupBox>("fraPostMgmtFees")->title(), u"Post Management Fees");
+    EXPECT_EQ(find<QCheckBox>("chkPostMgmtFees")->text(),
+              u"Post a managment fee on each rent income transaction.");
+    EXPECT_EQ(find<QGroupBox>("frmCreateDeposit")->title(), u"Create Deposit:");
+    EXPECT_TRUE(find<QCheckBox>("chkCreateDeposit")->isChecked());
+    EXPECT_EQ(find<QGroupBox>("optRemark")->title(), u"Transaction Remark Choices:");
+    EXPECT_TRUE(find<QRadioButton>("optRemark0")->isChecked());
+    EXPECT_FALSE(find<QLineEdit>("txtRemark")->isEnabled());
+    EXPECT_EQ(find<QLabel>("labTotal")->text(), u"Total of Paywick Payments:");
+    EXPECT_EQ(find<QLabel>("labTransTotal")->text(), u"$306.00");
+    EXPECT_EQ(find<QLabel>("labPaywickPayments")->text(), u"Number of Paywick Payments: 3");
+    EXPECT_TRUE(find<QLabel>("labDelete")->text().startsWith(u"Note: To delete a single row"));
+    EXPECT_TRUE(find<QLabel>("labDeposits")->text().startsWith(u"The tenant rent payments below"));
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(4, Qt::Horizontal).toString(), u"Rental Unit Address");
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString(), u"$101.00");
+
+    find<QRadioButton>("optRemark2")->click();
+    EXPECT_TRUE(find<QLineEdit>("txtRemark")->isEnabled());
+    EXPECT_EQ(screen->review().remarkChoice(), 2);
+
+    if (const QByteArray shot = qgetenv("PWCRV_SCREENSHOT"); !shot.isEmpty()) {
+        QTest::qWait(300);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), QString::fromLocal8Bit(shot)});
+    }
+}
+
+TEST_F(DownloadScreen, DeleteKeyThenPostWritesTheLedgerAndCloses)
+{
+    open(report(3));
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    grid->setFocus();
+    grid->selectRow(1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(find<QLabel>("labPaywickPayments")->text(), u"Number of Paywick Payments: 2");
+    EXPECT_EQ(find<QLabel>("labTransTotal")->text(), u"$204.00");
+
+    QLineEdit* deposit = find<QLineEdit>("txtCreateDeposit");
+    QTest::keyClicks(deposit, QStringLiteral("12A"));
+    leaveDepositBox();
+    EXPECT_EQ(rig.dialogs.messages().back().text, u"Please enter a number only for the Deposit Number");
+    deposit->clear();
+    QTest::keyClicks(deposit, QStringLiteral("  808 "));
+    leaveDepositBox();
+    EXPECT_EQ(deposit->text(), u"808");
+    find<QCheckBox>("chkPostMgmtFees")->click();
+
+    QTest::mouseClick(find<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    EXPECT_FALSE(screen->isVisible()) << "a posted screen closes without asking";
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(
+        probe.rows(
+            "SELECT TransTID, TransAmount, TransType, TransCheckNumber FROM Transactions ORDER BY TransID"),
+        (QList<QStringList>{{"1", "101", "I", "808"},
+                            {"1", "103", "I", "808"},
+                            {"1", "-8.08", "E", "808"},
+                            {"1", "-8.24", "E", "808"}}));
+    EXPECT_EQ(probe.value("SELECT CkNumber || ' ' || CkAmount FROM CheckDepPrinted"), u"808 204");
+}
+
+TEST_F(DownloadScreen, ContextMenuDeleteAllAndTheLeaveQuestion)
+{
+    open(report(3));
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    grid->selectRow(0);
+    screen->findChild<QAction*>(QStringLiteral("actDeleteRow"))->trigger();
+    EXPECT_EQ(screen->review().count(), 2);
+    EXPECT_EQ(grid->model()->index(0, DownloadColumnGatewayID - 1).data().toString(), u"g2");
+
+    rig.dialogs.answer(Dialogs::Answer::No);
+    find<QPushButton>("cmdExit")->click();
+    EXPECT_TRUE(screen->isVisible()) << "No keeps the screen open";
+    EXPECT_EQ(rig.dialogs.boxes().back().title, u"Paywick Transaction Posting");
+
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    find<QPushButton>("cmdDeleteAll")->click();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    for (const char* name : {"cmdUpdate", "cmdPrintScreen", "cmdDeleteAll"})
+        EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_EQ(find<QLabel>("labTransTotal")->text(), u"0");
+    const auto asked = rig.dialogs.boxes().size();
+    find<QPushButton>("cmdExit")->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(rig.dialogs.boxes().size(), asked);
+}
+
+TEST_F(DownloadScreen, ThePrintWritesOneLinePerRowOverAsManyPagesAsNeeded)
+{
+    open(report(90));
+    screen->review().setDepositText(QStringLiteral("4242"));
+    const QString pdf = rig.folder.file(QStringLiteral("review.pdf"));
+    PrintedReview printed;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        printed = PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    }
+    ASSERT_EQ(printed.rows.size(), 90);
+    EXPECT_EQ(printed.rows[0], u"1|O1|1|Lee, Ann|1 Elm St|$101.00|12/01/2026 09:15:00|g1|ACH|SALE");
+    EXPECT_EQ(printed.rows[89].section(u'|', 7, 7), u"g90");
+    EXPECT_GT(printed.pages, 1);
+    const QByteArray bytes = readBytes(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+              printed.pages)
+        << "every page drawn is in the file";
+}
+
+TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
+{
+    widgetApplication();
+    TempFolder folder;
+    writeSample(folder.path(), 10, 2);
+    Settings settings;
+    settings.ProgramFolder = folder.path();
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    MainWindow window(settings, dialogs, platform);
+    registerScreens(window, settings, dialogs, platform);
+    ASSERT_TRUE(window.load());
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"))->isEnabled());
+}
+
+} // namespace
