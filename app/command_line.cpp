@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "cli_context.h"
+#include "cli_payments.h"
 #include "error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
@@ -48,6 +49,11 @@ const CliCommand commands[] = {
     {"post-answers", "post the processor's answer file", postAnswers},
     // Rent collection.
     // Owner and vendor payment batches.
+    {"select-payments", "[--sort Payee|Date|Amount|Entry]: list the payments that can be selected",
+     CliPayments::selectPayments},
+    {"make-batch", "ACH|CC [--sort S] [--select all|CKID,...]: write the payment batch file of the selection",
+     CliPayments::makeBatch},
+    {"post-processed", "post the processor's answer file as the payment screen does", CliPayments::postProcessed},
     // Tenant enrolment.
     // Owner and vendor enrolment.
 };
