@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,7 +82,7 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
     m_total->setObjectName(QStringLiteral("txtTotalSelected"));
     m_total->setReadOnly(true);
     m_total->setAlignment(Qt::AlignRight);
-    m_total->setMinimumWidth(160);
+    m_total->setFixedWidth(180);
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_total);
     totalRow->addStretch();
@@ -112,6 +113,8 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
     // Form_Load.
     m_model.load();
     m_grid->bind(&m_model.grid(), &m_model.selectedRows());
+    // The payee's name takes the room the window gives.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_sortBy, &QComboBox::currentTextChanged, this,
             [this](const QString& option) { runHandler([&] { m_model.setSortOption(option); }); });
 

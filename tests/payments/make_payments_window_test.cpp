@@ -1,3 +1,7 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "base/text_file.h"
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
 #include "payments_fixture.h"
@@ -161,6 +165,57 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt)
+{
+    widgetApplication();
+    TempFolder folder;
+    writeSample(folder.path());
+    Settings settings;
+    settings.ProgramFolder = folder.path();
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    MainWindow menu(settings, dialogs, platform);
+    registerScreens(menu, settings, dialogs, platform);
+    ASSERT_TRUE(menu.load());
+    const auto click = [&](const char* name) {
+        auto* button = menu.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isEnabled()) << name;
+        button->click();
+    };
+
+    click("cmdMakeACHPayments");
+    EXPECT_EQ(settings.PaymentType, u"ACH");
+    auto* screen = qobject_cast<MakePaymentsWindow*>(menu.openScreen(QStringLiteral("frmMakePayments")));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isModal());
+    click("cmdMakePayments");
+    EXPECT_EQ(settings.PaymentType, u"CC");
+    EXPECT_EQ(menu.openScreen(QStringLiteral("frmMakePayments")), screen)
+        << "the open screen is raised, not remade";
+
+    // The menu's answer posting confirms each accepted payment; the open screen then lists them no more.
+    const int listed = screen->model().rowCount();
+    const QStringList answers =
+        TextFile::read(folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"))).split(u'\n');
+    const int accepted = int(answers.filter(QStringLiteral("|Y|ACCEPT|")).size());
+    ASSERT_GT(accepted, 0);
+    for (int i = 0; i < accepted; ++i)
+        dialogs.answer(Dialogs::Answer::Yes);
+    click("cmdPostACHPaymentFile");
+    EXPECT_EQ(screen->model().rowCount(), listed - accepted);
+
+    click("cmdViewFiles");
+    EXPECT_TRUE(qobject_cast<ViewFilesWindow*>(menu.openScreen(QStringLiteral("frmViewFiles"))));
+    dialogs.reply(QStringLiteral("https://vt.corvane.example"));
+    click("cmdVirtualTerminal");
+    EXPECT_EQ(platform.opened, QStringList({QStringLiteral("https://vt.corvane.example")}));
+    menu.close();
 }
 
 } // namespace
