@@ -184,7 +184,9 @@ void MakePayments::CheckForDistributionFile(bool loginIncomplete, Dialogs& dialo
 
 int MakePayments::DeleteEnteredSplits(Database& db)
 {
-    Recordset splits = db.openRecordset(QStringLiteral("SplitChecks"), RecordsetType::Dynaset);
+    // Only the marked lines are read: walking every line of a large ledger would read each one.
+    Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitChecks WHERE CkType = 'X'"),
+                                        RecordsetType::Dynaset);
     if (splits.recordCount() < 1)
         return 0;
     // Removing many lines is grouped, so that it neither pays a commit per line nor holds the file
