@@ -131,12 +131,12 @@ bool MakePayments::selectCheck(qint64 checkId)
     return true;
 }
 
-Currency MakePayments::total() const
+Currency MakePayments::total()
 {
     Currency sum;
     if (!m_data.hasRecordset())
         return sum;
-    Recordset& set = const_cast<DataControl&>(m_data).recordset();
+    Recordset& set = m_data.recordset();
     for (const Recordset::Bookmark& bookmark : m_selected.items()) {
         set.setBookmark(bookmark);
         sum += set.field(QStringLiteral("CkAmount")).toCurrency();

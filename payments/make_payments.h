@@ -57,7 +57,7 @@ public:
     /// row carries that CkID.
     bool selectCheck(qint64 checkId);
 
-    Currency total() const;
+    Currency total();
     /// txtTotalSelected.
     const QString& totalText() const { return m_totalText; }
 

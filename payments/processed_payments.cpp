@@ -49,16 +49,16 @@ QString rejectionText(const QString& payeeId, Recordset* check)
 /// ended before its clean-up.
 void removePostedEnteredChecks(Database& db)
 {
-    Recordset entered = db.openRecordset(QStringLiteral("CheckEntered"));
+    // Only the marked checks are read: walking every entered check would read each one.
+    Recordset entered = db.openRecordset(QStringLiteral("SELECT * FROM CheckEntered WHERE CkType = 'X'"));
     if (entered.recordCount() <= 0)
         return;
     GroupedCommit group(db, lockMilliseconds);
-    for (entered.moveFirst(); !entered.eof(); entered.moveNext())
-        if (entered.field(QStringLiteral("CkType")).toText() == u"X") {
-            group.begin();
-            entered.deleteRecord();
-            group.next();
-        }
+    for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
+        group.begin();
+        entered.deleteRecord();
+        group.next();
+    }
     group.release();
 }
 
