@@ -86,7 +86,9 @@ int selectPayments(const QStringList& args, CliContext& context)
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettings(context.settings); });
     screen.load();
-    screen.setSortOption(options.sort);
+    // The load lists the rows by payee; a failure it passed over is reported by the second run.
+    if (options.sort != screen.sortOption() || !screen.isListed())
+        screen.setSortOption(options.sort);
     const RecordsetModel& grid = screen.grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
         QStringList cells;
@@ -120,7 +122,9 @@ int makeBatch(const QStringList& args, CliContext& context)
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettings(context.settings); });
     screen.load();
-    screen.setSortOption(options.sort);
+    // The load lists the rows by payee; a failure it passed over is reported by the second run.
+    if (options.sort != screen.sortOption() || !screen.isListed())
+        screen.setSortOption(options.sort);
     if (all)
         screen.selectAll();
     for (const qint64 id : checkIds)

@@ -36,12 +36,16 @@ QList<GridColumn> MakePayments::gridColumns()
 
 void MakePayments::load()
 {
+    // As the host's load: a step that fails is passed over and the next one runs; the grid then
+    // stays empty until the user sorts again.
     try {
         DeleteEnteredSplits(m_db);
     } catch (const std::exception&) {
-        // As the host's load: a step that fails is passed over and the next one runs.
     }
-    setSortOption(QStringLiteral("Payee"));
+    try {
+        setSortOption(QStringLiteral("Payee"));
+    } catch (const std::exception&) {
+    }
 }
 
 void MakePayments::setSortOption(const QString& option)
@@ -65,8 +69,10 @@ void MakePayments::run()
     m_rowsOfCheck.clear();
     try {
         m_data.refresh();
-    } catch (const std::exception&) {
-        // The grid stays empty: the screen shows no message for the file's failures.
+    } catch (...) {
+        m_grid->reload();
+        emit rowsReloaded();
+        throw;
     }
     m_grid->reload();
     if (m_data.hasRecordset()) {

@@ -37,10 +37,13 @@ public:
     /// Form_Load: removes the split lines a posting left marked "X", then lists the rows sorted by
     /// payee. The file's failures are passed over as the host's load does; the grid is then empty.
     void load();
-    /// optSortBy changed: the query is built again and run; the selection is lost.
+    /// optSortBy changed: the query is built again and run; the selection is lost. A failure of
+    /// the file leaves the grid empty and is passed to the caller.
     void setSortOption(const QString& option);
     const QString& sortOption() const { return m_sortOption; }
     const QString& selectionSql() const { return m_selectionSql; }
+    /// False while the last run of the query failed.
+    bool isListed() const { return m_data.hasRecordset(); }
     /// Runs the query again (after a posting) and clears the selection.
     void refresh();
 

@@ -1,4 +1,5 @@
 #include "base/text_file.h"
+#include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "payments/batch_line.h"
 #include "payments/selection_query.h"
@@ -188,6 +189,22 @@ TEST(MakePaymentsTest, SelectAllOnAnEmptyGridKeepsTheTotalText)
     screen->selectAll();
     EXPECT_EQ(screen->rowCount(), 0);
     EXPECT_EQ(screen->totalText(), u"0");
+}
+
+TEST(MakePaymentsTest, ALockedLedgerLeavesTheGridEmptyAndIsReportedOnSortNotOnLoad)
+{
+    PaymentsFixture f;
+    Database impatient(f.path, 100);
+    MakePayments screen(impatient, f.dialogs, f.platform, [&] { return f.settings(); });
+    f.probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    screen.load();
+    EXPECT_FALSE(screen.isListed());
+    EXPECT_EQ(screen.rowCount(), 0);
+    EXPECT_THROW(screen.setSortOption(QStringLiteral("Date")), EngineError);
+    EXPECT_EQ(screen.makePaymentsNow(), BatchOutcome::NothingSelected);
+    f.probe->exec(QStringLiteral("ROLLBACK"));
+    screen.setSortOption(QStringLiteral("Date"));
+    EXPECT_EQ(screen.rowCount(), 3);
 }
 
 TEST(MakePaymentsTest, LoadRemovesSplitLinesMarkedX)
