@@ -382,3 +382,30 @@ TEST(MakePaymentsTest, AFailedWriteNamesTheFileAndStartsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SampleOwnerNamesTest, PairsAreDistinctButForTheDeliberateNamesakes)
+{
+    TempFolder folder;
+    SqlProbe probe(writeSample(folder.path(), 5000, 3));
+    // Every name pair an owner can be paid by, and how many owners answer to it.
+    const auto shared =
+        probe.rows(QStringLiteral("SELECT name, count(DISTINCT OwnerID) FROM (SELECT OwnerID, OFirstName1 || "
+                                  "' ' || OLastName1 AS name FROM "
+                                  "Owners UNION ALL SELECT OwnerID, OFirstName2 || ' ' || OLastName2 FROM "
+                                  "Owners WHERE OFirstName2 IS NOT "
+                                  "NULL) GROUP BY name HAVING count(DISTINCT OwnerID) > 1 ORDER BY name"));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM Owners")), u"500");
+    ASSERT_EQ(shared.size(), 2) << "owners 250 and 500 are namesakes of owners 244 and 494";
+    for (const QStringList& row : shared)
+        EXPECT_EQ(row[1], u"2") << row[0].toStdString();
+    EXPECT_EQ(probe.value(QStringLiteral(
+                  "SELECT count(*) FROM Owners a JOIN Owners b ON a.OFirstName1 = "
+                  "b.OFirstName1 AND a.OLastName1 = b.OLastName1 AND a.OwnerID < b.OwnerID "
+                  "WHERE a.OACH = 'Y' AND b.OACH = 'Y' AND a.OACHID <> '' AND b.OACHID <> ''")),
+              u"2")
+        << "both namesakes of each pair are enrolled with tokens, so the batch meets them";
+}
+
+} // namespace
