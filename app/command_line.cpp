@@ -3,6 +3,7 @@
 #include "cli_context.h"
 #include "cli_download.h"
 #include "cli_payees.h"
+#include "cli_payments.h"
 #include "cli_tenants.h"
 #include "error_report.h"
 #include "menu_commands.h"
@@ -56,6 +57,11 @@ const CliCommand commands[] = {
      "[--delete-rows LIST]  post the tenant payment report to the ledgers",
      CliDownload::postRent},
     // Owner and vendor payment batches.
+    {"select-payments", "[--sort Payee|Date|Amount|Entry]: list the payments that can be selected",
+     CliPayments::selectPayments},
+    {"make-batch", "ACH|CC [--sort S] [--select all|CKID,...]: write the payment batch file of the selection",
+     CliPayments::makeBatch},
+    {"post-processed", "post the processor's answer file as the payment screen does", CliPayments::postProcessed},
     // Tenant enrolment.
     {"tenants", "[--show paywick|all] [--sort \"Owner Name\"|...]  list the tenant participation grid",
      CliTenants::list},

@@ -5,9 +5,13 @@
 #include "enrolment/tenant_update_dialog.h"
 #include "error_report.h"
 #include "main_window.h"
+#include "menu_commands.h"
 #include "payee_wiring.h"
+#include "payments/make_payments_window.h"
+#include "payments/view_files_window.h"
 #include "rent_collection.h"
 #include "settings.h"
+#include "tools/virtual_terminal.h"
 
 void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, Platform& platform)
 {
@@ -18,6 +22,29 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
         return static_cast<QWidget*>(screen);
     });
     // Owner and vendor payment batches.
+    const auto reportError = [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); };
+    const auto batchSettings = [&settings] {
+        return BatchSettings{settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
+                             settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
+                             settings.PaymentsAnswerFile};
+    };
+    window.registerScreen(QStringLiteral("frmMakePayments"), [&, reportError, batchSettings](QWidget* owner) {
+        return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, reportError,
+                                      owner);
+    });
+    window.registerScreen(QStringLiteral("frmViewFiles"), [&, reportError](QWidget* owner) {
+        return new ViewFilesWindow(settings.WorkFolder, dialogs, platform, reportError, owner);
+    });
+    window.registerAction(QStringLiteral("cmdVirtualTerminal"),
+                          [&] { VirtualTerminal::open(settings.WorkFolder, dialogs, platform); });
+    // The payment screen stays open beside the menu: after the menu's answer posting its rows are
+    // listed again, so that a posted check is not offered for payment a second time.
+    window.registerAction(QStringLiteral("cmdPostACHPaymentFile"), [&] {
+        MenuCommands::postProcessedPayments(settings, dialogs);
+        if (auto* screen =
+                qobject_cast<MakePaymentsWindow*>(window.openScreen(QStringLiteral("frmMakePayments"))))
+            screen->refreshRows();
+    });
     // Tenant enrolment.
     window.registerScreen(
         QStringLiteral("frmTenantUpdate"), [&settings, &dialogs](QWidget* owner) -> QWidget* {

@@ -31,6 +31,9 @@ Journal::Journal(Database& db, const QString& workFolder) : m_db(db)
         if (row.size() > 2 && row[1].toText() == schemaName)
             attachedPath = row[2].toText();
     try {
+        // The ledger connection opens files without creating them, so the journal is made first.
+        if (!QFileInfo::exists(path))
+            Database::createFile(path, QStringLiteral("PRAGMA user_version = 0;"));
         if (!attachedPath.isEmpty() && QFileInfo(attachedPath) != QFileInfo(path))
             m_db.execute(QStringLiteral("DETACH DATABASE paywick"));
         if (attachedPath.isEmpty() || QFileInfo(attachedPath) != QFileInfo(path))

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,36 @@ Currency randomAmount(Rng& rng, int minDollars, int maxDollars)
     return Currency::fromUnits(std::int64_t(dollars) * Currency::Scale + std::int64_t(cents) * 100);
 }
 
+/// Owner names as a real ledger mostly has them: no two owners share a name pair. Owner m (from 0)
+/// takes a first name from the first half of the list and a last name, single or double-barrelled;
+/// the spouse's pair takes the matching name from the second half, so it cannot read like another
+/// owner's first pair. Past 32,000 owners a middle initial keeps the pairs apart.
+std::pair<QString, QString> distinctOwnerName(int m)
+{
+    constexpr int pairs = 20 * 1600;
+    const int mapped = int((std::int64_t(m % pairs) * 7919) % pairs);
+    QString first = QString::fromUtf8(firstNames[std::size_t(mapped % 20)]);
+    if (const int generation = m / pairs; generation > 0)
+        first += QStringLiteral(" %1.").arg(QChar(u'A' + (generation - 1) % 26));
+    const int l = mapped / 20;
+    if (l < 40)
+        return {first, QString::fromUtf8(lastNames[std::size_t(l)])};
+    const int a = (l - 40) / 39;
+    int b = (l - 40) % 39;
+    if (b >= a)
+        ++b;
+    return {first, QString::fromUtf8(lastNames[std::size_t(a)]) + u'-' +
+                       QString::fromUtf8(lastNames[std::size_t(b)])};
+}
+
+QString spouseFirstName(const QString& first)
+{
+    for (std::size_t i = 0; i < 20; ++i)
+        if (first.startsWith(QString::fromUtf8(firstNames[i])))
+            return QString::fromUtf8(firstNames[i + 20]);
+    return first;
+}
+
 struct OwnerRow {
     int id;
     QString first1, last1, first2, last2, address, city, state, zip, phone, email;
@@ -169,8 +201,16 @@ SampleSummary write(const QString& folder, const SampleOptions& options)
                    {},
                    i % 10 < 7,
                    i % 10 < 6};
+        // The random picks above stay, so that the rest of the sample is drawn as before.
+        std::tie(o.first1, o.last1) = distinctOwnerName(i - 1);
+        // A few deliberate namesakes on a large ledger: two enrolled owners of one name, whose checks
+        // the batch cannot tell apart.
+        if (summary.owners >= 250 && i % 250 == 0)
+            std::tie(o.first1, o.last1) =
+                std::pair(owners[std::size_t(i - 6)].first1, owners[std::size_t(i - 6)].last1);
         if (rng.chance(20)) {
-            o.first2 = text(rng.pick(firstNames));
+            (void)rng.pick(firstNames);
+            o.first2 = spouseFirstName(o.first1);
             o.last2 = o.last1;
         }
         o.email = email(o.first1, o.last1, i);

@@ -1,6 +1,7 @@
 #include "processor_launcher.h"
 
 #include "base/dialogs.h"
+#include "base/file_error.h"
 #include "platform.h"
 
 #include <QDir>
@@ -39,7 +40,9 @@ void LaunchProcessorApp(const QString& programFolder, const QString& onVirtualSe
     const QString localCopy = QDir(programFolder).filePath(QStringLiteral("Corvane"));
     dialogs.message(QStringLiteral("Corvane local copy: ") + QDir::toNativeSeparators(localCopy), QString(),
                     Dialogs::Icon::None);
-    QDir().mkpath(localCopy);
+    // A folder that cannot be made is reported rather than announced as installed.
+    if (!QDir().mkpath(localCopy))
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), localCopy);
     dialogs.message(
         QStringLiteral("The Corvane application files have been installed, please run the Corvane "
                        "program again"),

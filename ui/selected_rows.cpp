@@ -6,6 +6,12 @@ void SelectedRows::add(const Recordset::Bookmark& bookmark)
     emit changed(false);
 }
 
+void SelectedRows::addAll(const QList<Recordset::Bookmark>& bookmarks)
+{
+    m_rows.append(bookmarks);
+    emit changed(false);
+}
+
 void SelectedRows::remove(qsizetype index)
 {
     m_rows.removeAt(index);

@@ -17,6 +17,8 @@ public:
     const Recordset::Bookmark& item(qsizetype index) const { return m_rows.at(index); }
     const QList<Recordset::Bookmark>& items() const { return m_rows; }
     void add(const Recordset::Bookmark& bookmark);
+    /// Adds many bookmarks with one change notice.
+    void addAll(const QList<Recordset::Bookmark>& bookmarks);
     void remove(qsizetype index);
     void clear();
     /// The user's own selection, as the grid saw it change.

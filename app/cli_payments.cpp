@@ -1,0 +1,150 @@
+#include "cli_payments.h"
+
+#include "base/dialogs.h"
+#include "cli_context.h"
+#include "command_line.h"
+#include "payments/make_payments.h"
+#include "settings.h"
+#include "startup.h"
+#include "ui/console_dialogs.h"
+
+namespace CliPayments {
+
+namespace {
+
+BatchSettings batchSettings(const Settings& settings)
+{
+    return {settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
+            settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
+            settings.PaymentsAnswerFile};
+}
+
+bool ledgerOpen(CliContext& context)
+{
+    if (context.settings.HostDatabase)
+        return true;
+    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
+                            Dialogs::Icon::Information);
+    return false;
+}
+
+/// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
+std::optional<QString> sortOption(const QString& value)
+{
+    for (const QString& option : {QStringLiteral("Payee"), QStringLiteral("Date"), QStringLiteral("Amount")})
+        if (value.compare(option, Qt::CaseInsensitive) == 0)
+            return option;
+    if (value.compare(u"Entry", Qt::CaseInsensitive) == 0 ||
+        value.compare(u"Entry Order", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Entry Order");
+    return std::nullopt;
+}
+
+struct Options {
+    QString sort = QStringLiteral("Payee");
+    QString mode;
+    std::optional<QString> select;
+};
+
+/// Reads "--sort S" and, where allowed, a mode and "--select LIST"; returns the usage problem.
+std::optional<QString> parse(const QStringList& args, bool batch, Options& options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == u"--sort" || (batch && arg == u"--select")) {
+            if (i + 1 >= args.size())
+                return arg + QStringLiteral(" needs a value");
+            const QString value = args[++i];
+            if (arg == u"--select") {
+                options.select = value;
+                continue;
+            }
+            const std::optional<QString> option = sortOption(value);
+            if (!option)
+                return QStringLiteral("--sort takes Payee, Date, Amount or Entry, not '") + value + u'\'';
+            options.sort = *option;
+        } else if (batch && options.mode.isEmpty() && (arg == u"ACH" || arg == u"CC")) {
+            options.mode = arg;
+        } else {
+            return QStringLiteral("unexpected argument ") + arg;
+        }
+    }
+    if (batch && options.mode.isEmpty())
+        return QStringLiteral("make-batch needs ACH or CC");
+    return std::nullopt;
+}
+
+} // namespace
+
+int selectPayments(const QStringList& args, CliContext& context)
+{
+    Options options;
+    if (const auto problem = parse(args, false, options))
+        return context.usage(*problem);
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
+                        [&] { return batchSettings(context.settings); });
+    screen.load();
+    // The load lists the rows by payee; a failure it passed over is reported by the second run.
+    if (options.sort != screen.sortOption() || !screen.isListed())
+        screen.setSortOption(options.sort);
+    const RecordsetModel& grid = screen.grid();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells.append(grid.value(row, column));
+        context.out << cells.join(u'|') << Qt::endl;
+    }
+    return CommandLine::Success;
+}
+
+int makeBatch(const QStringList& args, CliContext& context)
+{
+    Options options;
+    if (const auto problem = parse(args, true, options))
+        return context.usage(*problem);
+    QList<qint64> checkIds;
+    const bool all = options.select && options.select->compare(u"all", Qt::CaseInsensitive) == 0;
+    if (options.select && !all)
+        for (const QString& item : options.select->split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = item.trimmed().toLongLong(&ok);
+            if (!ok)
+                return context.usage(QStringLiteral("--select takes all or a list of CkIDs, not '") + item +
+                                     u'\'');
+            checkIds.append(id);
+        }
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+
+    context.settings.PaymentType = options.mode;
+    MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
+                        [&] { return batchSettings(context.settings); });
+    screen.load();
+    // The load lists the rows by payee; a failure it passed over is reported by the second run.
+    if (options.sort != screen.sortOption() || !screen.isListed())
+        screen.setSortOption(options.sort);
+    if (all)
+        screen.selectAll();
+    for (const qint64 id : checkIds)
+        if (!screen.selectCheck(id))
+            return context.usage(QStringLiteral("no listed payment has CkID %1").arg(id));
+    context.out << "Total Amount to be Paid: "
+                << (screen.selectedRows().count() ? screen.totalText() : QString()) << Qt::endl;
+    return screen.makePaymentsNow() == BatchOutcome::Written ? CommandLine::Success : CommandLine::Failure;
+}
+
+int postProcessed(const QStringList& args, CliContext& context)
+{
+    if (!args.isEmpty())
+        return context.usage(QStringLiteral("post-processed takes no arguments"));
+    if (!ledgerOpen(context))
+        return CommandLine::Failure;
+    MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
+                        [&] { return batchSettings(context.settings); });
+    screen.load();
+    return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
+}
+
+} // namespace CliPayments

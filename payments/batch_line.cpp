@@ -1,0 +1,77 @@
+#include "batch_line.h"
+
+#include "base/vb_text.h"
+
+#include <QStringList>
+
+namespace {
+
+QString withoutLineBreaks(QString value)
+{
+    value.remove(u'\r');
+    value.remove(u'\n');
+    return value;
+}
+
+QString achField(const QString& value)
+{
+    QString field = withoutLineBreaks(value);
+    field.remove(u'|');
+    return field;
+}
+
+} // namespace
+
+QString BatchLine::cleaned(const QString& value, qsizetype length)
+{
+    QString text = Vb::trim(length < 0 ? value : Vb::left(value, length));
+    text.remove(u'"');
+    text.remove(u',');
+    return text;
+}
+
+QString BatchLine::achLine(const QString& siteId) const
+{
+    const QString token =
+        paymentKey.startsWith(u'O') || paymentKey.startsWith(u'V') ? this->token : QString();
+    QStringList fields{QString::number(lineNumber),
+                       siteId,
+                       Vb::trim(Vb::left(firstName, 18)),
+                       Vb::trim(Vb::left(lastName, 30)),
+                       address,
+                       city,
+                       state,
+                       zip,
+                       country,
+                       phone,
+                       email,
+                       QString(),
+                       paymentKey,
+                       QStringLiteral("ACH"),
+                       QStringLiteral("credit"),
+                       amount,
+                       token};
+    while (fields.size() < 31)
+        fields.append(QString());
+    QString line;
+    for (const QString& field : fields)
+        line += achField(field) + u'|';
+    return line;
+}
+
+QString BatchLine::cardLine() const
+{
+    const QStringList fields{QStringLiteral("C1"),
+                             QString(),
+                             paymentKey,
+                             QStringLiteral("0058081954272718"),
+                             QStringLiteral("8364"),
+                             amount,
+                             zip,
+                             address,
+                             QString()};
+    QString line;
+    for (const QString& field : fields)
+        line += u'"' + withoutLineBreaks(field) + QStringLiteral("\",");
+    return line;
+}

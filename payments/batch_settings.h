@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+/// The process-wide settings the payment screen reads, taken afresh whenever it needs them: the main
+/// menu changes PaymentType while the screen stays open.
+struct BatchSettings {
+    QString programFolder;
+    QString workFolder;
+    QString siteId;
+    QString paymentType; ///< "ACH" or "CC"
+    QString onVirtualServer;
+    QString paymentsFile;       ///< RM_Corvane_ACH_Payments.txt
+    QString paymentsAnswerFile; ///< RM_Corvane_ACH_Payments.txt.ANS
+
+    /// The card batch, written to the program folder.
+    static QString cardOutputFile() { return QStringLiteral("RM_Corvane_CC_Payments.csv"); }
+};

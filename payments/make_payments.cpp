@@ -1,0 +1,211 @@
+#include "make_payments.h"
+
+#include "base/dialogs.h"
+#include "grouped_commit.h"
+#include "ledger/engine/database.h"
+#include "selection_query.h"
+
+#include <QDir>
+#include <QSet>
+
+MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
+                           std::function<BatchSettings()> settings, QObject* parent)
+    : QObject(parent), m_db(db), m_dialogs(dialogs), m_platform(platform), m_settings(std::move(settings)),
+      m_data(&db)
+{
+    m_data.setDatabaseName(db.path());
+    m_data.setRecordsetType(RecordsetType::Dynaset);
+    m_grid = std::make_unique<RecordsetModel>(m_data, gridColumns());
+    connect(&m_selected, &SelectedRows::changed, this, [this] { updateTotal(); });
+}
+
+MakePayments::~MakePayments() = default;
+
+QList<GridColumn> MakePayments::gridColumns()
+{
+    GridColumn amount{QStringLiteral("Amount"), QStringLiteral("CkAmount"), 1300};
+    amount.format = GridColumn::Format::Currency;
+    return {{QStringLiteral("Payee Name"), QStringLiteral("CkPayee"), 3200},
+            {QStringLiteral("CkID"), QStringLiteral("CkID"), 800},
+            {QStringLiteral("Date"), QStringLiteral("CkDate"), 1200},
+            {QStringLiteral("Remark"), QStringLiteral("CkRemark"), 2600},
+            {QStringLiteral("Invoice"), QStringLiteral("CkInvoice"), 1300},
+            amount,
+            {QStringLiteral("ID"), QStringLiteral("IDField"), 700}};
+}
+
+void MakePayments::load()
+{
+    // As the host's load: a step that fails is passed over and the next one runs; the grid then
+    // stays empty until the user sorts again.
+    try {
+        DeleteEnteredSplits(m_db);
+    } catch (const std::exception&) {
+    }
+    try {
+        setSortOption(QStringLiteral("Payee"));
+    } catch (const std::exception&) {
+    }
+}
+
+void MakePayments::setSortOption(const QString& option)
+{
+    m_sortOption = option;
+    m_selectionSql = SelectionQuery::text(option, m_vendorCheckFlag);
+    m_db.setQueryPlan(m_selectionSql, SelectionQuery::plan(option, m_vendorCheckFlag));
+    m_data.setRecordSource(m_selectionSql);
+    run();
+}
+
+void MakePayments::refresh()
+{
+    run();
+}
+
+void MakePayments::run()
+{
+    m_selected.clear();
+    m_payeesOfCheck.clear();
+    m_rowsOfCheck.clear();
+    try {
+        m_data.refresh();
+    } catch (...) {
+        m_grid->reload();
+        emit rowsReloaded();
+        throw;
+    }
+    m_grid->reload();
+    if (m_data.hasRecordset()) {
+        Recordset walker = m_data.recordset().clone();
+        int row = 0;
+        for (walker.moveFirst(); !walker.eof(); walker.moveNext(), ++row) {
+            const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
+            const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
+            QStringList& payees = m_payeesOfCheck[id];
+            const QString name =
+                payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
+            if (!payees.contains(name))
+                payees.append(name);
+            m_rowsOfCheck[id].append(row);
+        }
+    }
+    emit rowsReloaded();
+}
+
+int MakePayments::rowCount() const
+{
+    return m_grid->rowCount();
+}
+
+void MakePayments::selectAll()
+{
+    if (rowCount() < 1)
+        return;
+    QSet<qsizetype> selected;
+    for (const Recordset::Bookmark& bookmark : m_selected.items())
+        selected.insert(bookmark.row);
+    QList<Recordset::Bookmark> added;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
+        if (!selected.contains(bookmark.row))
+            added.append(bookmark);
+    }
+    m_selected.addAll(added);
+    updateTotal();
+}
+
+void MakePayments::deSelectAll()
+{
+    m_selected.clear();
+    m_totalText = QStringLiteral("0");
+    emit totalChanged(m_totalText);
+}
+
+bool MakePayments::selectCheck(qint64 checkId)
+{
+    const auto rows = m_rowsOfCheck.constFind(checkId);
+    if (rows == m_rowsOfCheck.constEnd())
+        return false;
+    QSet<qsizetype> selected;
+    for (const Recordset::Bookmark& bookmark : m_selected.items())
+        selected.insert(bookmark.row);
+    QList<Recordset::Bookmark> added;
+    for (const int row : *rows)
+        if (!selected.contains(m_grid->bookmarkAt(row).row))
+            added.append(m_grid->bookmarkAt(row));
+    m_selected.addAll(added);
+    return true;
+}
+
+Currency MakePayments::total()
+{
+    Currency sum;
+    if (!m_data.hasRecordset())
+        return sum;
+    Recordset& set = m_data.recordset();
+    for (const Recordset::Bookmark& bookmark : m_selected.items()) {
+        set.setBookmark(bookmark);
+        sum += set.field(QStringLiteral("CkAmount")).toCurrency();
+    }
+    return sum;
+}
+
+void MakePayments::updateTotal()
+{
+    m_totalText = total().toText(Currency::Format::Accounting);
+    emit totalChanged(m_totalText);
+}
+
+BatchOutcome MakePayments::makePaymentsNow()
+{
+    PaymentBatchWriter writer(m_db, m_dialogs, m_platform, m_settings());
+    return writer.write(m_data.hasRecordset() ? &m_data.recordset() : nullptr, m_selected.items(),
+                        m_payeesOfCheck);
+}
+
+ProcessedPaymentsResult MakePayments::postProcessed()
+{
+    const BatchSettings settings = m_settings();
+    ProcessedPaymentsResult result;
+    try {
+        result = PostCheck(m_db, m_dialogs, settings.workFolder,
+                           QDir(settings.workFolder).filePath(settings.paymentsAnswerFile));
+    } catch (...) {
+        refresh();
+        throw;
+    }
+    if (!result.fileMissing)
+        refresh();
+    return result;
+}
+
+void MakePayments::CheckForDistributionFile(bool loginIncomplete, Dialogs& dialogs)
+{
+    if (loginIncomplete)
+        dialogs.message(
+            QStringLiteral("You must have a valid LOGIN entry in the User Name, Password, and URL. "
+                           "Please correct that and try again."),
+            QStringLiteral("Login Message"), Dialogs::Icon::Information);
+}
+
+int MakePayments::DeleteEnteredSplits(Database& db)
+{
+    // Only the marked lines are read: walking every line of a large ledger would read each one.
+    Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitChecks WHERE CkType = 'X'"),
+                                        RecordsetType::Dynaset);
+    if (splits.recordCount() < 1)
+        return 0;
+    // Removing many lines is grouped, so that it neither pays a commit per line nor holds the file
+    // locked long while the host program may be waiting to write.
+    GroupedCommit group(db, 200);
+    int removed = 0;
+    for (splits.moveFirst(); !splits.eof(); splits.moveNext())
+        if (splits.field(QStringLiteral("CkType")).toText() == u"X") {
+            group.begin();
+            splits.deleteRecord();
+            ++removed;
+            group.next();
+        }
+    group.release();
+    return removed;
+}

@@ -1,0 +1,148 @@
+#include "make_payments_window.h"
+
+#include "base/dialogs.h"
+#include "selection_query.h"
+#include "ui/data_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
+                                       std::function<BatchSettings()> settings, ErrorReporter reportError,
+                                       QWidget* owner)
+    : QWidget(owner, Qt::Window), m_reportError(std::move(reportError)),
+      m_model(db, dialogs, platform, std::move(settings))
+{
+    setObjectName(QStringLiteral("frmMakePayments"));
+    setWindowTitle(QStringLiteral("Make Payments"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        label(this, "labMakePayments",
+              QStringLiteral("The payments that you choose will be transferred to the Paywick system and "
+                             "uploaded to the proper Owner or Vendor checking account. If the transfer "
+                             "is successful, the checks will then be removed from the 'Entered Check' "
+                             "file in the Rentmoor program.")));
+
+    auto* sortRow = new QHBoxLayout;
+    auto* sortLabel = label(this, "labSortBy", QStringLiteral("Sort By:"));
+    sortLabel->setWordWrap(false);
+    m_sortBy = new QComboBox(this);
+    m_sortBy->setObjectName(QStringLiteral("optSortBy"));
+    m_sortBy->addItems(SelectionQuery::sortOptions());
+    sortLabel->setBuddy(m_sortBy);
+    sortRow->addWidget(sortLabel);
+    sortRow->addWidget(m_sortBy);
+    sortRow->addStretch();
+    layout->addLayout(sortRow);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("gridMakePayments"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_grid, 1);
+
+    layout->addWidget(
+        label(this, "labGridSelect",
+              QStringLiteral("You must select the items to pay. Choose the 'Select All' button, use "
+                             "'Ctrl-Click' to choose multiple items, or 'Shift-Click' to choose a group "
+                             "of items.")));
+
+    auto* totalRow = new QHBoxLayout;
+    auto* totalLabel = label(this, "labMakePaymentsTotal", QStringLiteral("Total Amount to be Paid:"));
+    totalLabel->setWordWrap(false);
+    m_total = new QLineEdit(this);
+    m_total->setObjectName(QStringLiteral("txtTotalSelected"));
+    m_total->setReadOnly(true);
+    m_total->setAlignment(Qt::AlignRight);
+    m_total->setFixedWidth(180);
+    totalRow->addWidget(totalLabel);
+    totalRow->addWidget(m_total);
+    totalRow->addStretch();
+    layout->addLayout(totalRow);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* selectAll = button(this, "cmdSelectAll", QStringLiteral("&Select All"));
+    QPushButton* deSelectAll = button(this, "cmdDeSelectAll", QStringLiteral("De-Select All"));
+    QPushButton* makeNow = button(this, "cmdMakePaymentsNow", QStringLiteral("&CREATE Payment File Now"));
+    QPushButton* postProcessed = button(this, "cmdPostProcessed", QStringLiteral("Post Processed Payments"));
+    QPushButton* exit = button(this, "cmdExit", QStringLiteral("&Exit"));
+    for (QPushButton* b : {selectAll, deSelectAll, makeNow, postProcessed})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+
+    connect(&m_model, &MakePayments::totalChanged, m_total, &QLineEdit::setText);
+    connect(selectAll, &QPushButton::clicked, this, [this] { runHandler([this] { m_model.selectAll(); }); });
+    connect(deSelectAll, &QPushButton::clicked, this,
+            [this] { runHandler([this] { m_model.deSelectAll(); }); });
+    connect(makeNow, &QPushButton::clicked, this,
+            [this] { runHandler([this] { m_model.makePaymentsNow(); }); });
+    connect(postProcessed, &QPushButton::clicked, this,
+            [this] { runHandler([this] { m_model.postProcessed(); }); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    // Form_Load.
+    m_model.load();
+    m_grid->bind(&m_model.grid(), &m_model.selectedRows());
+    // The payee's name takes the room the window gives.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(m_sortBy, &QComboBox::currentTextChanged, this,
+            [this](const QString& option) { runHandler([&] { m_model.setSortOption(option); }); });
+
+    resize(980, 620);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+}
+
+void MakePaymentsWindow::refreshRows()
+{
+    runHandler([this] { m_model.refresh(); });
+}
+
+void MakePaymentsWindow::runHandler(const std::function<void()>& handler)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        handler();
+    } catch (const UnansweredPrompt&) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        m_reportError(error);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "make_payments.h"
+
+#include <QWidget>
+
+class DataGrid;
+class QComboBox;
+class QLineEdit;
+
+/// The window of frmMakePayments: lays out the controls and hands every event to the screen model.
+class MakePaymentsWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// How a failure without a message of its own is shown (the program's one error report).
+    using ErrorReporter = std::function<void(const std::exception&)>;
+
+    MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
+                       std::function<BatchSettings()> settings, ErrorReporter reportError,
+                       QWidget* owner = nullptr);
+
+    MakePayments& model() { return m_model; }
+    /// Lists the rows again, after a posting made elsewhere (the main menu's answer posting).
+    void refreshRows();
+
+private:
+    void runHandler(const std::function<void()>& handler);
+
+    ErrorReporter m_reportError;
+    MakePayments m_model;
+    DataGrid* m_grid = nullptr;
+    QComboBox* m_sortBy = nullptr;
+    QLineEdit* m_total = nullptr;
+};

@@ -1,0 +1,212 @@
+#include "payment_batch_writer.h"
+
+#include "base/currency.h"
+#include "base/dialogs.h"
+#include "base/file_error.h"
+#include "base/text_file.h"
+#include "base/vb_text.h"
+#include "batch_line.h"
+#include "ledger/engine/database.h"
+#include "tools/processor_launcher.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace {
+
+const QString title = QStringLiteral("Make Payments");
+
+QString text(Recordset& set, const char* field)
+{
+    return set.field(QString::fromLatin1(field)).toText();
+}
+
+QString nameOrEmpty(const QString& name)
+{
+    const QString trimmed = Vb::trim(name);
+    return trimmed.isEmpty() ? QStringLiteral("(empty)") : trimmed;
+}
+
+/// Trim(a + " " + b) as the host computes it: "+" with a Null operand gives Null.
+std::optional<QString> joinedName(Recordset& set, const char* first, const char* last)
+{
+    const FieldValue a = set.field(QString::fromLatin1(first));
+    const FieldValue b = set.field(QString::fromLatin1(last));
+    if (a.isNull() || b.isNull())
+        return std::nullopt;
+    return Vb::trim(a.toText() + u' ' + b.toText());
+}
+
+QString idCriterion(const char* field, qint64 id)
+{
+    return QStringLiteral("Val(%1) = '%2'").arg(QString::fromLatin1(field), QString::number(id));
+}
+
+} // namespace
+
+PaymentBatchWriter::PaymentBatchWriter(Database& db, Dialogs& dialogs, Platform& platform,
+                                       BatchSettings settings)
+    : m_db(db), m_dialogs(dialogs), m_platform(platform), m_settings(std::move(settings))
+{
+}
+
+QString PaymentBatchWriter::outputPath() const
+{
+    if (m_settings.paymentType == u"CC")
+        return QDir(m_settings.programFolder).filePath(BatchSettings::cardOutputFile());
+    return QDir(m_settings.workFolder).filePath(m_settings.paymentsFile);
+}
+
+BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset::Bookmark>& selected,
+                                       const QHash<qint64, QStringList>& payeesOfCheck)
+{
+    if (selected.isEmpty() || !rowSet) {
+        m_dialogs.message(QStringLiteral("There are no payments selected"), title,
+                          Dialogs::Icon::Information);
+        return BatchOutcome::NothingSelected;
+    }
+    Recordset& rows = *rowSet;
+    const bool card = m_settings.paymentType == u"CC";
+
+    // Every check is read again at once: one listed by the screen may have been posted or removed
+    // since, by the answer posting or by the host program.
+    QHash<qint64, QString> waiting;
+    for (const QList<FieldValue>& row : m_db.query(QStringLiteral("SELECT CkID, CkType FROM CheckEntered")))
+        waiting.insert(row.at(0).toLong(), row.at(1).toText());
+
+    Recordset owners = m_db.openRecordset(QStringLiteral("Select * FROM Owners"), RecordsetType::Dynaset);
+    Recordset vendors = m_db.openRecordset(QStringLiteral("Select * FROM Vendors"), RecordsetType::Dynaset);
+
+    QStringList lines;
+    QStringList leftOut;
+    QSet<qsizetype> seenRows;
+    QSet<qint64> seenChecks;
+    int withoutToken = 0;
+    int lineNumber = 0;
+    for (const Recordset::Bookmark& bookmark : selected) {
+        if (seenRows.contains(bookmark.row))
+            continue;
+        seenRows.insert(bookmark.row);
+        rows.setBookmark(bookmark);
+        const qint64 checkId = rows.field(QStringLiteral("CkID")).toLong();
+        const QString payee = text(rows, "CkPayee");
+        const QStringList payees = payeesOfCheck.value(checkId);
+        if (payees.size() > 1) {
+            if (!seenChecks.contains(checkId))
+                leftOut.append(QStringLiteral("Check %1 to %2: the name belongs to more than one payee (%3)")
+                                   .arg(checkId)
+                                   .arg(Vb::trim(payee), payees.join(QStringLiteral(", "))));
+            seenChecks.insert(checkId);
+            continue;
+        }
+        if (seenChecks.contains(checkId))
+            continue;
+        seenChecks.insert(checkId);
+        const auto state = waiting.constFind(checkId);
+        if (state == waiting.constEnd()) {
+            leftOut.append(QStringLiteral("Check %1 to %2: it is no longer among the entered checks")
+                               .arg(checkId)
+                               .arg(Vb::trim(payee)));
+            continue;
+        }
+        if (*state == u"X") {
+            leftOut.append(QStringLiteral("Check %1 to %2: it has already been posted")
+                               .arg(checkId)
+                               .arg(Vb::trim(payee)));
+            continue;
+        }
+
+        const qint64 idField = rows.field(QStringLiteral("IDField")).toLong();
+        const qint64 payeeNumber = idField < 0 ? -idField : idField;
+        BatchLine line;
+        QString kind;
+        QString number;
+        if (idField < 0) {
+            owners.findFirst(idCriterion("OwnerID", payeeNumber));
+            if (owners.noMatch()) {
+                leftOut.append(QStringLiteral("Check %1 to %2: owner %3 is no longer in the ledger")
+                                   .arg(checkId)
+                                   .arg(Vb::trim(payee))
+                                   .arg(payeeNumber));
+                continue;
+            }
+            kind = QStringLiteral("O");
+            number = Vb::trim(text(owners, "OwnerID"));
+            if (joinedName(owners, "OFirstName2", "OLastName2") == std::optional(Vb::trim(payee))) {
+                line.firstName = text(owners, "OFirstName2");
+                line.lastName = text(owners, "OLastName2");
+            } else {
+                line.firstName = text(owners, "OFirstName1");
+                line.lastName = text(owners, "OLastName1");
+            }
+            line.phone = BatchLine::cleaned(text(owners, "OPhone1"));
+            line.email = BatchLine::cleaned(text(owners, "OEmail1"));
+            line.token = text(owners, "OACHID");
+        } else {
+            vendors.findFirst(idCriterion("VenID", payeeNumber));
+            if (vendors.noMatch()) {
+                leftOut.append(QStringLiteral("Check %1 to %2: vendor %3 is no longer in the ledger")
+                                   .arg(checkId)
+                                   .arg(Vb::trim(payee))
+                                   .arg(payeeNumber));
+                continue;
+            }
+            kind = QStringLiteral("V");
+            number = QString::number(idField);
+            line.lastName = Vb::left(payee, 30);
+            line.token = text(vendors, "VACHID");
+        }
+        line.firstName = nameOrEmpty(line.firstName);
+        line.lastName = nameOrEmpty(line.lastName);
+        line.lineNumber = ++lineNumber;
+        line.address = BatchLine::cleaned(text(rows, "CkAddress1"), 100);
+        line.city = BatchLine::cleaned(text(rows, "CkCity"), 35);
+        line.state = BatchLine::cleaned(text(rows, "CkST"), 30);
+        line.zip = BatchLine::cleaned(text(rows, "CkZip"), 25);
+        line.paymentKey = Vb::trim(kind + number + u'B' + QString::number(checkId));
+        line.amount =
+            rows.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::Plain);
+        if (Vb::trim(line.token).isEmpty())
+            ++withoutToken;
+        lines.append(card ? line.cardLine() : line.achLine(m_settings.siteId));
+    }
+
+    const QString path = outputPath();
+    if (lines.isEmpty()) {
+        m_dialogs.listMessage(QStringLiteral("None of the selected payments can be paid:"), leftOut,
+                              QStringLiteral("No payment file was written."), title,
+                              Dialogs::Icon::Information);
+        return BatchOutcome::NothingToWrite;
+    }
+    try {
+        TextFile::write(path, lines);
+    } catch (const FileError& error) {
+        m_dialogs.message(QStringLiteral("The payment file could not be written: ") +
+                              QDir::toNativeSeparators(path) + u'\r' + error.description() +
+                              QStringLiteral(". No payment was sent."),
+                          title, Dialogs::Icon::Critical);
+        return BatchOutcome::WriteFailed;
+    }
+
+    if (!leftOut.isEmpty())
+        m_dialogs.listMessage(QStringLiteral("These selected payments were left out of the payment file:"),
+                              leftOut,
+                              QStringLiteral("Pay them by hand or correct them in Rentmoor and try again."),
+                              title, Dialogs::Icon::Information);
+    QString closing = card
+                          ? QStringLiteral("Credit Card Output file created in your Rentmoor folder: ") +
+                                BatchSettings::cardOutputFile()
+                          : QStringLiteral("ACH Output file created in your Rentmoor folder: ") +
+                                QDir::toNativeSeparators(path) +
+                                QStringLiteral("\r\rNow the Corvane ACH App will open and you will "
+                                               "need to open the ") +
+                                m_settings.paymentsFile + QStringLiteral(" file and 'Process' the payments.");
+    if (withoutToken > 0)
+        closing +=
+            QStringLiteral("\r\r%1 of these payments go to a payee without a payment token; the processor "
+                           "will refuse them.")
+                .arg(withoutToken);
+    m_dialogs.message(closing, QStringLiteral("Output file"), Dialogs::Icon::Information);
+    LaunchProcessorApp(m_settings.programFolder, m_settings.onVirtualServer, m_dialogs, m_platform);
+    return BatchOutcome::Written;
+}

@@ -1,0 +1,172 @@
+#include "processed_payments.h"
+
+#include "base/dialogs.h"
+#include "base/text_file.h"
+#include "base/vb_text.h"
+#include "grouped_commit.h"
+#include "ledger/check_posting.h"
+#include "ledger/engine/database.h"
+#include "ledger/journal.h"
+#include "ledger/transaction_posting.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int lockMilliseconds = 200;
+
+QString rejectionText(const QString& payeeId, Recordset* check)
+{
+    const auto field = [&](const char* name) {
+        return check ? check->field(QString::fromLatin1(name)) : FieldValue::null();
+    };
+    const FieldValue date = field("CkDate");
+    const FieldValue amount = field("CkAmount");
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("Reason for Rejection: Transaction not accepted at Corvane Processing") + cr + cr +
+           QStringLiteral(
+               "This transaction was NOT successfully posted to Corvane Property Pay and will still "
+               "remain in your 'Entered Check File' so you can process it later:") +
+           cr + QStringLiteral("Payee ID: ") + payeeId + cr + QStringLiteral("Payee Name: ") +
+           field("CkPayee").toText() + cr + QStringLiteral("Transaction Date: ") +
+           (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
+           QStringLiteral("Transaction Amount: ") +
+           (amount.isNull()
+                ? QString()
+                : QStringLiteral("$") + amount.toCurrency().abs().toText(Currency::Format::General)) +
+           cr + QStringLiteral("Transaction Invoice: ") + field("CkInvoice").toText() + cr +
+           QStringLiteral("Transaction Remark: ") + field("CkRemark").toText() + cr + cr +
+           QStringLiteral(
+               "To see details of all rejected payments, visit your account at the Corvane Payment "
+               "website after the rest of the transactions are processed.") +
+           cr + cr +
+           QStringLiteral("Do you want to continue receiving these messages stopping at each unprocessed "
+                          "transaction?");
+}
+
+/// Removes the entered checks marked "X": the ones this run posted, and any left by a run that was
+/// ended before its clean-up.
+void removePostedEnteredChecks(Database& db)
+{
+    // Only the marked checks are read: walking every entered check would read each one.
+    Recordset entered = db.openRecordset(QStringLiteral("SELECT * FROM CheckEntered WHERE CkType = 'X'"));
+    if (entered.recordCount() <= 0)
+        return;
+    GroupedCommit group(db, lockMilliseconds);
+    for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
+        group.begin();
+        entered.deleteRecord();
+        group.next();
+    }
+    group.release();
+}
+
+} // namespace
+
+ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString& workFolder,
+                                  const QString& answerFilePath)
+{
+    ProcessedPaymentsResult result;
+    if (!QFileInfo::exists(answerFilePath)) {
+        dialogs.message(QStringLiteral("Could not find the payment file: ") +
+                            QDir::toNativeSeparators(answerFilePath),
+                        QStringLiteral("Paywick"), Dialogs::Icon::Information);
+        result.fileMissing = true;
+        return result;
+    }
+    const QStringList lines = TextFile::read(answerFilePath).split(u'\n');
+
+    Journal journal(db, workFolder);
+    const QHash<QString, JournalEntry> journaled = journal.entries(QString::fromLatin1(Journal::CheckKind));
+    CheckPostingSets sets(db);
+    GroupedCommit group(db, lockMilliseconds);
+    QStringList passedOver;
+    bool showRejections = true;
+
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (Vb::trim(line).isEmpty())
+                break;
+            const QStringList fields = line.split(u'|');
+            const auto field = [&](int number) {
+                return number <= fields.size() ? fields[number - 1] : QString();
+            };
+            const QString key = field(7).trimmed();
+            const qsizetype b = Vb::inStr(key, u"B", 2);
+            const QString checkId = b > 0 ? Vb::mid(key, b + 1) : QString();
+            const QString payeeId = b > 0 ? Vb::left(key, b - 1) : key;
+            const bool accepted = field(5) == u"ACCEPT" && field(4) == u"Y";
+            const auto passOver = [&](const QString& reason) {
+                passedOver.append(QStringLiteral("Line %1, payment key %2: %3").arg(i + 1).arg(key, reason));
+            };
+
+            if (!accepted) {
+                ++result.rejected;
+                if (!showRejections)
+                    continue;
+                const bool found = b > 0 && findEnteredCheck(sets, checkId) != EnteredCheckState::Missing;
+                const QString text = rejectionText(payeeId, found ? &sets.enteredChecks : nullptr);
+                group.release();
+                if (dialogs.ask(text, QStringLiteral("Paywick"), Dialogs::Buttons::YesNo) ==
+                    Dialogs::Answer::No)
+                    showRejections = false;
+                continue;
+            }
+            if (b == 0) {
+                passOver(QStringLiteral("the key has no \"B\" after its first letter, so it names no check"));
+                continue;
+            }
+            if (journaled.contains(key)) {
+                passOver(QStringLiteral("this payment was already posted"));
+                continue;
+            }
+            switch (findEnteredCheck(sets, checkId)) {
+            case EnteredCheckState::Missing:
+                passOver(QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId)));
+                continue;
+            case EnteredCheckState::AlreadyPosted:
+                passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+                continue;
+            case EnteredCheckState::Waiting:
+                break;
+            }
+            const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
+            group.begin();
+            const std::optional<QStringList> unposted = postEnteredCheckCore(
+                db, sets, checkId, CheckPostingRoad{PaymentTypeMark::Unset, &journal, key});
+            if (!unposted) {
+                passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+                group.next();
+                continue;
+            }
+            ++result.posted;
+            if (!unposted->isEmpty()) {
+                group.release();
+                for (qsizetype n = 0; n < unposted->size(); ++n)
+                    reportUnpostedLine(dialogs, checkNumber);
+            }
+            group.next();
+        }
+        group.release();
+    } catch (...) {
+        // The check that failed has rolled back on its own; the ones posted before it stay posted.
+        try {
+            group.release();
+        } catch (...) {
+        }
+        throw;
+    }
+
+    removePostedEnteredChecks(db);
+    result.passedOver = int(passedOver.size());
+    if (!passedOver.isEmpty())
+        dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
+                            passedOver, QString(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+    dialogs.message(
+        QStringLiteral("Process Complete - if any transactions did not get posted with Paywick be sure to "
+                       "correct the error and try again or process them manually."),
+        QStringLiteral("Payment Distribution Notice"), Dialogs::Icon::Information);
+    return result;
+}

@@ -1,0 +1,80 @@
+#include "selection_query.h"
+
+namespace SelectionQuery {
+
+namespace {
+
+QString orderBy(const QString& sortOption)
+{
+    if (sortOption == u"Date")
+        return QStringLiteral(" ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee");
+    if (sortOption == u"Payee")
+        return QStringLiteral(" ORDER BY CheckEntered.CkPayee,CheckEntered.CkDate");
+    if (sortOption == u"Amount")
+        return QStringLiteral(" ORDER BY CheckEntered.CkAmount,CheckEntered.CkDate");
+    return {};
+}
+
+/// The ORDER BY of the plan names result columns, as the ORDER BY of a UNION must.
+QString planOrderBy(const QString& sortOption)
+{
+    if (sortOption == u"Date")
+        return QStringLiteral(" ORDER BY CkDate, CkPayee");
+    if (sortOption == u"Payee")
+        return QStringLiteral(" ORDER BY CkPayee, CkDate");
+    if (sortOption == u"Amount")
+        return QStringLiteral(" ORDER BY CkAmount, CkDate");
+    return {};
+}
+
+} // namespace
+
+QStringList sortOptions()
+{
+    return {QStringLiteral("Payee"), QStringLiteral("Date"), QStringLiteral("Amount"),
+            QStringLiteral("Entry Order")};
+}
+
+QString text(const QString& sortOption, int vendorCheckFlag)
+{
+    return QStringLiteral("SELECT CheckEntered.*,Val(Owners.OwnerID * -1) as IDField, Owners.OLastName1, "
+                          "Owners.OFirstName1") +
+           QStringLiteral(" FROM CheckEntered INNER JOIN Owners ON (((Trim(CheckEntered.CkPayee) = "
+                          "Trim(Owners.OFirstName1 + \" \" + Owners.OLastName1) AND Owners.OACH = 'Y' AND "
+                          "Trim(Owners.OACHID) <> ''))") +
+           QStringLiteral(" OR ((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName2 + \" \" + "
+                          "Owners.OLastName2) AND Owners.OACH = 'Y')))") +
+           QStringLiteral(" UNION ALL") +
+           QStringLiteral(
+               " SELECT CheckEntered.*, Vendors.VenID as IDField, Vendors.VenName, Vendors.VenContact "
+               "FROM CheckEntered INNER JOIN Vendors ON (Trim(CheckEntered.CkPayee) = "
+               "Trim(Vendors.VenName + \" \") AND Vendors.VACH = 'Y' AND Trim(Vendors.VACHID) <> '')") +
+           QStringLiteral(" WHERE CKVendorID = ") + QString::number(vendorCheckFlag) + orderBy(sortOption);
+}
+
+QString plan(const QString& sortOption, int vendorCheckFlag)
+{
+    // An owner is keyed once by each name pair that can match: the first pair only with a token.
+    // UNION (not UNION ALL) keeps an owner whose two pairs read alike from matching a check twice,
+    // as the host's OR does. NULL names stay NULL keys, which match nothing, as in the host's text.
+    return QStringLiteral(
+               "SELECT CheckEntered.*, Val(Owners.OwnerID * -1) AS IDField, Owners.OLastName1, "
+               "Owners.OFirstName1 "
+               "FROM (SELECT rowid AS OwnerRow, trim(OFirstName1 || ' ' || OLastName1) AS NameKey FROM "
+               "Owners "
+               "WHERE OACH = 'Y' AND trim(OACHID) <> '' "
+               "UNION SELECT rowid, trim(OFirstName2 || ' ' || OLastName2) FROM Owners WHERE OACH = 'Y') AS "
+               "OwnerKeys "
+               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = OwnerKeys.NameKey "
+               "INNER JOIN Owners ON Owners.rowid = OwnerKeys.OwnerRow"
+               " UNION ALL "
+               "SELECT CheckEntered.*, Vendors.VenID AS IDField, Vendors.VenName, Vendors.VenContact "
+               "FROM (SELECT rowid AS VendorRow, trim(VenName || ' ') AS NameKey FROM Vendors "
+               "WHERE VACH = 'Y' AND trim(VACHID) <> '') AS VendorKeys "
+               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = VendorKeys.NameKey "
+               "INNER JOIN Vendors ON Vendors.rowid = VendorKeys.VendorRow "
+               "WHERE CKVendorID = ") +
+           QString::number(vendorCheckFlag) + planOrderBy(sortOption);
+}
+
+} // namespace SelectionQuery

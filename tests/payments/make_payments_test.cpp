@@ -1,0 +1,411 @@
+#include "base/text_file.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/recordset.h"
+#include "payments/batch_line.h"
+#include "payments/selection_query.h"
+#include "payments_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+/// The rows of the grid as the CLI prints them.
+QStringList gridRows(MakePayments& screen)
+{
+    QStringList rows;
+    for (int row = 0; row < screen.grid().rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < screen.grid().columnCount(); ++column)
+            cells.append(screen.grid().value(row, column));
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+QStringList column(MakePayments& screen, int index)
+{
+    QStringList values;
+    for (int row = 0; row < screen.grid().rowCount(); ++row)
+        values.append(screen.grid().value(row, index));
+    return values;
+}
+
+TEST(SelectionQueryTest, TextIsTheHostsPiecesInOrderWithTheSortOptionsClause)
+{
+    const QString pieces =
+        QStringLiteral("SELECT CheckEntered.*,Val(Owners.OwnerID * -1) as IDField, Owners.OLastName1, "
+                       "Owners.OFirstName1") +
+        QStringLiteral(" FROM CheckEntered INNER JOIN Owners ON (((Trim(CheckEntered.CkPayee) = "
+                       "Trim(Owners.OFirstName1 + "
+                       "\" \" + Owners.OLastName1) AND Owners.OACH = 'Y' AND Trim(Owners.OACHID) <> ''))") +
+        QStringLiteral(
+            " OR ((Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName2 + \" \" + Owners.OLastName2) AND "
+            "Owners.OACH = 'Y')))") +
+        QStringLiteral(" UNION ALL") +
+        QStringLiteral(
+            " SELECT CheckEntered.*, Vendors.VenID as IDField, Vendors.VenName, Vendors.VenContact FROM "
+            "CheckEntered INNER JOIN Vendors ON (Trim(CheckEntered.CkPayee) = Trim(Vendors.VenName + "
+            "\" \") AND Vendors.VACH = 'Y' AND Trim(Vendors.VACHID) <> '')") +
+        QStringLiteral(" WHERE CKVendorID = ") + QStringLiteral("-1");
+    const struct {
+        const char* option;
+        const char* orderBy;
+    } cases[] = {
+        {"Date", " ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee"},
+        {"Payee", " ORDER BY CheckEntered.CkPayee,CheckEntered.CkDate"},
+        {"Amount", " ORDER BY CheckEntered.CkAmount,CheckEntered.CkDate"},
+        {"Entry Order", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectionQuery::text(QString::fromLatin1(c.option)),
+                  pieces + QString::fromLatin1(c.orderBy))
+            << c.option;
+    EXPECT_EQ(SelectionQuery::sortOptions(), QStringList({"Payee", "Date", "Amount", "Entry Order"}));
+}
+
+/// Every row of a record set as text, field by field, with its value type.
+QStringList allRows(Recordset& set, const QStringList& fields)
+{
+    QStringList rows;
+    for (set.moveFirst(); !set.eof(); set.moveNext()) {
+        QStringList cells;
+        for (const QString& field : fields) {
+            const FieldValue v = set.field(field);
+            cells.append(QString::number(int(v.type())) + u':' + v.toText());
+        }
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+TEST(SelectionQueryTest, PlanGivesTheRowsOfTheHostsTextOnTrickyNamesAndOnASample)
+{
+    // Namesakes, an owner and a vendor of one name, an owner whose two pairs read alike, blanks
+    // around names, Null halves of a pair, and a vendor name with a trailing blank.
+    PaymentsFixture f(QStringLiteral(
+        "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OFirstName2, OLastName2, OACH, OACHID) VALUES "
+        "(20, 'Ann', 'Lee', NULL, NULL, 'Y', 'tok20'), (21, 'Twin', 'Same', 'Twin', 'Same', 'Y', 't21'),"
+        "(22, 'Ace', 'Plumbing', NULL, NULL, 'Y', 't22'), (23, ' Gil ', 'Fox', 'Hal', NULL, 'Y', 't23');"
+        "INSERT INTO Vendors (VenID, VenName, VACH, VACHID) VALUES (12, 'Dot Co ', 'Y', 'tok12');"
+        "INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) VALUES "
+        "(30, 'Twin Same', 0, 1, '2026-11-01'), (31, 'Gil  Fox', 0, 2, '2026-11-01'), "
+        "(32, 'Dot Co', -1, 3, '2026-11-02'), (33, 'Hal', 0, 4, '2026-11-03'), (34, NULL, -1, 5, NULL);"));
+    TempFolder sampleFolder;
+    Database sample(writeSample(sampleFolder.path(), 300, 11));
+    const QStringList fields{"CkID",       "CkPayee", "CkAmount",   "CkDate",
+                             "CkVendorID", "IDField", "OLastName1", "OFirstName1"};
+    for (Database* db : {f.db.get(), &sample}) {
+        Database plain(db->path());
+        for (const QString& option : SelectionQuery::sortOptions()) {
+            const QString text = SelectionQuery::text(option);
+            db->setQueryPlan(text, SelectionQuery::plan(option));
+            Recordset planned = db->openRecordset(text);
+            Recordset translated = plain.openRecordset(text);
+            QStringList fast = allRows(planned, fields);
+            QStringList slow = allRows(translated, fields);
+            ASSERT_FALSE(fast.isEmpty());
+            if (option != u"Entry Order") {
+                // Both are in the option's order; rows with equal sort values may differ in order.
+                const int first = option == u"Payee" ? 1 : option == u"Date" ? 3 : 2;
+                const auto key = [&](const QString& row) { return row.section(u'|', first, first); };
+                for (qsizetype i = 0; i < fast.size(); ++i)
+                    ASSERT_EQ(key(fast[i]), key(slow[i])) << option.toStdString() << " row " << i;
+            }
+            std::sort(fast.begin(), fast.end());
+            std::sort(slow.begin(), slow.end());
+            EXPECT_EQ(fast, slow) << option.toStdString();
+        }
+    }
+}
+
+TEST(MakePaymentsTest, ListsEnrolledOwnersByEitherPairAndEnrolledVendorsWithTokens)
+{
+    PaymentsFixture f;
+    auto screen = f.screen();
+    EXPECT_EQ(gridRows(*screen), QStringList({" Ace Plumbing |3|11/25/2026|Service|INV-3|$0.50|10",
+                                              "Ann Lee|1|11/20/2026|Owner draw|INV-1|$150.00|-1",
+                                              "Cara Stone|2|11/18/2026|Refund|INV-2|($12.34)|-2"}));
+}
+
+TEST(MakePaymentsTest, EachSortOptionOrdersTheRowsAndDropsTheSelection)
+{
+    PaymentsFixture f(QStringLiteral("INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) "
+                                     "VALUES (9, 'Ann Lee', 0, 150, '2026-11-19');"));
+    auto screen = f.screen();
+    const struct {
+        const char* option;
+        QStringList ids;
+    } cases[] = {
+        {"Payee", {"3", "9", "1", "2"}},
+        {"Date", {"2", "9", "1", "3"}},
+        {"Amount", {"2", "3", "9", "1"}},
+    };
+    for (const auto& c : cases) {
+        screen->selectAll();
+        screen->setSortOption(QString::fromLatin1(c.option));
+        EXPECT_EQ(column(*screen, 1), c.ids) << c.option;
+        EXPECT_EQ(screen->selectedRows().count(), 0) << c.option;
+    }
+    screen->setSortOption(QStringLiteral("Entry Order"));
+    EXPECT_FALSE(screen->selectionSql().contains(QStringLiteral("ORDER BY")));
+    QStringList ids = column(*screen, 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, QStringList({"1", "2", "3", "9"}));
+}
+
+TEST(MakePaymentsTest, SelectionIsASetAndTheTotalFollowsIt)
+{
+    PaymentsFixture f;
+    auto screen = f.screen();
+    QStringList totals;
+    QObject::connect(screen.get(), &MakePayments::totalChanged,
+                     [&](const QString& text) { totals.append(text); });
+
+    ASSERT_TRUE(screen->selectCheck(1));
+    EXPECT_EQ(screen->totalText(), u"$150.00");
+    screen->selectAll();
+    screen->selectAll();
+    EXPECT_EQ(screen->selectedRows().count(), 3);
+    EXPECT_EQ(screen->totalText(), u"$138.16");
+    screen->deSelectAll();
+    EXPECT_EQ(screen->totalText(), u"0");
+    EXPECT_EQ(screen->selectedRows().count(), 0);
+
+    ASSERT_TRUE(screen->selectCheck(2));
+    EXPECT_EQ(screen->totalText(), u"($12.34)");
+    EXPECT_FALSE(screen->selectCheck(4)) << "check 4 is not listed";
+    EXPECT_EQ(totals.last(), u"($12.34)");
+}
+
+TEST(MakePaymentsTest, SelectAllOnAnEmptyGridKeepsTheTotalText)
+{
+    PaymentsFixture f(QStringLiteral("DELETE FROM CheckEntered;"));
+    auto screen = f.screen();
+    screen->deSelectAll();
+    screen->selectAll();
+    EXPECT_EQ(screen->rowCount(), 0);
+    EXPECT_EQ(screen->totalText(), u"0");
+}
+
+TEST(MakePaymentsTest, ALockedLedgerLeavesTheGridEmptyAndIsReportedOnSortNotOnLoad)
+{
+    PaymentsFixture f;
+    Database impatient(f.path, 100);
+    MakePayments screen(impatient, f.dialogs, f.platform, [&] { return f.settings(); });
+    f.probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    screen.load();
+    EXPECT_FALSE(screen.isListed());
+    EXPECT_EQ(screen.rowCount(), 0);
+    EXPECT_THROW(screen.setSortOption(QStringLiteral("Date")), EngineError);
+    EXPECT_EQ(screen.makePaymentsNow(), BatchOutcome::NothingSelected);
+    f.probe->exec(QStringLiteral("ROLLBACK"));
+    screen.setSortOption(QStringLiteral("Date"));
+    EXPECT_EQ(screen.rowCount(), 3);
+}
+
+TEST(MakePaymentsTest, LoadRemovesSplitLinesMarkedX)
+{
+    PaymentsFixture f(QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkAmount, CkType) VALUES "
+                                     "(1, 10, 'X'), (1, 20, 'C'), (2, 30, 'X'), (3, 40, NULL);"));
+    f.screen();
+    EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkAmount FROM SplitChecks ORDER BY CkAmount")),
+              QStringList({"20", "40"}));
+    EXPECT_EQ(MakePayments::DeleteEnteredSplits(*f.db), 0);
+}
+
+TEST(MakePaymentsTest, DistributionFileCheckSpeaksOnlyWhenTheLoginIsIncomplete)
+{
+    ScriptedDialogs dialogs;
+    MakePayments::CheckForDistributionFile(false, dialogs);
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    MakePayments::CheckForDistributionFile(true, dialogs);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].title, u"Login Message");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Dialogs::Icon::Information);
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              u"You must have a valid LOGIN entry in the User Name, Password, and URL. "
+              "Please correct that and try again.");
+}
+
+const QString achTail = QString(14, u'|');
+
+TEST(BatchLineTest, LayoutsOfBothModes)
+{
+    BatchLine line;
+    line.lineNumber = 1;
+    line.firstName = QStringLiteral("Annabelle Josephine Q");
+    line.lastName = QStringLiteral("Lee");
+    line.address = BatchLine::cleaned(QStringLiteral(" 12 \"Main\", St|Apt\r\n4 "), 100);
+    line.city = BatchLine::cleaned(QStringLiteral("Peoria"), 35);
+    line.zip = QStringLiteral("12345");
+    line.paymentKey = QStringLiteral("O12B345");
+    line.amount = QStringLiteral("150.00");
+    line.token = QStringLiteral("to|k");
+    EXPECT_EQ(
+        line.achLine(QStringLiteral("228731")),
+        QStringLiteral("1|228731|Annabelle Josephin|Lee|12 Main StApt4|Peoria||12345|USA||||O12B345|ACH|"
+                       "credit|150.00|tok|") +
+            achTail);
+    EXPECT_EQ(line.achLine(QString()).count(u'|'), 31);
+    EXPECT_EQ(line.cardLine(), u"\"C1\",\"\",\"O12B345\",\"0058081954272718\",\"8364\",\"150.00\",\"12345\","
+                               u"\"12 Main St|Apt4\",\"\",");
+    line.paymentKey = QStringLiteral("X1B2");
+    EXPECT_TRUE(line.achLine(QString()).contains(QStringLiteral("|credit|150.00||")));
+}
+
+TEST(MakePaymentsTest, AchBatchOfTheSelectionInSelectionOrder)
+{
+    PaymentsFixture f;
+    auto screen = f.screen();
+    screen->selectCheck(3);
+    screen->selectCheck(1);
+    screen->selectCheck(2);
+    screen->selectCheck(3);
+    f.dialogs.clear();
+    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    EXPECT_EQ(
+        readBytes(f.achFile()),
+        (QStringLiteral("1|228731|(empty)|Ace Plumbing|||||USA||||V10B3|ACH|credit|.50|tokV|") + achTail +
+         QStringLiteral("\r\n"
+                        "2|228731|Ann|Lee|12 Main StApt4|Peoria|IL|12345|USA|217-555-0101|ann@example.com||"
+                        "O1B1|ACH|credit|150.00|tokA|") +
+         achTail +
+         QStringLiteral("\r\n"
+                        "3|228731|Cara|Stone|9 Oak Rd|Normal Town|IL|61761|USA|217-555-0102|"
+                        "bobcara@example.com||O2B2|ACH|credit|12.34||") +
+         achTail + QStringLiteral("\r\n"))
+            .toLatin1());
+    const auto messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].title, u"Output file");
+    EXPECT_EQ(
+        messages[0].text,
+        QStringLiteral("ACH Output file created in your Rentmoor folder: ") +
+            QDir::toNativeSeparators(f.achFile()) +
+            QStringLiteral("\r\rNow the Corvane ACH App will open and you will need to open the "
+                           "RM_Corvane_ACH_Payments.txt file and 'Process' the payments.\r\r"
+                           "1 of these payments go to a payee without a payment token; the processor will "
+                           "refuse them."));
+    EXPECT_EQ(messages[1].title, u"Rentmoor Message") << "the launcher runs after the closing message";
+}
+
+TEST(MakePaymentsTest, CardBatchGoesToTheProgramFolderWithItsOwnMessage)
+{
+    PaymentsFixture f;
+    f.paymentType = QStringLiteral("CC");
+    QDir(f.folder.path()).mkpath(QStringLiteral("SLIMACH-Installer"));
+    writeBytes(f.folder.file(QStringLiteral("SLIMACH-Installer/setup.exe")), "MZ");
+    auto screen = f.screen();
+    screen->selectCheck(1);
+    screen->selectCheck(2);
+    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    EXPECT_EQ(
+        readBytes(f.cardFile()),
+        QByteArray(
+            "\"C1\",\"\",\"O1B1\",\"0058081954272718\",\"8364\",\"150.00\",\"12345\",\"12 Main "
+            "St|Apt4\",\"\",\r\n"
+            "\"C1\",\"\",\"O2B2\",\"0058081954272718\",\"8364\",\"12.34\",\"61761\",\"9 Oak Rd\",\"\",\r\n"));
+    EXPECT_FALSE(QFile::exists(f.achFile()));
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_EQ(f.dialogs.messages()[0].text,
+              u"Credit Card Output file created in your Rentmoor folder: RM_Corvane_CC_Payments.csv\r\r"
+              "1 of these payments go to a payee without a payment token; the processor will refuse them.");
+    EXPECT_EQ(f.platform.started,
+              QStringList({f.folder.file(QStringLiteral("SLIMACH-Installer/setup.exe"))}));
+}
+
+TEST(MakePaymentsTest, NoSelectionWritesNothing)
+{
+    PaymentsFixture f;
+    auto screen = f.screen();
+    EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::NothingSelected);
+    ASSERT_EQ(f.dialogs.boxes().size(), 1);
+    EXPECT_EQ(f.dialogs.boxes()[0].text, u"There are no payments selected");
+    EXPECT_EQ(f.dialogs.boxes()[0].title, u"Make Payments");
+    EXPECT_FALSE(QFile::exists(f.achFile()));
+    EXPECT_TRUE(f.platform.started.isEmpty());
+}
+
+TEST(MakePaymentsTest, ChecksThatCannotBePaidSafelyAreLeftOutAndListed)
+{
+    // Owner 4 is Ann Lee's namesake; vendor 13 bears the name of owner 6; check 2 is posted and
+    // check 3 removed after the screen listed them.
+    PaymentsFixture f(QStringLiteral(
+        "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OACHID) VALUES (4, 'Ann', 'Lee', 'Y', "
+        "'t4'),"
+        "(6, 'Dan', 'Cole', 'Y', 't6');"
+        "INSERT INTO Vendors (VenID, VenName, VACH, VACHID) VALUES (13, 'Dan Cole', 'Y', 't13');"
+        "INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) VALUES "
+        "(9, 'Dan Cole', -1, 5, '2026-11-01'), (10, 'Ace Plumbing', -1, 7, '2026-11-01');"));
+    auto screen = f.screen();
+    screen->selectAll();
+    f.probe->exec(
+        QStringLiteral("UPDATE CheckEntered SET CkType = 'X' WHERE CkID = 2; DELETE FROM CheckEntered "
+                       "WHERE CkID = 3;"));
+    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    const QStringList lines = TextFile::read(f.achFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1|228731|(empty)|Ace Plumbing|")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("|V10B10|")));
+    const auto messages = f.dialogs.messages();
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages[0].title, u"Make Payments");
+    EXPECT_EQ(messages[0].text, u"These selected payments were left out of the payment file:\r"
+                                "Check 3 to Ace Plumbing: it is no longer among the entered checks\r"
+                                "Check 1 to Ann Lee: the name belongs to more than one payee (O1, O4)\r"
+                                "Check 2 to Cara Stone: it has already been posted\r"
+                                "Check 9 to Dan Cole: the name belongs to more than one payee (O6, V13)\r"
+                                "Pay them by hand or correct them in Rentmoor and try again.");
+    EXPECT_EQ(messages[1].title, u"Output file");
+}
+
+TEST(MakePaymentsTest, AFailedWriteNamesTheFileAndStartsNothing)
+{
+    PaymentsFixture f;
+    f.paymentType = QStringLiteral("CC");
+    QDir(f.folder.path()).mkpath(QStringLiteral("RM_Corvane_CC_Payments.csv"));
+    auto screen = f.screen();
+    screen->selectCheck(1);
+    EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::WriteFailed);
+    ASSERT_EQ(f.dialogs.boxes().size(), 1);
+    EXPECT_TRUE(
+        f.dialogs.boxes()[0].text.startsWith(QStringLiteral("The payment file could not be written: ") +
+                                             QDir::toNativeSeparators(f.cardFile()) + u'\r'))
+        << f.dialogs.boxes()[0].text.toStdString();
+    EXPECT_TRUE(f.platform.started.isEmpty());
+    EXPECT_TRUE(QFileInfo(f.cardFile()).isDir());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleOwnerNamesTest, PairsAreDistinctButForTheDeliberateNamesakes)
+{
+    TempFolder folder;
+    SqlProbe probe(writeSample(folder.path(), 5000, 3));
+    // Every name pair an owner can be paid by, and how many owners answer to it.
+    const auto shared =
+        probe.rows(QStringLiteral("SELECT name, count(DISTINCT OwnerID) FROM (SELECT OwnerID, OFirstName1 || "
+                                  "' ' || OLastName1 AS name FROM "
+                                  "Owners UNION ALL SELECT OwnerID, OFirstName2 || ' ' || OLastName2 FROM "
+                                  "Owners WHERE OFirstName2 IS NOT "
+                                  "NULL) GROUP BY name HAVING count(DISTINCT OwnerID) > 1 ORDER BY name"));
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM Owners")), u"500");
+    ASSERT_EQ(shared.size(), 2) << "owners 250 and 500 are namesakes of owners 244 and 494";
+    for (const QStringList& row : shared)
+        EXPECT_EQ(row[1], u"2") << row[0].toStdString();
+    EXPECT_EQ(probe.value(QStringLiteral(
+                  "SELECT count(*) FROM Owners a JOIN Owners b ON a.OFirstName1 = "
+                  "b.OFirstName1 AND a.OLastName1 = b.OLastName1 AND a.OwnerID < b.OwnerID "
+                  "WHERE a.OACH = 'Y' AND b.OACH = 'Y' AND a.OACHID <> '' AND b.OACHID <> ''")),
+              u"2")
+        << "both namesakes of each pair are enrolled with tokens, so the batch meets them";
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "base/text_file.h"
+#include "payments/make_payments_window.h"
+#include "payments/view_files_window.h"
+#include "payments_fixture.h"
+#include "tests/support/widget_app.h"
+#include "ui/data_grid.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MakePaymentsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        window = std::make_unique<MakePaymentsWindow>(
+            *f.db, f.dialogs, f.platform, [this] { return f.settings(); },
+            [this](const std::exception& error) { errors.append(QString::fromLocal8Bit(error.what())); });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        grid = window->findChild<DataGrid*>(QStringLiteral("gridMakePayments"));
+        total = window->findChild<QLineEdit*>(QStringLiteral("txtTotalSelected"));
+        ASSERT_TRUE(grid && total);
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    QPushButton* button(const char* name)
+    {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    PaymentsFixture f;
+    std::unique_ptr<MakePaymentsWindow> window;
+    DataGrid* grid = nullptr;
+    QLineEdit* total = nullptr;
+    QStringList errors;
+};
+
+TEST_F(MakePaymentsWindowTest, ControlsCarryTheirNamesAndCaptions)
+{
+    EXPECT_EQ(window->windowTitle(), u"Make Payments");
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"cmdSelectAll", "&Select All"},
+                   {"cmdDeSelectAll", "De-Select All"},
+                   {"cmdMakePaymentsNow", "&CREATE Payment File Now"},
+                   {"cmdPostProcessed", "Post Processed Payments"},
+                   {"cmdExit", "&Exit"}};
+    for (const auto& b : buttons) {
+        ASSERT_TRUE(button(b.name)) << b.name;
+        EXPECT_EQ(button(b.name)->text(), QString::fromLatin1(b.caption));
+        EXPECT_FALSE(button(b.name)->isDefault()) << "Enter must not write or post anything";
+    }
+    auto* sortBy = window->findChild<QComboBox*>(QStringLiteral("optSortBy"));
+    ASSERT_TRUE(sortBy);
+    EXPECT_EQ(sortBy->currentText(), u"Payee");
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), u"ID");
+}
+
+TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
+{
+    // Rows in payee order: Ace Plumbing (0.50), Ann Lee (150.00), Cara Stone (-12.34).
+    clickRow(2, Qt::NoModifier);
+    EXPECT_EQ(total->text(), u"($12.34)");
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(total->text(), u"($11.84)");
+    QTest::mouseClick(button("cmdMakePaymentsNow"), Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QByteArray tail(14, '|');
+    EXPECT_EQ(readBytes(f.achFile()), "1|228731|(empty)|Ace Plumbing|||||USA||||V10B3|ACH|credit|.50|tokV|" +
+                                          tail +
+                                          "\r\n"
+                                          "2|228731|Cara|Stone|9 Oak Rd|Normal "
+                                          "Town|IL|61761|USA|217-555-0102|bobcara@example.com||O2B2|ACH|"
+                                          "credit|12.34||" +
+                                          tail + "\r\n");
+}
+
+TEST_F(MakePaymentsWindowTest, ShiftClickKeyboardAndTheButtonsKeepTheTotalInStep)
+{
+    clickRow(0, Qt::NoModifier);
+    clickRow(1, Qt::ShiftModifier);
+    EXPECT_EQ(total->text(), u"$150.50");
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(total->text(), u"$138.16");
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(total->text(), u"$150.00");
+    QTest::mouseClick(button("cmdDeSelectAll"), Qt::LeftButton);
+    EXPECT_EQ(total->text(), u"0");
+    EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+    QTest::mouseClick(button("cmdSelectAll"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdSelectAll"), Qt::LeftButton);
+    EXPECT_EQ(total->text(), u"$138.16");
+    EXPECT_EQ(window->model().selectedRows().count(), 3);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 3);
+}
+
+TEST_F(MakePaymentsWindowTest, SortChangeAndRefreshListAgain)
+{
+    auto* sortBy = window->findChild<QComboBox*>(QStringLiteral("optSortBy"));
+    sortBy->setCurrentText(QStringLiteral("Amount"));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), u"2");
+    f.probe->exec(QStringLiteral("DELETE FROM CheckEntered WHERE CkID = 2"));
+    window->refreshRows();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
+{
+    widgetApplication();
+    TempFolder folder;
+    writeBytes(folder.file(QStringLiteral("old.txt")), "caf\xe9\r\nline two\r\n");
+    writeBytes(folder.file(QStringLiteral("new.csv")), "\"a\",\"b\"\r\n");
+    QFile old(folder.file(QStringLiteral("old.txt")));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    old.close();
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    QStringList errors;
+    ViewFilesWindow window(folder.path(), dialogs, platform,
+                           [&](const std::exception& e) { errors.append(QString::fromLocal8Bit(e.what())); });
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
+    auto* content = window.findChild<QPlainTextEdit*>(QStringLiteral("txtFileContents"));
+    ASSERT_TRUE(list && content);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), u"new.csv");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), u"16 bytes");
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(content->toPlainText(), QStringLiteral("caf\u00e9\nline two\n"));
+    EXPECT_TRUE(content->isReadOnly());
+
+    window.findChild<QPushButton*>(QStringLiteral("cmdOpenFile"))->click();
+    EXPECT_EQ(platform.opened, QStringList({folder.file(QStringLiteral("old.txt"))}));
+
+    dialogs.answer(Dialogs::Answer::No);
+    window.findChild<QPushButton*>(QStringLiteral("cmdDeleteFile"))->click();
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("old.txt"))));
+    list->setCurrentItem(list->topLevelItem(1));
+    dialogs.answer(Dialogs::Answer::Yes);
+    window.findChild<QPushButton*>(QStringLiteral("cmdDeleteFile"))->click();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("old.txt"))));
+    EXPECT_EQ(dialogs.boxes().last().text,
+              u"Delete the file old.txt from the working folder? This cannot be undone.");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt)
+{
+    widgetApplication();
+    TempFolder folder;
+    writeSample(folder.path());
+    Settings settings;
+    settings.ProgramFolder = folder.path();
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    MainWindow menu(settings, dialogs, platform);
+    registerScreens(menu, settings, dialogs, platform);
+    ASSERT_TRUE(menu.load());
+    const auto click = [&](const char* name) {
+        auto* button = menu.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isEnabled()) << name;
+        button->click();
+    };
+
+    click("cmdMakeACHPayments");
+    EXPECT_EQ(settings.PaymentType, u"ACH");
+    auto* screen = qobject_cast<MakePaymentsWindow*>(menu.openScreen(QStringLiteral("frmMakePayments")));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isModal());
+    click("cmdMakePayments");
+    EXPECT_EQ(settings.PaymentType, u"CC");
+    EXPECT_EQ(menu.openScreen(QStringLiteral("frmMakePayments")), screen)
+        << "the open screen is raised, not remade";
+
+    // The menu's answer posting confirms each accepted payment; the open screen then lists them no more.
+    const int listed = screen->model().rowCount();
+    const QStringList answers =
+        TextFile::read(folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"))).split(u'\n');
+    const int accepted = int(answers.filter(QStringLiteral("|Y|ACCEPT|")).size());
+    ASSERT_GT(accepted, 0);
+    for (int i = 0; i < accepted; ++i)
+        dialogs.answer(Dialogs::Answer::Yes);
+    click("cmdPostACHPaymentFile");
+    EXPECT_EQ(screen->model().rowCount(), listed - accepted);
+
+    click("cmdViewFiles");
+    EXPECT_TRUE(qobject_cast<ViewFilesWindow*>(menu.openScreen(QStringLiteral("frmViewFiles"))));
+    dialogs.reply(QStringLiteral("https://vt.corvane.example"));
+    click("cmdVirtualTerminal");
+    EXPECT_EQ(platform.opened, QStringList({QStringLiteral("https://vt.corvane.example")}));
+    menu.close();
+}
+
+} // namespace

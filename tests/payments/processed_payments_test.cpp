@@ -1,0 +1,127 @@
+#include "ledger/journal.h"
+#include "payments/processed_payments.h"
+#include "payments_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = Dialogs::Answer;
+
+/// Check 1 (Ann Lee, CkNumber 5001) has a line of 100 to owner 1 and a line of 50 to property 404,
+/// which is not there; check 2 and check 3 are refused by the processor.
+const QString splits = QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkAmount, CkRemark, CkType, "
+                                      "CkAccountID, CkPostTo, CkPostToID) VALUES "
+                                      "(1, 100, 'Draw', 'C', 6010, 'O', 1), (1, 50, NULL, 'C', 6020, 'P', "
+                                      "404), (2, 12.34, 'Refund', 'C', 6010, "
+                                      "'O', 2);");
+
+void writeAnswers(const PaymentsFixture& f)
+{
+    writeBytes(f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")),
+               "1|228731|12/01/2026|N|DECLINE||O2B2|12.34\r\n"
+               "2|228731|12/01/2026|Y|ACCEPT|AUTH1|O1B1|150.00\r\n"
+               "3|228731|12/01/2026|Y|REFUSED||V10B3|.50\r\n"
+               "4|228731|12/01/2026|Y|ACCEPT|AUTH2|O1B77|9.00\r\n");
+}
+
+const QString rejectedCheck2 = QStringLiteral(
+    "Reason for Rejection: Transaction not accepted at Corvane Processing\r\r"
+    "This transaction was NOT successfully posted to Corvane Property Pay and will still remain in "
+    "your 'Entered Check File' so you can process it later:\r"
+    "Payee ID: O2\rPayee Name: Cara Stone\rTransaction Date: 11/18/2026\r"
+    "Transaction Amount: $12.34\rTransaction Invoice: INV-2\rTransaction Remark: Refund\r\r"
+    "To see details of all rejected payments, visit your account at the Corvane Payment website "
+    "after the rest of the transactions are processed.\r\r"
+    "Do you want to continue receiving these messages stopping at each unprocessed transaction?");
+
+TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
+{
+    for (const Answer first : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(first == Answer::Yes ? "Yes" : "No");
+        PaymentsFixture f(splits);
+        writeAnswers(f);
+        auto screen = f.screen();
+        f.dialogs.answer(first).answer(Answer::Yes);
+        const ProcessedPaymentsResult result = screen->postProcessed();
+        EXPECT_EQ(result.posted, 1);
+        EXPECT_EQ(result.rejected, 2);
+        EXPECT_EQ(result.passedOver, 1);
+
+        // Check 1 is posted: a printed check, its two lines, the owner line in the ledger dated
+        // with the check's date and without a payment type; the property line is reported.
+        EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered ORDER BY CkID")),
+                  QStringList({"2", "3", "4", "5", "6", "7", "8"}));
+        EXPECT_EQ(f.probe->rows(QStringLiteral("SELECT CkPayee, CkAmount, CkNumber FROM CheckDepPrinted")),
+                  QList<QStringList>({{"Ann Lee", "150", "5001"}}));
+        EXPECT_EQ(
+            f.probe->column(QStringLiteral("SELECT CkAmount FROM SplitPrintedChecks ORDER BY CkAmount")),
+            QStringList({"-100", "-50"}));
+        EXPECT_EQ(
+            f.probe->rows(QStringLiteral("SELECT TransAmount, TransDate, TransStatus, TransPmtType IS NULL, "
+                                         "TransRemark FROM Transactions")),
+            QList<QStringList>({{"-100", "2026-11-20", "O", "1", "Draw"}}));
+        EXPECT_EQ(f.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 1")), u"900");
+        EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkType FROM SplitChecks ORDER BY rowid")),
+                  QStringList({"X", "X", "C"}));
+        Journal journal(*f.db, f.settings().workFolder);
+        const auto entry = journal.find(QString::fromLatin1(Journal::CheckKind), QStringLiteral("O1B1"));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->payee, u"O1");
+        EXPECT_EQ(entry->amount, u"150");
+
+        QStringList boxes;
+        for (const auto& box : f.dialogs.boxes())
+            boxes.append(box.title + QStringLiteral(": ") + box.text.section(u'\r', 0, 0));
+        QStringList expected{
+            QStringLiteral("Paywick: Reason for Rejection: Transaction not accepted at Corvane Processing"),
+            QStringLiteral("Post Transaction: Not able to post check #5001 - post manually")};
+        if (first == Answer::Yes)
+            expected.append(QStringLiteral(
+                "Paywick: Reason for Rejection: Transaction not accepted at Corvane Processing"));
+        expected.append(
+            QStringLiteral("Paywick: These accepted payments in the payment file were not posted:"));
+        expected.append(
+            QStringLiteral("Payment Distribution Notice: Process Complete - if any transactions did not "
+                           "get posted with Paywick be sure to correct the error and try again or "
+                           "process them manually."));
+        EXPECT_EQ(boxes, expected);
+        EXPECT_EQ(f.dialogs.boxes()[0].text, rejectedCheck2);
+        EXPECT_EQ(f.dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNo);
+        EXPECT_TRUE(f.dialogs.boxes()[boxes.size() - 2].text.contains(
+            QStringLiteral("Line 4, payment key O1B77: no entered check 77 was found")));
+        EXPECT_EQ(screen->rowCount(), 2) << "the grid no longer lists the posted check";
+    }
+}
+
+TEST(PostCheckTest, ASecondRunPostsNothingTwice)
+{
+    PaymentsFixture f(splits);
+    writeAnswers(f);
+    auto screen = f.screen();
+    f.dialogs.answer(Answer::No);
+    screen->postProcessed();
+    f.dialogs.clear();
+    f.dialogs.answer(Answer::No);
+    const ProcessedPaymentsResult again = screen->postProcessed();
+    EXPECT_EQ(again.posted, 0);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"1");
+    EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
+    EXPECT_TRUE(
+        f.dialogs.messages()[0].text.contains(QStringLiteral("payment key O1B1: this payment was already "
+                                                             "posted")));
+}
+
+TEST(PostCheckTest, AMissingAnswerFileIsReportedAndNothingPosted)
+{
+    PaymentsFixture f(splits);
+    auto screen = f.screen();
+    EXPECT_TRUE(screen->postProcessed().fileMissing);
+    ASSERT_EQ(f.dialogs.boxes().size(), 1);
+    EXPECT_EQ(f.dialogs.boxes()[0].text, QStringLiteral("Could not find the payment file: ") +
+                                             QDir::toNativeSeparators(f.folder.file(
+                                                 QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"))));
+    EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
+}
+
+} // namespace
