@@ -62,25 +62,6 @@ QString failureText(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-/// The journal of the working folder. The ledger connection is opened without the right to create
-/// files, so a journal that is not there yet could not be attached: its empty file is made first.
-Journal openJournal(Database& db, const QString& workFolder)
-{
-    const QString path = QDir(workFolder).filePath(Journal::fileName());
-    if (!QFileInfo::exists(path)) {
-        try {
-            Database::createFile(path, QString());
-        } catch (const EngineError& error) {
-            throw FileError(
-                FileError::PathFileAccess,
-                QStringLiteral("The Paywick journal could not be created, so nothing was posted (%1)")
-                    .arg(error.description()),
-                path);
-        }
-    }
-    return Journal(db, workFolder);
-}
-
 } // namespace
 
 DownloadReview::DownloadReview(DownloadSettings settings, Dialogs& dialogs, QObject* parent)
@@ -275,7 +256,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     const QHash<QString, JournalEntry> postedBefore =
-        openJournal(*m_settings.db, m_settings.workFolder).entries(QString::fromLatin1(Journal::RentKind));
+        Journal(*m_settings.db, m_settings.workFolder).entries(QString::fromLatin1(Journal::RentKind));
 
     QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
     QStringList postedBeforeLines;
@@ -555,7 +536,7 @@ DownloadReview::UpdateOutcome DownloadReview::update()
                                      m_postMgmtFees && !feeAccountMissing};
     RentPostingResult result;
     try {
-        Journal journal = openJournal(*m_settings.db, m_settings.workFolder);
+        Journal journal(*m_settings.db, m_settings.workFolder);
         // The rents, balances, fees, journal entries and the deposit land together or not at all.
         UnitOfWork unit(*m_settings.db);
         result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
