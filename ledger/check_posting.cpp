@@ -41,8 +41,19 @@ CheckPostingSets::CheckPostingSets(Database& db)
       enteredChecks(db.openRecordset(QStringLiteral("CheckEntered"), RecordsetType::Dynaset)),
       splitChecks(db.openRecordset(QStringLiteral("SplitChecks"), RecordsetType::Dynaset)),
       printedSplits(db.openRecordset(QStringLiteral("SplitPrintedChecks"), RecordsetType::Table)),
-      transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table))
+      transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table)),
+      dataVersion(db.dataVersion())
 {
+}
+
+void CheckPostingSets::refreshIfChangedElsewhere(Database& db)
+{
+    const std::int64_t now = db.dataVersion();
+    if (now == dataVersion)
+        return;
+    enteredChecks.requery();
+    splitChecks.requery();
+    dataVersion = now;
 }
 
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId)
@@ -56,25 +67,22 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 }
 
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
-                                                const CheckPostingRoad& road)
+                                                const CheckPostingRoad& road, EnteredCheckState* state)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
     UnitOfWork unit(db);
 
-    // Now that this unit holds the file, the entered check is read afresh: while its question stood
-    // open, another run may have posted it.
-    try {
-        entered.edit();
-    } catch (const EngineError& error) {
-        if (error.number() == EngineError::RecordDeleted)
-            return std::nullopt;
-        throw;
-    }
-    if (entered.field(QStringLiteral("CkType")).toText() == u"X") {
-        entered.cancelUpdate();
+    // Now that this unit holds the file, the check and its lines are read as the file holds them:
+    // while its question stood open, the host may have added a line or removed the check, or another
+    // run may have posted it.
+    sets.refreshIfChangedElsewhere(db);
+    const EnteredCheckState found = findEnteredCheck(sets, checkId);
+    if (state)
+        *state = found;
+    if (found != EnteredCheckState::Waiting)
         return std::nullopt;
-    }
+    entered.edit();
     entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
     entered.update();
 
@@ -163,9 +171,11 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     }
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
-    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road);
+    EnteredCheckState state = EnteredCheckState::Waiting;
+    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road, &state);
     if (!unposted)
-        return CheckPostingOutcome::AlreadyPosted;
+        return state == EnteredCheckState::Missing ? CheckPostingOutcome::Missing
+                                                   : CheckPostingOutcome::AlreadyPosted;
     for (const QString& number : *unposted)
         reportUnpostedLine(dialogs, number);
     return CheckPostingOutcome::Posted;

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -299,6 +300,11 @@ int Database::execute(const QString& sql, const QList<FieldValue>& values)
     return sqlite3_changes(m_db);
 }
 
+std::int64_t Database::dataVersion()
+{
+    return query(QStringLiteral("PRAGMA main.data_version")).front().at(0).toLong();
+}
+
 std::int64_t Database::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
@@ -441,6 +447,27 @@ FieldKind kindOfDeclaredType(const QString& declared)
     return FieldKind::Unknown;
 }
 
+namespace {
+
+/// An amount read from a currency field; one beyond the range of the type is refused with the
+/// field's name and the stored value, never wrapped around.
+template <typename Convert> Currency storedAmount(sqlite3_stmt* statement, int column, Convert convert)
+{
+    try {
+        return convert();
+    } catch (const std::range_error&) {
+        const QString field = QString::fromUtf8(sqlite3_column_name(statement, column));
+        const QString stored = fromUtf8(sqlite3_column_text(statement, column));
+        throw EngineError(EngineError::Overflow,
+                          QStringLiteral("Overflow: the amount %1 in %2 is beyond the range of a currency "
+                                         "value.")
+                              .arg(stored, field),
+                          QStringLiteral("Fields(%1)").arg(field));
+    }
+}
+
+} // namespace
+
 FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -449,7 +476,7 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
     case SQLITE_INTEGER: {
         const std::int64_t value = sqlite3_column_int64(statement, column);
         if (kind == FieldKind::Currency)
-            return FieldValue(Currency::fromWhole(value));
+            return FieldValue(storedAmount(statement, column, [&] { return Currency::fromWhole(value); }));
         if (kind == FieldKind::Double)
             return FieldValue(double(value));
         return FieldValue(value);
@@ -457,7 +484,7 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
     case SQLITE_FLOAT: {
         const double value = sqlite3_column_double(statement, column);
         if (kind == FieldKind::Currency)
-            return FieldValue(Currency::fromDouble(value));
+            return FieldValue(storedAmount(statement, column, [&] { return Currency::fromDouble(value); }));
         if (kind == FieldKind::Long && std::nearbyint(value) == value)
             return FieldValue(std::int64_t(value));
         return FieldValue(value);
@@ -480,6 +507,17 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
     using Type = FieldValue::Type;
     if (value.isNull())
         return value;
+    if (kind == FieldKind::Currency && (value.type() == Type::Long || value.type() == Type::Double)) {
+        try {
+            return FieldValue(value.toCurrency());
+        } catch (const std::range_error&) {
+            throw EngineError(EngineError::Overflow,
+                              QStringLiteral("Overflow: the amount %1 for %2 is beyond the range of a "
+                                             "currency value.")
+                                  .arg(value.toText(), field),
+                              QStringLiteral("Fields(%1)").arg(field));
+        }
+    }
     const auto mismatch = [&]() -> FieldValue {
         throw EngineError(
             EngineError::TypeMismatch,

@@ -165,7 +165,7 @@ TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
         {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(run.out.contains(QStringLiteral("-> Yes")));
-    EXPECT_EQ(run.out.count(QStringLiteral(": no entered check ")), accepted);
+    EXPECT_EQ(run.out.count(QStringLiteral(" was already posted by Paywick on ")), accepted);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(), accepted);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) || '/' || sum(TransAmount) FROM Transactions")),
               ledger);
