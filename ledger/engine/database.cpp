@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,6 +78,32 @@ QString midLengthRule(sqlite3_value** argv)
                    sqlite3_value_int64(argv[2]));
 }
 
+/// Text comparison as the host's engine makes it: without regard to case. ASCII text, the common
+/// case, is compared byte by byte; anything else by Qt's case folding.
+int vbTextCompare(void*, int leftSize, const void* leftData, int rightSize, const void* rightData)
+{
+    const auto* left = static_cast<const unsigned char*>(leftData);
+    const auto* right = static_cast<const unsigned char*>(rightData);
+    const int common = std::min(leftSize, rightSize);
+    for (int i = 0; i < common; ++i) {
+        unsigned char a = left[i];
+        unsigned char b = right[i];
+        if ((a | b) & 0x80) {
+            const QString l = QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize);
+            const QString r = QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize);
+            const int order = l.compare(r, Qt::CaseInsensitive);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<unsigned char>(a + ('a' - 'A'));
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<unsigned char>(b + ('a' - 'A'));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return leftSize == rightSize ? 0 : leftSize < rightSize ? -1 : 1;
+}
+
 /// The one place the host's SQL functions are registered; the translation of the host's texts
 /// names Left, Right and Mid vb_left, vb_right and vb_mid, since SQLite reads LEFT and RIGHT as
 /// join words.
@@ -91,6 +118,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "vb_mid", 2, flags, nullptr, sqlText<midRule>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "vb_mid", 3, flags, nullptr, sqlText<midLengthRule>, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_collation_v2(db, "vb_text", SQLITE_UTF8, nullptr, vbTextCompare, nullptr);
 }
 
 int engineNumber(int rc, const QString& message)

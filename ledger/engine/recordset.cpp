@@ -153,7 +153,15 @@ void openDynaset(Database& db, Recordset::Keyset& k)
         translation.keyedSql = QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(sqlName(info.name));
         translation.tables = {{info.name, {}}};
     } else {
-        translation = AccessSql::translate(k.source);
+        translation = AccessSql::translate(k.source, [&db](const QString& table, const QString& column) {
+            try {
+                const TableInfo& info = db.tableInfo(table);
+                const int index = info.columnIndex(column);
+                return index < 0 ? FieldKind::Unknown : info.columns[std::size_t(index)].kind;
+            } catch (const EngineError&) {
+                return FieldKind::Unknown;
+            }
+        });
     }
     const bool keyed = !translation.keyedSql.isEmpty();
     const QString sql = keyed ? translation.keyedSql : translation.sql;
