@@ -1,3 +1,4 @@
+#include "base/file_error.h"
 #include "base/text_file.h"
 #include "ledger/account_resolution.h"
 #include "ledger/check_posting.h"
@@ -664,6 +665,25 @@ TEST(AnswerPosting, TheCleanUpLandsWhole)
     run.probe->exec(QStringLiteral("DROP TRIGGER HostHoldsCheck"));
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
+}
+
+TEST(AnswerPosting, AJournalThatCannotBeOpenedStopsThePostingBeforeAnything)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    // Something that is not a journal stands where the journal would be made.
+    QDir(run.folder.path()).mkpath(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
+    const QString before = run.snapshot();
+    try {
+        run.post();
+        ADD_FAILURE() << "posted without the journal";
+    } catch (const FileError& error) {
+        EXPECT_TRUE(error.description().startsWith(u"The Paywick journal could not be opened, so nothing was "
+                                                   u"posted"))
+            << error.description().toStdString();
+    }
+    EXPECT_TRUE(run.questions().isEmpty()) << "no payment was offered";
+    EXPECT_EQ(run.snapshot(), before);
 }
 
 } // namespace
