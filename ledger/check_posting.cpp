@@ -56,6 +56,16 @@ void CheckPostingSets::refreshIfChangedElsewhere(Database& db)
     dataVersion = now;
 }
 
+QString confirmedCheckFields(Recordset& entered)
+{
+    QStringList fields;
+    for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
+        const FieldValue value = entered.field(QString::fromLatin1(name));
+        fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
+    }
+    return fields.join(u'\n');
+}
+
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId)
 {
     sets.enteredChecks.findFirst(checkCriterion(QStringLiteral("CkID"), checkId));
@@ -67,7 +77,8 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 }
 
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
-                                                const CheckPostingRoad& road, EnteredCheckState* state)
+                                                const CheckPostingRoad& road, EnteredCheckState* state,
+                                                const QString& confirmed)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
@@ -77,7 +88,10 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     // while its question stood open, the host may have added a line or removed the check, or another
     // run may have posted it.
     sets.refreshIfChangedElsewhere(db);
-    const EnteredCheckState found = findEnteredCheck(sets, checkId);
+    EnteredCheckState found = findEnteredCheck(sets, checkId);
+    if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
+        confirmedCheckFields(entered) != confirmed)
+        found = EnteredCheckState::Changed;
     if (state)
         *state = found;
     if (found != EnteredCheckState::Waiting)
@@ -160,9 +174,12 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
         return CheckPostingOutcome::Missing;
     case EnteredCheckState::AlreadyPosted:
         return CheckPostingOutcome::AlreadyPosted;
+    case EnteredCheckState::Changed:
+        return CheckPostingOutcome::Changed;
     case EnteredCheckState::Waiting:
         break;
     }
+    const QString confirmed = confirmedCheckFields(sets.enteredChecks);
     const Dialogs::Answer answer = dialogs.ask(confirmationText(kindLetter, sets.enteredChecks),
                                                QStringLiteral("Paywick"), Dialogs::Buttons::YesNoCancel);
     if (answer == Dialogs::Answer::Cancel) {
@@ -172,10 +189,18 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
     EnteredCheckState state = EnteredCheckState::Waiting;
-    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road, &state);
-    if (!unposted)
-        return state == EnteredCheckState::Missing ? CheckPostingOutcome::Missing
-                                                   : CheckPostingOutcome::AlreadyPosted;
+    const std::optional<QStringList> unposted =
+        postEnteredCheckCore(db, sets, checkId, road, &state, confirmed);
+    if (!unposted) {
+        switch (state) {
+        case EnteredCheckState::Missing:
+            return CheckPostingOutcome::Missing;
+        case EnteredCheckState::Changed:
+            return CheckPostingOutcome::Changed;
+        default:
+            return CheckPostingOutcome::AlreadyPosted;
+        }
+    }
     for (const QString& number : *unposted)
         reportUnpostedLine(dialogs, number);
     return CheckPostingOutcome::Posted;

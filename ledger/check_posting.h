@@ -35,7 +35,12 @@ enum class EnteredCheckState {
     Waiting,       ///< found and not yet posted; the entered-check set stands on it
     Missing,       ///< no entered check has that id (posted and removed by an earlier run, or never there)
     AlreadyPosted, ///< marked "X" by a run that was ended with Cancel before its clean-up
+    Changed,       ///< another program changed what the user confirmed while the question stood open
 };
+
+/// What the user is shown of an entered check when asked to confirm it (payee, vendor id, amount,
+/// date, invoice, remark), read from the row the set stands on.
+QString confirmedCheckFields(Recordset& entered);
 
 /// Finds the entered check by "Val(CkID) = '<n>'" with n the numeric value of the check id text.
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId);
@@ -57,12 +62,15 @@ struct CheckPostingRoad {
     Journal* journal = nullptr;
     QString paymentKey; ///< "O3B2046", as the batch file carried it
 };
+/// `confirmed`: confirmedCheckFields() as the user confirmed them; when given, a check that differs
+/// under the write lock is not posted (EnteredCheckState::Changed): nobody confirmed what it holds now.
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
                                                 const CheckPostingRoad& road,
-                                                EnteredCheckState* state = nullptr);
+                                                EnteredCheckState* state = nullptr,
+                                                const QString& confirmed = QString());
 
 /// The outcome of PostEnteredCheck for one payment.
-enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPosted };
+enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPosted, Changed };
 
 /// PostEnteredCheck: asks the user to confirm the payment (Yes/No/Cancel, title "Paywick") and posts
 /// it on Yes. Cancel sets cancelAllPosting. A check that is missing or already marked "X" is not

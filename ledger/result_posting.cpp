@@ -123,6 +123,12 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
                 listed(lineNumber, key.trimmed(),
                        QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))));
             break;
+        case CheckPostingOutcome::Changed:
+            passedOver.append(listed(lineNumber, key.trimmed(),
+                                     QStringLiteral("entered check %1 was changed by another program while "
+                                                    "it was asked for; run the posting again to confirm it")
+                                         .arg(Vb::valText(checkId))));
+            break;
         default:
             break;
         }
