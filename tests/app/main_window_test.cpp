@@ -6,9 +6,11 @@
 #include "ui/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -232,6 +234,71 @@ TEST_F(MainWindowTest, ShowsTheCompanyAndTheProgramFolderUnderTheButtons)
     EXPECT_GT(label->mapTo(window.get(), QPoint(0, 0)).y(),
               button("cmdExit")->mapTo(window.get(), QPoint(0, 0)).y());
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("labLedgerProblem"))->isVisible());
+}
+
+/// Answers from the queue and notes the cursor each box is shown with; `before` runs first.
+class CursorNotingDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> before;
+    QList<Qt::CursorShape> cursors;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        note();
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+    void message(const QString& text, const QString& title, Icon icon) override
+    {
+        note();
+        ScriptedDialogs::message(text, title, icon);
+    }
+
+private:
+    void note()
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        if (before)
+            before();
+    }
+};
+
+TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetriedOrGivenUp)
+{
+    for (const Dialogs::Answer answer : {Dialogs::Answer::Yes, Dialogs::Answer::Cancel}) {
+        SqlProbe host(folder.file(QStringLiteral("rmdatafl.mdb")));
+        host.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        bool held = true;
+        CursorNotingDialogs boxes;
+        boxes.answer(answer);
+        boxes.before = [&] {
+            // While the window waits, the cursor says so; once a box asks, the user gets the arrow.
+            EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                        : Qt::ArrowCursor,
+                      Qt::ArrowCursor);
+            if (answer == Dialogs::Answer::Yes && held) {
+                host.exec(QStringLiteral("ROLLBACK"));
+                held = false;
+            }
+        };
+        Settings fresh;
+        fresh.ProgramFolder = folder.path();
+        MainWindow menu(fresh, boxes, platform);
+        ASSERT_TRUE(menu.load());
+        if (held)
+            host.exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
+        ASSERT_FALSE(boxes.boxes().isEmpty());
+        EXPECT_EQ(boxes.boxes().front().buttons, Dialogs::Buttons::RetryCancel);
+        EXPECT_TRUE(boxes.boxes().front().text.contains(u"locked by another program"));
+        const bool retried = answer == Dialogs::Answer::Yes;
+        EXPECT_EQ(bool(fresh.HostDatabase), retried);
+        EXPECT_EQ(menu.findChild<QPushButton*>(QStringLiteral("cmdPostACHPaymentFile"))->isEnabled(),
+                  retried);
+        EXPECT_EQ(menu.findChild<QLabel*>(QStringLiteral("labLedgerProblem"))
+                      ->text()
+                      .startsWith(u"The Rentmoor data file is locked by another program."),
+                  !retried);
+    }
 }
 
 TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
