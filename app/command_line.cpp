@@ -218,13 +218,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             QDir(global.folder.isEmpty() ? QCoreApplication::applicationDirPath() : global.folder)
                 .absolutePath();
         ConsolePlatform platform(out);
-        if (Startup::FormLoad(settings, dialogs, platform) == Startup::Outcome::EndProgram)
+        // No command runs on settings that start-up could not finish: it has said why.
+        if (Startup::FormLoad(settings, dialogs, platform) != Startup::Outcome::Ready)
             return NoHostFile;
         CliContext context{settings, dialogs, platform, out, err};
         return found->run(args, context);
     } catch (const UnansweredPrompt& prompt) {
         out.flush();
-        err << "no answer for: " << prompt.prompt() << Qt::endl;
+        // The host's boxes break lines with a bare carriage return, which a terminal would use to
+        // write the next line over the first.
+        err << "no answer for: " << Dialogs::withLineFeeds(prompt.prompt()) << Qt::endl;
         return Unanswered;
     } catch (const std::exception& error) {
         // As the windowed program does: the failure is shown, and nothing half-written stays behind.

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,59 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+/// The window's dialogs while start-up works: a busy cursor while it waits on the ledger file, the
+/// normal one while a box waits on the user.
+class BusyCursorDialogs : public Dialogs {
+public:
+    explicit BusyCursorDialogs(Dialogs& dialogs) : m_dialogs(dialogs)
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursorDialogs() override { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursorDialogs(const BusyCursorDialogs&) = delete;
+    BusyCursorDialogs& operator=(const BusyCursorDialogs&) = delete;
+
+    void message(const QString& text, const QString& title, Icon icon) override
+    {
+        Normal normal;
+        m_dialogs.message(text, title, icon);
+    }
+    void listMessage(const QString& intro, const QStringList& lines, const QString& closing,
+                     const QString& title, Icon icon) override
+    {
+        Normal normal;
+        m_dialogs.listMessage(intro, lines, closing, title, icon);
+    }
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        Normal normal;
+        return m_dialogs.ask(text, title, buttons, icon);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override
+    {
+        Normal normal;
+        return m_dialogs.input(prompt, title, defaultText);
+    }
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const QString& folder) override
+    {
+        Normal normal;
+        return m_dialogs.openFile(title, filter, folder);
+    }
+
+private:
+    struct Normal {
+        Normal() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+        ~Normal() { QGuiApplication::restoreOverrideCursor(); }
+    };
+    Dialogs& m_dialogs;
+};
+
+} // namespace
 
 MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_dialogs(dialogs), m_platform(platform)
@@ -70,11 +124,29 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     layout->addWidget(addButton(QStringLiteral("cmdSiteID"), QStringLiteral("Reset Company SiteID")));
     layout->addWidget(addButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit")));
 
+    // Which books and which installation the buttons work on, so the user never posts into the
+    // wrong company.
+    m_company = new QLabel(this);
+    m_company->setObjectName(QStringLiteral("labCompany"));
+    m_company->setTextFormat(Qt::PlainText);
+    m_company->setWordWrap(true);
+    m_company->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_company);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("labLedgerProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_problem->hide();
+    layout->addWidget(m_problem);
+
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("labVersion"));
     m_version->setAlignment(Qt::AlignRight);
     layout->addWidget(m_version);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
 
     registerAction(QStringLiteral("cmdSiteID"), [this] { Startup::PromptSiteID(m_settings, m_dialogs); });
     registerAction(QStringLiteral("cmdPostACHPaymentFile"),
@@ -87,7 +159,11 @@ QPushButton* MainWindow::addButton(const QString& name, const QString& caption)
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setAutoDefault(true);
+    // No button is the default: Enter presses only the button the user has moved the focus to.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    // The width of the longest caption, so no caption is clipped.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 40);
     for (const Command& command : m_commands)
         if (command.button == name)
             connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
@@ -114,10 +190,14 @@ QWidget* MainWindow::openScreen(const QString& screenName) const
 
 void MainWindow::updateButtons()
 {
+    // Before start-up, and after a start-up that could not make the settings, nothing that needs
+    // the ledger can run.
+    const bool ledger = m_loaded && m_settings.HostDatabase;
     for (const Command& command : m_commands)
         if (QPushButton* button = m_buttons.value(command.button))
-            button->setEnabled(command.screen.isEmpty() ? m_actions.contains(command.button)
-                                                        : m_factories.contains(command.screen));
+            button->setEnabled((!command.needsLedger || ledger) &&
+                               (command.screen.isEmpty() ? m_actions.contains(command.button)
+                                                         : m_factories.contains(command.screen)));
 }
 
 void MainWindow::centre()
@@ -136,8 +216,34 @@ bool MainWindow::load()
 {
     centre();
     m_version->setText(Settings::version());
-    const Startup::Outcome outcome = Startup::FormLoad(m_settings, m_dialogs, m_platform);
+    Startup::LoadOptions options;
+    options.offerRetryWhenLocked = true;
+    QString problem;
+    Startup::Outcome outcome;
+    {
+        BusyCursorDialogs dialogs(m_dialogs);
+        outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem);
+    }
+    m_loaded = true;
+    updateButtons();
+    const QString company = Startup::companyName(m_settings);
+    m_company->setText((company.isEmpty() ? QString() : QStringLiteral("Company: ") + company + u'\n') +
+                       QStringLiteral("Program folder: ") +
+                       QDir::toNativeSeparators(m_settings.ProgramFolder));
+    if (outcome == Startup::Outcome::StoppedByError) {
+        m_problem->setText(problem +
+                           QStringLiteral(" The buttons that need the Rentmoor data file are turned "
+                                          "off; close Paywick and start it again once this is "
+                                          "mended."));
+        m_problem->show();
+    }
+    restFocus();
     return outcome != Startup::Outcome::EndProgram;
+}
+
+void MainWindow::restFocus()
+{
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::run(const Command& command)
@@ -155,10 +261,14 @@ void MainWindow::run(const Command& command)
         else if (auto action = m_actions.value(command.button))
             action();
     } catch (const UnansweredPrompt&) {
+        restFocus();
         throw;
     } catch (const std::exception& error) {
         ErrorReport::show(m_dialogs, error);
     }
+    // After a run the focus leaves the button, so that the Enter that closed its last message does
+    // not start the same run again.
+    restFocus();
 }
 
 void MainWindow::showScreen(const Command& command)

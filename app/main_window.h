@@ -22,8 +22,10 @@ public:
 
     MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent = nullptr);
 
-    /// Form_Load: centres the window, shows the version and runs start-up. False when the program
-    /// is to end (the window is then closed).
+    /// Form_Load: centres the window, shows the version and runs start-up with a busy cursor. A
+    /// ledger file locked by another program is offered Retry and Cancel. When start-up could not
+    /// make the settings, the buttons that need the ledger are turned off and a label says why.
+    /// False when the program is to end.
     bool load();
 
     /// Makes a button open a screen; a button with neither a screen nor an action stays disabled.
@@ -49,6 +51,8 @@ private:
 
     QPushButton* addButton(const QString& name, const QString& caption);
     void run(const Command& command);
+    /// Puts the focus on the window itself, so that a stray Enter presses no button.
+    void restFocus();
     void showScreen(const Command& command);
     void updateButtons();
     void centre();
@@ -57,6 +61,9 @@ private:
     Dialogs& m_dialogs;
     Platform& m_platform;
     QLabel* m_version = nullptr;
+    QLabel* m_company = nullptr;
+    QLabel* m_problem = nullptr;
+    bool m_loaded = false;
     QList<Command> m_commands;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, ScreenFactory> m_factories;

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace Startup {
 
 namespace {
@@ -54,19 +56,93 @@ QString GetSessionID(const Platform& platform)
     return session ? QString::number(*session) : QStringLiteral("0");
 }
 
-void PromptSiteID(Settings& settings, Dialogs& dialogs)
+namespace {
+
+/// Runs one step on the ledger file. When another program holds the file locked and the caller
+/// allows it, the user is asked whether to try again; otherwise the failure goes on to the caller.
+template <typename Step> void withRetry(Dialogs& dialogs, const LoadOptions& options, Step step)
 {
-    Recordset company = settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
-    company.moveFirst();
-    const QString current = Vb::trim(company.field(QStringLiteral("CACHID")).toText());
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const EngineError& error) {
+            if (error.number() != EngineError::Locked || !options.offerRetryWhenLocked)
+                throw;
+            if (dialogs.ask(QStringLiteral("The Rentmoor data file rmdatafl.mdb is in use and locked by "
+                                           "another program, so Paywick cannot start its work with it.\r\r"
+                                           "Choose Retry once the other program is done with it, or Cancel."),
+                            paywick, Dialogs::Buttons::RetryCancel,
+                            Dialogs::Icon::Exclamation) != Dialogs::Answer::Yes)
+                throw;
+        }
+    }
+}
+
+/// The input box, and the answer stored trimmed in Company.CACHID; `guard` runs each step on the file.
+template <typename Guard> void promptSiteId(Settings& settings, Dialogs& dialogs, Guard guard)
+{
+    QString current;
+    guard([&] {
+        Recordset company =
+            settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
+        company.moveFirst();
+        current = Vb::trim(company.field(QStringLiteral("CACHID")).toText());
+    });
     const auto answer = dialogs.input(siteIdPrompt(), QStringLiteral("Company SiteID"), current);
     settings.SiteID = answer.value_or(QString());
     const QString trimmed = Vb::trim(settings.SiteID);
     if (trimmed.isEmpty())
         return;
-    company.edit();
-    company.setField(QStringLiteral("CACHID"), trimmed);
-    company.update();
+    guard([&] {
+        Recordset company =
+            settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
+        company.moveFirst();
+        company.edit();
+        company.setField(QStringLiteral("CACHID"), trimmed);
+        company.update();
+    });
+}
+
+struct Failure {
+    QString message;
+    QString problem;
+};
+
+const QString notALedger = QStringLiteral(
+    "The file rmdatafl.mdb in the Paywick folder is not a Rentmoor data file (%1). Make sure that Paywick "
+    "is copied into the main Rentmoor folder, beside Rentmoor's own data file.");
+
+/// What start-up says when the ledger file is there but cannot be worked with.
+std::optional<Failure> ledgerFailure(const EngineError& error)
+{
+    const QString detail = error.detail().isEmpty() ? error.description() : error.detail();
+    switch (error.number()) {
+    case EngineError::Locked:
+        return Failure{
+            QStringLiteral("The Rentmoor data file rmdatafl.mdb is in use and locked by another "
+                           "program, so Paywick cannot start its work with it. Close Paywick, wait "
+                           "until the other program is done with the file, and start Paywick "
+                           "again."),
+            QStringLiteral("The Rentmoor data file is locked by another program.")};
+    case EngineError::NotADatabase:
+    case EngineError::TableNotFound:
+        return Failure{notALedger.arg(detail), QStringLiteral("rmdatafl.mdb is not a Rentmoor data file.")};
+    case EngineError::NoCurrentRecord:
+        return Failure{QStringLiteral("The Rentmoor data file has no company record, so Paywick cannot read "
+                                      "the company's SiteID. Set up the company in Rentmoor and start "
+                                      "Paywick again."),
+                       QStringLiteral("The Rentmoor data file has no company record.")};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void PromptSiteID(Settings& settings, Dialogs& dialogs)
+{
+    promptSiteId(settings, dialogs, [](const auto& step) { step(); });
 }
 
 void CheckForPaymentFile(Settings& settings)
@@ -82,13 +158,42 @@ QString siteIdPrompt()
 QString ledgerNotOpenText()
 {
     return QStringLiteral(
-        "The Rentmoor data file could not be opened when Paywick started, so this cannot be done "
-        "now. Close Paywick, make sure that rmdatafl.mdb is in the Paywick folder, and start "
-        "Paywick again.");
+        "Paywick could not start its work with the Rentmoor data file, so this cannot be done now. Close "
+        "Paywick, mend what was reported when it started, and start Paywick again.");
+}
+
+QString companyName(Settings& settings)
+{
+    if (!settings.HostDatabase)
+        return {};
+    try {
+        Recordset company =
+            settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
+        if (company.eof())
+            return {};
+        return Vb::trim(company.field(QStringLiteral("CName1")).toText());
+    } catch (const EngineError&) {
+        return {};
+    }
 }
 
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform)
 {
+    return FormLoad(settings, dialogs, platform, LoadOptions(), nullptr);
+}
+
+Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const LoadOptions& options,
+                 QString* problem)
+{
+    // The steps that make the settings: the working folder, the ledger file, the site ID, the file
+    // names. Whatever stops them stops the program's work with the ledger.
+    const auto stop = [&](const QString& why) {
+        settings.HostDatabase.reset();
+        if (problem)
+            *problem = why;
+        return Outcome::StoppedByError;
+    };
+    const auto guard = [&](const auto& step) { withRetry(dialogs, options, step); };
     try {
         const QDir program(settings.ProgramFolder);
         if (!QDir(program.filePath(QStringLiteral("Corvane"))).exists() &&
@@ -98,7 +203,10 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform)
         settings.WorkFolder = program.filePath(QStringLiteral("Corvane"));
         settings.DatabasePath = program.filePath(QStringLiteral("rmdatafl.mdb"));
 
-        settings.HostDatabase = std::make_unique<Database>(settings.DatabasePath);
+        guard([&] {
+            settings.HostDatabase.reset();
+            settings.HostDatabase = std::make_unique<Database>(settings.DatabasePath, options.busyTimeoutMs);
+        });
 
         settings.OnVirtualServer = platform.environment(QStringLiteral("COMPUTERNAME")) == u"RENTMOOR"
                                        ? QStringLiteral("True")
@@ -106,40 +214,58 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform)
         if (settings.OnVirtualServer == u"True")
             chooseVirtualServerPrinter(platform);
 
-        {
+        FieldValue siteId;
+        guard([&] {
             Recordset company =
                 settings.HostDatabase->openRecordset(QStringLiteral("Company"), RecordsetType::Table);
             company.moveFirst();
-            const FieldValue siteId = company.field(QStringLiteral("CACHID"));
-            if (siteId.isNull() || Vb::trim(siteId.toText()).isEmpty())
-                PromptSiteID(settings, dialogs);
-            else
-                settings.SiteID = Vb::trim(siteId.toText());
-        }
+            siteId = company.field(QStringLiteral("CACHID"));
+        });
+        if (siteId.isNull() || Vb::trim(siteId.toText()).isEmpty())
+            promptSiteId(settings, dialogs, guard);
+        else
+            settings.SiteID = Vb::trim(siteId.toText());
 
         setFileNames(settings);
-        CheckForPaymentFile(settings);
-        return Outcome::Ready;
     } catch (const EngineError& error) {
         if (error.number() == EngineError::FileNotFound) {
             dialogs.message(
                 QStringLiteral("Rentmoor data file not found - be sure that the Paywick Program is copied "
                                "into the same directory or folder as the main Rentmoor Program."),
                 paywick, Dialogs::Icon::Information);
+            stop(QStringLiteral("The Rentmoor data file rmdatafl.mdb is not in the Paywick folder."));
             return Outcome::EndProgram;
         }
         if (error.number() == EngineError::ItemNotFound) {
             dialogs.message(QStringLiteral("Company Paywick field not found"), paywick,
                             Dialogs::Icon::Information);
+            stop(QStringLiteral("The Rentmoor data file has no Paywick field in its company record."));
             return Outcome::EndProgram;
         }
+        if (const auto failure = ledgerFailure(error)) {
+            dialogs.message(failure->message, paywick, Dialogs::Icon::Information);
+            return stop(failure->problem);
+        }
         ErrorReport::show(dialogs, error);
+        return stop(ErrorReport::text(error));
+    } catch (const UnansweredPrompt&) {
+        settings.HostDatabase.reset();
+        throw;
+    } catch (const std::exception& error) {
+        ErrorReport::show(dialogs, error);
+        return stop(ErrorReport::text(error));
+    }
+
+    // The host preferences come after the settings: without them the program goes on, and the rent
+    // posting reports the missing account categories in its own words.
+    try {
+        CheckForPaymentFile(settings);
     } catch (const UnansweredPrompt&) {
         throw;
     } catch (const std::exception& error) {
         ErrorReport::show(dialogs, error);
     }
-    return Outcome::StoppedByError;
+    return Outcome::Ready;
 }
 
 } // namespace Startup

@@ -12,14 +12,28 @@ struct Settings;
 namespace Startup {
 
 enum class Outcome {
-    Ready,         ///< every step done
+    Ready,         ///< the settings are made (a missing or unreadable IDFILE.DAT is reported and passed over)
     EndProgram,    ///< the ledger file or its site ID field is missing: the program ends
-    StoppedByError ///< another failure was shown; the steps done so far stand and the menu stays open
+    StoppedByError ///< the settings could not be made; the failure was shown, HostDatabase is released,
+                   ///< and nothing that needs the ledger may run
+};
+
+/// How the caller wants start-up to meet a ledger file that another program holds locked.
+struct LoadOptions {
+    /// The window offers Retry and Cancel; the command line stops at once.
+    bool offerRetryWhenLocked = false;
+    /// How long each step waits for the other program's lock before it is reported.
+    int busyTimeoutMs = 5000;
 };
 
 /// Form_Load from the working folder on. settings.ProgramFolder must be set. An unanswered prompt
 /// (UnansweredPrompt) is passed on to the caller.
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform);
+
+/// The same with the caller's options; when start-up stops, `problem` receives one sentence that
+/// says why, for the window to show beside the buttons it turns off.
+Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const LoadOptions& options,
+                 QString* problem);
 
 /// The remote-desktop session of the running process as decimal text, "0" when it cannot be told.
 QString GetSessionID(const Platform& platform);
@@ -36,5 +50,8 @@ QString siteIdPrompt();
 
 /// The text shown when the ledger file is needed but could not be opened at start-up.
 QString ledgerNotOpenText();
+
+/// The company's name (CName1 of the first Company row), empty when it cannot be read.
+QString companyName(Settings& settings);
 
 } // namespace Startup

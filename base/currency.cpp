@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -148,13 +149,25 @@ Currency Currency::fromVal(QStringView text)
     return Currency(*units);
 }
 
+Currency Currency::fromWhole(std::int64_t whole)
+{
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(whole, Scale, &units))
+        throw std::range_error("the amount " + std::to_string(whole) +
+                               " is beyond the range of a currency value");
+    return Currency(units);
+}
+
 Currency Currency::abs() const
 {
-    return m_units < 0 ? Currency(-m_units) : *this;
+    return m_units < 0 ? -*this : *this;
 }
 
 Currency Currency::operator-() const
 {
+    if (m_units == std::numeric_limits<std::int64_t>::min())
+        throw std::range_error("the amount " + toText(Format::General).toStdString() +
+                               " cannot change its sign within the range of a currency value");
     return Currency(-m_units);
 }
 
@@ -162,13 +175,20 @@ Currency Currency::operator+(Currency other) const
 {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(m_units, other.m_units, &sum))
-        throw std::range_error("amount out of range");
+        throw std::range_error("the sum of " + toText(Format::General).toStdString() + " and " +
+                               other.toText(Format::General).toStdString() +
+                               " is beyond the range of a currency value");
     return Currency(sum);
 }
 
 Currency Currency::operator-(Currency other) const
 {
-    return *this + (-other);
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(m_units, other.m_units, &difference))
+        throw std::range_error(toText(Format::General).toStdString() + " minus " +
+                               other.toText(Format::General).toStdString() +
+                               " is beyond the range of a currency value");
+    return Currency(difference);
 }
 
 Currency& Currency::operator+=(Currency other)

@@ -26,7 +26,8 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromUnits(std::int64_t units) { return Currency(units); }
-    static constexpr Currency fromWhole(std::int64_t whole) { return Currency(whole * Scale); }
+    /// A whole amount. Throws std::range_error, naming the value, when it lies outside the range.
+    static Currency fromWhole(std::int64_t whole);
 
     /// Rounds a stored REAL to four decimals, half away from zero. Throws std::range_error when the
     /// value is not finite or lies outside the range of the type.
@@ -46,6 +47,8 @@ public:
     constexpr bool isNegative() const { return m_units < 0; }
     constexpr bool isWhole() const { return m_units % Scale == 0; }
 
+    /// abs, negation, sums and differences throw std::range_error, naming the values, when the result
+    /// lies outside the range: money never wraps around.
     Currency abs() const;
     Currency operator-() const;
     Currency operator+(Currency other) const;

@@ -11,7 +11,8 @@
 class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    /// RetryCancel answers Yes for Retry.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;

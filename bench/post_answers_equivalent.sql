@@ -1,7 +1,8 @@
 -- Prints, for every entered check of a ledger file, the SQL that posting it writes: the printed
--- check, the "X" marks, the printed lines, the balances and the ledger rows, one transaction per
--- check, then the clean-up. Run it with the sqlite3 shell to get a script to time against the
--- program's own run.
+-- check, the "X" marks, the printed lines, the balances, the ledger rows and the journal row (in the
+-- journal file attached as "paywick"), one transaction per check, then the clean-up. Run it with the
+-- sqlite3 shell to get a script to time against the program's own run; the script that runs it
+-- attaches the journal first.
 .mode list
 .headers off
 SELECT 'BEGIN IMMEDIATE;' || char(10) ||
@@ -37,6 +38,11 @@ SELECT 'BEGIN IMMEDIATE;' || char(10) ||
            || 'CheckEntered c ON c.CkID = s.CkNumber WHERE s.CkID = ' || s.CkID || ';' || char(10) ||
            'UPDATE SplitChecks SET CkType = ''X'' WHERE CkID = ' || s.CkID || ';', char(10))
          FROM SplitChecks s WHERE s.CkNumber = c.CkID), '') || char(10) ||
+       'INSERT INTO paywick.PostedPayments (Kind, Reference, PostedAt, PaymentDate, Amount, Payee, Detail) '
+       || 'VALUES (''CHECK'', ''' || CASE c.CkVendorID WHEN -1 THEN 'V' ELSE 'O' END || '1B' || c.CkID
+       || ''', strftime(''%Y-%m-%dT%H:%M:%S'', ''now''), ''' || date(c.CkDate) || ''', ''' || c.CkAmount
+       || ''', ''' || CASE c.CkVendorID WHEN -1 THEN 'V' ELSE 'O' END || '1'', '
+       || '(SELECT max(CkID) FROM CheckDepPrinted));' || char(10) ||
        'COMMIT;'
 FROM CheckEntered c ORDER BY c.CkID;
 SELECT 'DELETE FROM CheckEntered WHERE CkType = ''X'';';

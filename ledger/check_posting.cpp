@@ -41,8 +41,29 @@ CheckPostingSets::CheckPostingSets(Database& db)
       enteredChecks(db.openRecordset(QStringLiteral("CheckEntered"), RecordsetType::Dynaset)),
       splitChecks(db.openRecordset(QStringLiteral("SplitChecks"), RecordsetType::Dynaset)),
       printedSplits(db.openRecordset(QStringLiteral("SplitPrintedChecks"), RecordsetType::Table)),
-      transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table))
+      transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table)),
+      dataVersion(db.dataVersion())
 {
+}
+
+void CheckPostingSets::refreshIfChangedElsewhere(Database& db)
+{
+    const std::int64_t now = db.dataVersion();
+    if (now == dataVersion)
+        return;
+    enteredChecks.requery();
+    splitChecks.requery();
+    dataVersion = now;
+}
+
+QString confirmedCheckFields(Recordset& entered)
+{
+    QStringList fields;
+    for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
+        const FieldValue value = entered.field(QString::fromLatin1(name));
+        fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
+    }
+    return fields.join(u'\n');
 }
 
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId)
@@ -56,25 +77,26 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 }
 
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
-                                                const CheckPostingRoad& road)
+                                                const CheckPostingRoad& road, EnteredCheckState* state,
+                                                const QString& confirmed)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
     UnitOfWork unit(db);
 
-    // Now that this unit holds the file, the entered check is read afresh: while its question stood
-    // open, another run may have posted it.
-    try {
-        entered.edit();
-    } catch (const EngineError& error) {
-        if (error.number() == EngineError::RecordDeleted)
-            return std::nullopt;
-        throw;
-    }
-    if (entered.field(QStringLiteral("CkType")).toText() == u"X") {
-        entered.cancelUpdate();
+    // Now that this unit holds the file, the check and its lines are read as the file holds them:
+    // while its question stood open, the host may have added a line or removed the check, or another
+    // run may have posted it.
+    sets.refreshIfChangedElsewhere(db);
+    EnteredCheckState found = findEnteredCheck(sets, checkId);
+    if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
+        confirmedCheckFields(entered) != confirmed)
+        found = EnteredCheckState::Changed;
+    if (state)
+        *state = found;
+    if (found != EnteredCheckState::Waiting)
         return std::nullopt;
-    }
+    entered.edit();
     entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
     entered.update();
 
@@ -152,9 +174,12 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
         return CheckPostingOutcome::Missing;
     case EnteredCheckState::AlreadyPosted:
         return CheckPostingOutcome::AlreadyPosted;
+    case EnteredCheckState::Changed:
+        return CheckPostingOutcome::Changed;
     case EnteredCheckState::Waiting:
         break;
     }
+    const QString confirmed = confirmedCheckFields(sets.enteredChecks);
     const Dialogs::Answer answer = dialogs.ask(confirmationText(kindLetter, sets.enteredChecks),
                                                QStringLiteral("Paywick"), Dialogs::Buttons::YesNoCancel);
     if (answer == Dialogs::Answer::Cancel) {
@@ -163,9 +188,19 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     }
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
-    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road);
-    if (!unposted)
-        return CheckPostingOutcome::AlreadyPosted;
+    EnteredCheckState state = EnteredCheckState::Waiting;
+    const std::optional<QStringList> unposted =
+        postEnteredCheckCore(db, sets, checkId, road, &state, confirmed);
+    if (!unposted) {
+        switch (state) {
+        case EnteredCheckState::Missing:
+            return CheckPostingOutcome::Missing;
+        case EnteredCheckState::Changed:
+            return CheckPostingOutcome::Changed;
+        default:
+            return CheckPostingOutcome::AlreadyPosted;
+        }
+    }
     for (const QString& number : *unposted)
         reportUnpostedLine(dialogs, number);
     return CheckPostingOutcome::Posted;

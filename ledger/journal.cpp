@@ -18,6 +18,10 @@ JournalEntry entryOf(const QList<FieldValue>& row)
             row[4].toText(), row[5].toText(), row[6].toText()};
 }
 
+const QString createTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS %1PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
+                   "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference))");
+
 const QString selectColumns = QStringLiteral(
     "SELECT Kind, Reference, PostedAt, PaymentDate, Amount, Payee, Detail FROM paywick.PostedPayments ");
 
@@ -31,16 +35,15 @@ Journal::Journal(Database& db, const QString& workFolder) : m_db(db)
         if (row.size() > 2 && row[1].toText() == schemaName)
             attachedPath = row[2].toText();
     try {
-        // The ledger connection opens files without creating them, so the journal is made first.
+        // The ledger connection opens files without creating them, and an attached file is opened
+        // the same way: a first journal is made on its own before it is attached.
         if (!QFileInfo::exists(path))
-            Database::createFile(path, QStringLiteral("PRAGMA user_version = 0;"));
+            Database::createFile(path, createTable.arg(QString()));
         if (!attachedPath.isEmpty() && QFileInfo(attachedPath) != QFileInfo(path))
             m_db.execute(QStringLiteral("DETACH DATABASE paywick"));
         if (attachedPath.isEmpty() || QFileInfo(attachedPath) != QFileInfo(path))
             m_db.execute(QStringLiteral("ATTACH DATABASE ? AS paywick"), {FieldValue(path)});
-        m_db.execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS paywick.PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
-            "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference))"));
+        m_db.execute(createTable.arg(QStringLiteral("paywick.")));
     } catch (const EngineError& error) {
         throw FileError(FileError::PathFileAccess,
                         QStringLiteral("The Paywick journal could not be opened, so nothing was posted (%1)")

@@ -4,34 +4,58 @@
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "check_posting.h"
+#include "journal.h"
+#include "ledger/engine/engine_error.h"
+#include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-struct PassedOver {
-    int line;
-    QString key;
-    QString reason;
-};
-
-QString passedOverText(const QList<PassedOver>& lines)
+QString listed(int line, const QString& key, const QString& reason)
 {
-    QStringList text{QStringLiteral("These accepted payments in the payment file were not posted:")};
-    for (const PassedOver& p : lines)
-        text.append(QStringLiteral("Line %1, payment key %2: %3").arg(p.line).arg(p.key, p.reason));
-    return text.join(u'\r');
+    return QStringLiteral("Line %1, payment key %2: %3").arg(line).arg(key, reason);
 }
 
+/// A field as a message shows it: a carriage return left at the end of a line is no part of it.
+QString shown(const QString& field)
+{
+    QString text = field;
+    text.remove(u'\r');
+    return Vb::trim(text);
+}
+
+QString alreadyPostedReason(const QString& checkId, const JournalEntry& entry)
+{
+    const QDate date = QDate::fromString(entry.postedAt.left(10), Qt::ISODate);
+    return QStringLiteral("entered check %1 was already posted by Paywick on %2")
+        .arg(Vb::valText(checkId),
+             date.isValid() ? QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year())
+                            : entry.postedAt);
+}
+
+/// Deletes the entered checks marked "X" in one unit: the file's write lock is taken once, not
+/// once per row, and no other program can remove a row under the walk. A row that is gone all the
+/// same is passed over.
 void removePostedEnteredChecks(Database& db)
 {
+    UnitOfWork unit(db);
     Recordset entered = db.openRecordset(QStringLiteral("CheckEntered"));
-    if (entered.recordCount() <= 0)
-        return;
-    for (entered.moveFirst(); !entered.eof(); entered.moveNext())
-        if (entered.field(QStringLiteral("CkType")).toText() == u"X")
-            entered.deleteRecord();
+    if (entered.recordCount() > 0) {
+        for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
+            try {
+                if (entered.field(QStringLiteral("CkType")).toText() == u"X")
+                    entered.deleteRecord();
+            } catch (const EngineError& error) {
+                if (error.number() != EngineError::RecordDeleted)
+                    throw;
+            }
+        }
+    }
+    unit.commit();
 }
 
 } // namespace
@@ -48,8 +72,13 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
     }
     const QStringList lines = TextFile::read(answerFilePath).split(u'\n');
 
+    // The journal lives beside the answer file, in the working folder, and is read once for the run.
+    Journal journal(db, QFileInfo(answerFilePath).absolutePath());
+    const QHash<QString, JournalEntry> posted = journal.entries(QString::fromLatin1(Journal::CheckKind));
+
     CheckPostingSets sets(db);
-    QList<PassedOver> passedOver;
+    QStringList passedOver;
+    QStringList notAccepted;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (Vb::trim(line).isEmpty())
@@ -58,29 +87,47 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         const auto field = [&](int number) {
             return number <= fields.size() ? fields[number - 1] : QString();
         };
-        if (field(5) != u"ACCEPT" || field(4) != u"Y")
-            continue;
-
         const QString key = field(7);
         const int lineNumber = int(i + 1);
+        if (field(5) != u"ACCEPT" || field(4) != u"Y") {
+            notAccepted.append(
+                listed(lineNumber, shown(key),
+                       QStringLiteral("paid \"%1\", result \"%2\"").arg(shown(field(4)), shown(field(5)))));
+            continue;
+        }
+
         const qsizetype b = Vb::inStr(key, u"B", 2);
         if (b == 0) {
             passedOver.append(
-                {lineNumber, key.trimmed(),
-                 QStringLiteral("the key has no \"B\" after its first letter, so it names no check")});
+                listed(lineNumber, key.trimmed(),
+                       QStringLiteral("the key has no \"B\" after its first letter, so it names no check")));
             continue;
         }
         const QString kind = Vb::left(key, 1);
         const QString checkId = Vb::mid(key, b + 1);
-        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, kind, checkId, CheckPostingRoad{})) {
+        // A payment the journal holds was posted by this program, whatever the entered checks say
+        // now: posting it again would pay its lines into the ledgers twice.
+        if (const auto entry = posted.constFind(key.trimmed()); entry != posted.constEnd()) {
+            passedOver.append(listed(lineNumber, key.trimmed(), alreadyPostedReason(checkId, *entry)));
+            continue;
+        }
+        const CheckPostingRoad road{PaymentTypeMark::Ach, &journal, key};
+        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, kind, checkId, road)) {
         case CheckPostingOutcome::Missing:
-            passedOver.append({lineNumber, key.trimmed(),
-                               QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))});
+            passedOver.append(
+                listed(lineNumber, key.trimmed(),
+                       QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))));
             break;
         case CheckPostingOutcome::AlreadyPosted:
             passedOver.append(
-                {lineNumber, key.trimmed(),
-                 QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))});
+                listed(lineNumber, key.trimmed(),
+                       QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))));
+            break;
+        case CheckPostingOutcome::Changed:
+            passedOver.append(listed(lineNumber, key.trimmed(),
+                                     QStringLiteral("entered check %1 was changed by another program while "
+                                                    "it was asked for; run the posting again to confirm it")
+                                         .arg(Vb::valText(checkId))));
             break;
         default:
             break;
@@ -91,7 +138,12 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
 
     removePostedEnteredChecks(db);
     if (!passedOver.isEmpty())
-        dialogs.message(passedOverText(passedOver), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+        dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
+                            passedOver, {}, QStringLiteral("Paywick"), Dialogs::Icon::Information);
+    if (!notAccepted.isEmpty())
+        dialogs.listMessage(
+            QStringLiteral("The processor did not accept these payments, so they were not posted:"),
+            notAccepted, {}, QStringLiteral("Paywick"), Dialogs::Icon::Information);
     dialogs.message(
         QStringLiteral("Process Complete - if any transactions did not get posted with Paywick be sure to "
                        "correct the error and try again or process them manually."),

@@ -2,9 +2,11 @@
 
 #include "account_resolution.h"
 #include "base/dialogs.h"
+#include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 
+#include <stdexcept>
 #include <vector>
 
 bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark)
@@ -29,7 +31,20 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
 
     for (auto& [set, field] : balances) {
         set.edit();
-        set.setField(field, values.amount + set.field(field).toCurrency());
+        const Currency balance = set.field(field).toCurrency();
+        Currency changed;
+        try {
+            changed = balance + values.amount;
+        } catch (const std::range_error&) {
+            throw EngineError(
+                EngineError::Overflow,
+                QStringLiteral("Overflow: %1 %2 changed by %3 is beyond the range of a currency "
+                               "value.")
+                    .arg(field, balance.toText(Currency::Format::General),
+                         values.amount.toText(Currency::Format::General)),
+                QStringLiteral("Update"));
+        }
+        set.setField(field, changed);
         set.update();
     }
 

@@ -130,14 +130,20 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
                 continue;
             case EnteredCheckState::Waiting:
+            case EnteredCheckState::Changed: // only a confirmed check can change; nothing is asked here
                 break;
             }
             const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
             group.begin();
+            EnteredCheckState state = EnteredCheckState::Waiting;
             const std::optional<QStringList> unposted = postEnteredCheckCore(
-                db, sets, checkId, CheckPostingRoad{PaymentTypeMark::Unset, &journal, key});
+                db, sets, checkId, CheckPostingRoad{PaymentTypeMark::Unset, &journal, key}, &state);
             if (!unposted) {
-                passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+                // Another program removed or posted the check after it was found.
+                passOver(
+                    state == EnteredCheckState::Missing
+                        ? QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))
+                        : QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
                 group.next();
                 continue;
             }

@@ -16,11 +16,15 @@ Dialogs::Answer ConsoleDialogs::ask(const QString& text, const QString& title, B
         answer = Answer::Yes;
     else
         throw UnansweredPrompt(text);
-    if (answer == Answer::Cancel && buttons != Buttons::YesNoCancel)
+    if (buttons == Buttons::RetryCancel && answer == Answer::No)
+        answer = Answer::Cancel; // a box of Retry and Cancel has no No
+    else if (answer == Answer::Cancel && buttons != Buttons::YesNoCancel && buttons != Buttons::RetryCancel)
         answer = Answer::No; // a box without Cancel cannot answer it
     static const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
     m_out << u'[' << title << QStringLiteral("] ") << withLineFeeds(text) << QStringLiteral(" -> ")
-          << names[int(answer)] << Qt::endl;
+          << (buttons == Buttons::RetryCancel && answer == Answer::Yes ? QStringLiteral("Retry")
+                                                                       : names[int(answer)])
+          << Qt::endl;
     return answer;
 }
 

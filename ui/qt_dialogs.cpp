@@ -49,6 +49,13 @@ void QtDialogs::listMessage(const QString& intro, const QStringList& lines, cons
 
 Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
+    if (buttons == Buttons::RetryCancel) {
+        QMessageBox box(qtIcon(icon), title, withLineFeeds(text), QMessageBox::Retry | QMessageBox::Cancel,
+                        parentWidget());
+        box.setDefaultButton(QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Retry ? Answer::Yes : Answer::Cancel;
+    }
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
     if (buttons == Buttons::YesNoCancel)
         standard |= QMessageBox::Cancel;

@@ -2,6 +2,7 @@
 
 #include "engine_error.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace AccessSql {
@@ -291,6 +292,248 @@ void unqualifyFinalOrderBy(Tokens& t)
     }
 }
 
+/// The matching parenthesis of the one at `at`, searching forward or backward; -1 when none.
+qsizetype matching(const Tokens& t, qsizetype at, int step)
+{
+    int depth = 0;
+    for (qsizetype i = at; i >= 0 && i < t.size(); i += step) {
+        if (isSymbol(t[i], u"("))
+            depth += step;
+        else if (isSymbol(t[i], u")"))
+            depth -= step;
+        if (depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isNameToken(const Token& t)
+{
+    return (t.kind == Kind::Word || t.kind == Kind::Identifier) && !isJoinWord(t) &&
+           !clauseWords().contains(t.text.toUpper()) && !isWord(t, u"AND") && !isWord(t, u"OR") &&
+           !isWord(t, u"NOT") && !isWord(t, u"SELECT") && !isWord(t, u"FROM") && !isWord(t, u"IN") &&
+           !isWord(t, u"LIKE") && !isWord(t, u"BY") && !isWord(t, u"COLLATE");
+}
+
+/// The operand right before the operator at `op`, as the half-open range [begin, op): a literal, a
+/// (qualified) name, a function call or a parenthesised expression. Empty when there is none.
+std::pair<qsizetype, qsizetype> operandBefore(const Tokens& t, qsizetype op)
+{
+    const qsizetype j = op - 1;
+    if (j < 0)
+        return {op, op};
+    if (isSymbol(t[j], u")")) {
+        const qsizetype open = matching(t, j, -1);
+        if (open < 0)
+            return {op, op};
+        return {open > 0 && t[open - 1].kind == Kind::Word && isNameToken(t[open - 1]) ? open - 1 : open, op};
+    }
+    if (t[j].kind == Kind::String || t[j].kind == Kind::Number)
+        return {j, op};
+    if (!isNameToken(t[j]))
+        return {op, op};
+    qsizetype begin = j;
+    while (begin >= 2 && isSymbol(t[begin - 1], u".") && isNameToken(t[begin - 2]))
+        begin -= 2;
+    return {begin, op};
+}
+
+/// The operand right after the operator at `op`, as [op + 1, end).
+std::pair<qsizetype, qsizetype> operandAfter(const Tokens& t, qsizetype op)
+{
+    const qsizetype j = op + 1;
+    if (j >= t.size())
+        return {j, j};
+    if (isSymbol(t[j], u"(")) {
+        const qsizetype close = matching(t, j, 1);
+        return close < 0 ? std::pair{j, j} : std::pair{j, close + 1};
+    }
+    if (t[j].kind == Kind::String || t[j].kind == Kind::Number)
+        return {j, j + 1};
+    if (!isNameToken(t[j]))
+        return {j, j};
+    if (j + 1 < t.size() && isSymbol(t[j + 1], u"(")) {
+        const qsizetype close = matching(t, j + 1, 1);
+        return close < 0 ? std::pair{j, j} : std::pair{j, close + 1};
+    }
+    qsizetype end = j + 1;
+    while (end + 1 < t.size() && isSymbol(t[end], u".") && isNameToken(t[end + 1]))
+        end += 2;
+    return {j, end};
+}
+
+/// What an operand is known to hold.
+enum class Holds { Unknown, Text, Other };
+
+/// The tables a query names after FROM and JOIN, by alias and by name.
+class QueryTables {
+public:
+    QueryTables(const Tokens& t, const ColumnKinds& kinds) : m_kinds(kinds)
+    {
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (!isWord(t[i], u"FROM") && !isWord(t[i], u"JOIN"))
+                continue;
+            qsizetype n = i + 1;
+            while (n < t.size() && isSymbol(t[n], u"("))
+                ++n;
+            if (n >= t.size() || !isNameToken(t[n]))
+                continue;
+            const QString table = t[n].text;
+            m_tables.append(table);
+            m_byName.insert(table.toLower(), table);
+            qsizetype a = n + 1;
+            if (a < t.size() && isWord(t[a], u"AS"))
+                ++a;
+            if (a < t.size() && isNameToken(t[a]))
+                m_byName.insert(t[a].text.toLower(), table);
+        }
+    }
+
+    FieldKind kind(const QString& qualifier, const QString& column) const
+    {
+        if (!m_kinds)
+            return FieldKind::Unknown;
+        if (!qualifier.isEmpty())
+            return m_kinds(m_byName.value(qualifier.toLower(), qualifier), column);
+        FieldKind found = FieldKind::Unknown;
+        for (const QString& table : m_tables) {
+            const FieldKind k = m_kinds(table, column);
+            if (k == FieldKind::Unknown)
+                continue;
+            if (found != FieldKind::Unknown && found != k)
+                return FieldKind::Unknown;
+            found = k;
+        }
+        return found;
+    }
+
+private:
+    ColumnKinds m_kinds;
+    QStringList m_tables;
+    QHash<QString, QString> m_byName;
+};
+
+bool isTextFunction(const Token& name)
+{
+    static const QSet<QString> functions = {
+        QStringLiteral("TRIM"),     QStringLiteral("LTRIM"),  QStringLiteral("RTRIM"),
+        QStringLiteral("LEFT"),     QStringLiteral("RIGHT"),  QStringLiteral("MID"),
+        QStringLiteral("UCASE"),    QStringLiteral("LCASE"),  QStringLiteral("VB_LEFT"),
+        QStringLiteral("VB_RIGHT"), QStringLiteral("VB_MID"), QStringLiteral("FORMAT"),
+        QStringLiteral("CHR"),      QStringLiteral("STR"),    QStringLiteral("IFNULL")};
+    return name.kind == Kind::Word && functions.contains(name.text.toUpper());
+}
+
+Holds holds(const Tokens& t, std::pair<qsizetype, qsizetype> range, const QueryTables& tables)
+{
+    const auto [begin, end] = range;
+    if (begin >= end)
+        return Holds::Unknown;
+    const Token& first = t[begin];
+    if (end - begin == 1 && first.kind == Kind::String)
+        return Holds::Text;
+    if (end - begin == 1 && first.kind == Kind::Number)
+        return Holds::Other;
+    if (isSymbol(first, u"("))
+        return holds(t, {begin + 1, end - 1}, tables);
+    if (begin + 1 < end && isSymbol(t[begin + 1], u"(")) {
+        if (isTextFunction(first))
+            return Holds::Text;
+        return isWord(first, u"Val") ? Holds::Other : Holds::Unknown;
+    }
+    // A name, perhaps qualified: its declared kind tells.
+    bool names = true;
+    for (qsizetype i = begin; i < end; ++i)
+        names = names && ((i - begin) % 2 == 0 ? isNameToken(t[i]) : isSymbol(t[i], u"."));
+    if (!names)
+        return Holds::Unknown;
+    const QString column = t[end - 1].text;
+    const QString qualifier = end - begin >= 3 ? t[end - 3].text : QString();
+    switch (tables.kind(qualifier, column)) {
+    case FieldKind::Text:
+        return Holds::Text;
+    case FieldKind::Unknown:
+        return Holds::Unknown;
+    default:
+        return Holds::Other;
+    }
+}
+
+bool isComparison(const Token& t)
+{
+    return t.kind == Kind::Symbol && (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" ||
+                                      t.text == u"<=" || t.text == u">=" || t.text == u"!=");
+}
+
+bool isValCall(const Tokens& t, std::pair<qsizetype, qsizetype> range)
+{
+    return range.second - range.first >= 3 && isWord(t[range.first], u"Val") &&
+           isSymbol(t[range.first + 1], u"(");
+}
+
+/// "a & b": the host's engine takes a Null side as empty text, where SQLite's "||" gives Null.
+Tokens joinTextTakingNullAsEmpty(Tokens t)
+{
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        if (!isSymbol(t[i], u"&"))
+            continue;
+        const auto after = operandAfter(t, i);
+        const auto before = operandBefore(t, i);
+        if (after.first >= after.second || before.first >= before.second) {
+            t[i] = {Kind::Symbol, QStringLiteral("||")};
+            continue;
+        }
+        const Tokens open{{Kind::Word, QStringLiteral("ifnull")}, {Kind::Symbol, QStringLiteral("(")}};
+        const Tokens close{{Kind::Symbol, QStringLiteral(",")},
+                           {Kind::String, QString()},
+                           {Kind::Symbol, QStringLiteral(")")}};
+        // In a chain, the operand shared with the next "&" is already taken care of.
+        const auto wrapped = [&](std::pair<qsizetype, qsizetype> range) {
+            const Tokens operand = t.mid(range.first, range.second - range.first);
+            return isWord(operand.front(), u"ifnull") ? operand : open + operand + close;
+        };
+        Tokens out = t.mid(0, before.first) + wrapped(before);
+        out.append({Kind::Symbol, QStringLiteral("||")});
+        out += wrapped(after) + t.mid(after.second);
+        t = out;
+    }
+    return t;
+}
+
+/// Comparisons as the host's engine makes them: Val(...) against a quoted number compares numbers,
+/// and a comparison that involves text ignores case.
+Tokens compareAsTheHost(Tokens t, const QueryTables& tables)
+{
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        if (!isComparison(t[i]))
+            continue;
+        auto before = operandBefore(t, i);
+        auto after = operandAfter(t, i);
+        if (before.first >= before.second || after.first >= after.second)
+            continue;
+        if (isValCall(t, before) && after.second - after.first == 1 && t[after.first].kind == Kind::String) {
+            t.insert(after.second, {Kind::Symbol, QStringLiteral(")")});
+            t.insert(after.first, {Kind::Symbol, QStringLiteral("(")});
+            t.insert(after.first, {Kind::Word, QStringLiteral("Val")});
+            continue;
+        }
+        if (isValCall(t, after) && before.second - before.first == 1 &&
+            t[before.first].kind == Kind::String) {
+            t.insert(before.second, {Kind::Symbol, QStringLiteral(")")});
+            t.insert(before.first, {Kind::Symbol, QStringLiteral("(")});
+            t.insert(before.first, {Kind::Word, QStringLiteral("Val")});
+            continue;
+        }
+        const Holds left = holds(t, before, tables);
+        const Holds right = holds(t, after, tables);
+        if ((left == Holds::Text || right == Holds::Text) && left != Holds::Other && right != Holds::Other &&
+            !(after.second < t.size() && isWord(t[after.second], u"COLLATE"))) {
+            t.insert(after.second, {Kind::Word, QStringLiteral("vb_text")});
+            t.insert(after.second, {Kind::Word, QStringLiteral("COLLATE")});
+        }
+    }
+    return t;
+}
 } // namespace
 
 QList<Token> tokenize(QStringView sql)
@@ -363,9 +606,10 @@ QList<Token> tokenize(QStringView sql)
     return tokens;
 }
 
-Translation translate(QStringView accessSql)
+Translation translate(QStringView accessSql, const ColumnKinds& columnKinds)
 {
     const Tokens all = withoutSpace(tokenize(accessSql));
+    const QueryTables tables(all, columnKinds);
 
     // Access joins text with "&", and with "+" when a text is involved; SQLite only with "||".
     Tokens t;
@@ -379,20 +623,19 @@ Translation translate(QStringView accessSql)
             t.append({Kind::Word, QStringLiteral("vb_") + tok.text.toLower()});
             continue;
         }
-        if (isSymbol(tok, u"&")) {
-            t.append({Kind::Symbol, QStringLiteral("||")});
-            continue;
-        }
         if (isSymbol(tok, u"+")) {
             const bool textBefore = i > 0 && all[i - 1].kind == Kind::String;
             const bool textAfter = i + 1 < all.size() && all[i + 1].kind == Kind::String;
-            if (textBefore || textAfter) {
+            const bool bothText = holds(all, operandBefore(all, i), tables) == Holds::Text &&
+                                  holds(all, operandAfter(all, i), tables) == Holds::Text;
+            if (textBefore || textAfter || bothText) {
                 t.append({Kind::Symbol, QStringLiteral("||")});
                 continue;
             }
         }
         t.append(tok);
     }
+    t = compareAsTheHost(joinTextTakingNullAsEmpty(t), tables);
 
     // Split into the arms of a UNION at parenthesis depth 0.
     QList<Arm> arms;

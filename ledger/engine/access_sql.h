@@ -1,8 +1,12 @@
 #pragma once
 
+#include "field_value.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 /// Reading the host's Access SQL texts and turning them into SQLite's dialect.
 ///
@@ -39,7 +43,15 @@ struct Translation {
     QList<TableRef> tables;
 };
 
-Translation translate(QStringView accessSql);
+/// The declared kind of a column of a table, FieldKind::Unknown when there is no such column.
+using ColumnKinds = std::function<FieldKind(const QString& table, const QString& column)>;
+
+/// Where SQLite and the host's engine read the same text differently, the host wins: "&" takes
+/// Null as empty text; "+" joins two texts (a literal, a text column by its declared kind, a text
+/// function) and adds anything else; a comparison of Val(...) with a quoted number compares
+/// numbers; and a comparison that involves text ignores case (collation vb_text). Without
+/// `columnKinds`, only literals and text functions are known to be text.
+Translation translate(QStringView accessSql, const ColumnKinds& columnKinds = {});
 
 /// A FindFirst criterion: "Val(<field>) = '<n>'" (numeric) or "<field> = <value>" (text).
 struct Criterion {

@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -76,6 +78,32 @@ QString midLengthRule(sqlite3_value** argv)
                    sqlite3_value_int64(argv[2]));
 }
 
+/// Text comparison as the host's engine makes it: without regard to case. ASCII text, the common
+/// case, is compared byte by byte; anything else by Qt's case folding.
+int vbTextCompare(void*, int leftSize, const void* leftData, int rightSize, const void* rightData)
+{
+    const auto* left = static_cast<const unsigned char*>(leftData);
+    const auto* right = static_cast<const unsigned char*>(rightData);
+    const int common = std::min(leftSize, rightSize);
+    for (int i = 0; i < common; ++i) {
+        unsigned char a = left[i];
+        unsigned char b = right[i];
+        if ((a | b) & 0x80) {
+            const QString l = QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize);
+            const QString r = QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize);
+            const int order = l.compare(r, Qt::CaseInsensitive);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<unsigned char>(a + ('a' - 'A'));
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<unsigned char>(b + ('a' - 'A'));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return leftSize == rightSize ? 0 : leftSize < rightSize ? -1 : 1;
+}
+
 /// The one place the host's SQL functions are registered; the translation of the host's texts
 /// names Left, Right and Mid vb_left, vb_right and vb_mid, since SQLite reads LEFT and RIGHT as
 /// join words.
@@ -90,6 +118,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "vb_mid", 2, flags, nullptr, sqlText<midRule>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "vb_mid", 3, flags, nullptr, sqlText<midLengthRule>, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_collation_v2(db, "vb_text", SQLITE_UTF8, nullptr, vbTextCompare, nullptr);
 }
 
 int engineNumber(int rc, const QString& message)
@@ -299,6 +328,11 @@ int Database::execute(const QString& sql, const QList<FieldValue>& values)
     return sqlite3_changes(m_db);
 }
 
+std::int64_t Database::dataVersion()
+{
+    return query(QStringLiteral("PRAGMA main.data_version")).front().at(0).toLong();
+}
+
 std::int64_t Database::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
@@ -441,6 +475,27 @@ FieldKind kindOfDeclaredType(const QString& declared)
     return FieldKind::Unknown;
 }
 
+namespace {
+
+/// An amount read from a currency field; one beyond the range of the type is refused with the
+/// field's name and the stored value, never wrapped around.
+template <typename Convert> Currency storedAmount(sqlite3_stmt* statement, int column, Convert convert)
+{
+    try {
+        return convert();
+    } catch (const std::range_error&) {
+        const QString field = QString::fromUtf8(sqlite3_column_name(statement, column));
+        const QString stored = fromUtf8(sqlite3_column_text(statement, column));
+        throw EngineError(EngineError::Overflow,
+                          QStringLiteral("Overflow: the amount %1 in %2 is beyond the range of a currency "
+                                         "value.")
+                              .arg(stored, field),
+                          QStringLiteral("Fields(%1)").arg(field));
+    }
+}
+
+} // namespace
+
 FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -449,7 +504,7 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
     case SQLITE_INTEGER: {
         const std::int64_t value = sqlite3_column_int64(statement, column);
         if (kind == FieldKind::Currency)
-            return FieldValue(Currency::fromWhole(value));
+            return FieldValue(storedAmount(statement, column, [&] { return Currency::fromWhole(value); }));
         if (kind == FieldKind::Double)
             return FieldValue(double(value));
         return FieldValue(value);
@@ -457,7 +512,7 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
     case SQLITE_FLOAT: {
         const double value = sqlite3_column_double(statement, column);
         if (kind == FieldKind::Currency)
-            return FieldValue(Currency::fromDouble(value));
+            return FieldValue(storedAmount(statement, column, [&] { return Currency::fromDouble(value); }));
         if (kind == FieldKind::Long && std::nearbyint(value) == value)
             return FieldValue(std::int64_t(value));
         return FieldValue(value);
@@ -480,6 +535,17 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
     using Type = FieldValue::Type;
     if (value.isNull())
         return value;
+    if (kind == FieldKind::Currency && (value.type() == Type::Long || value.type() == Type::Double)) {
+        try {
+            return FieldValue(value.toCurrency());
+        } catch (const std::range_error&) {
+            throw EngineError(EngineError::Overflow,
+                              QStringLiteral("Overflow: the amount %1 for %2 is beyond the range of a "
+                                             "currency value.")
+                                  .arg(value.toText(), field),
+                              QStringLiteral("Fields(%1)").arg(field));
+        }
+    }
     const auto mismatch = [&]() -> FieldValue {
         throw EngineError(
             EngineError::TypeMismatch,

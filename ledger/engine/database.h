@@ -79,6 +79,10 @@ public:
     void executeScript(const QString& script);
     /// Runs one SQLite statement with bound values, for bulk loading; returns the rows changed.
     int execute(const QString& sql, const QList<FieldValue>& values = {});
+    /// Changes whenever another connection (the host program, another run) has committed a change
+    /// to the ledger file since this connection last looked; this connection's own writes leave it
+    /// as it is. Read inside a unit of work, it tells whether rows read before the unit may be stale.
+    std::int64_t dataVersion();
     /// The rowid of the row that the last INSERT on this connection added.
     std::int64_t lastInsertRowid() const;
     /// Runs one SQLite query with bound values and returns its rows (for small reads and tests).

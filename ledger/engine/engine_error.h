@@ -10,6 +10,7 @@
 class EngineError : public std::runtime_error {
 public:
     enum Number {
+        Overflow = 6, ///< an amount beyond the range of a currency value
         NoCurrentRecord = 3021,
         DuplicateKey = 3022,
         FileNotFound = 3024,

@@ -32,8 +32,9 @@ LookupKey lookupKey(const FieldValue& value, bool numeric)
 {
     if (value.isNull())
         return {};
+    // Text is found without regard to case, as the host's engine compares it.
     if (!numeric)
-        return {true, 0, value.toText()};
+        return {true, 0, value.toText().toCaseFolded()};
     switch (value.type()) {
     case FieldValue::Type::Long:
         return {true, double(value.toLong()), {}};
@@ -68,7 +69,6 @@ struct BaseTable {
 
 struct Lookup {
     bool numeric = false;
-    quint64 generation = 0; ///< the connection's write count when the lookup was last known true
     std::unordered_map<double, std::vector<qsizetype>> byNumber;
     QHash<QString, std::vector<qsizetype>> byText;
 
@@ -155,7 +155,15 @@ void openDynaset(Database& db, Recordset::Keyset& k)
     } else if (const std::optional<QString> plan = db.queryPlan(k.source)) {
         translation.sql = *plan;
     } else {
-        translation = AccessSql::translate(k.source);
+        translation = AccessSql::translate(k.source, [&db](const QString& table, const QString& column) {
+            try {
+                const TableInfo& info = db.tableInfo(table);
+                const int index = info.columnIndex(column);
+                return index < 0 ? FieldKind::Unknown : info.columns[std::size_t(index)].kind;
+            } catch (const EngineError&) {
+                return FieldKind::Unknown;
+            }
+        });
     }
     const bool keyed = !translation.keyedSql.isEmpty();
     const QString sql = keyed ? translation.keyedSql : translation.sql;
@@ -264,6 +272,32 @@ void Recordset::close()
     m_cache.clear();
     m_pending.clear();
     m_mode = EditMode::None;
+}
+
+void Recordset::requery()
+{
+    Keyset& old = keys();
+    auto fresh = std::make_shared<Keyset>();
+    fresh->type = old.type;
+    fresh->source = old.source;
+    if (old.type == RecordsetType::Table) {
+        fresh->tables = old.tables;
+        fresh->columns = old.columns;
+        fresh->updatable = old.updatable;
+        fresh->orderColumn = old.orderColumn;
+        fresh->seekSql = old.seekSql;
+    } else {
+        openDynaset(*m_db, *fresh);
+    }
+    m_keys = std::move(fresh);
+    m_cache.assign(m_keys->tables.size(), CachedRow());
+    m_pending.clear();
+    m_mode = EditMode::None;
+    m_sought.reset();
+    m_noMatch = false;
+    m_pos = 0;
+    if (m_keys->loaded)
+        skipDeletedForward();
 }
 
 Recordset::Keyset& Recordset::keys() const
@@ -750,15 +784,11 @@ void Recordset::find(const QString& criteria, qsizetype start)
                     lookup.add(lookupKey(value->second, criterion.numeric), row);
             }
         }
-        lookup.generation = m_db->generation();
         found = k.lookups.emplace(lookupId, std::move(lookup)).first;
     }
-    // Hits are checked against the row only once this connection has written since the lookup was
-    // built; until then the lookup is the file's own truth and a find costs no query at all.
-    const bool verify = found->second.generation != m_db->generation();
 
     const LookupKey wanted = criterion.numeric ? LookupKey{true, Vb::val(criterion.value), {}}
-                                               : LookupKey{true, 0, criterion.value};
+                                               : LookupKey{true, 0, criterion.value.toCaseFolded()};
     m_noMatch = true;
     const std::vector<qsizetype>* rows = found->second.rows(wanted);
     if (!rows)
@@ -770,12 +800,10 @@ void Recordset::find(const QString& criteria, qsizetype start)
             continue;
         m_sought.reset();
         m_pos = *it;
-        if (!verify) {
-            m_noMatch = false;
-            return;
-        }
+        // The lookup tells where the key was; the row is read afresh to tell whether it still is.
+        // Another program may have deleted or changed it without this connection writing anything.
         try {
-            if (sameKey(lookupKey(currentValue(column, false), criterion.numeric), wanted,
+            if (sameKey(lookupKey(currentValue(column, true), criterion.numeric), wanted,
                         criterion.numeric)) {
                 m_noMatch = false;
                 return;

@@ -21,11 +21,11 @@
 /// cannot be edited.
 ///
 /// findFirst builds a lookup of its field once per record set (shared with clones) and reuses it,
-/// so finding each of many keys does not scan the set each time. Once this connection has written
-/// anything after the lookup was built, every hit is checked against the row's current value, so a
-/// row whose key was changed or that was deleted is not found; a row changed to a key it did not
-/// have, or a change made by another program while the set is open, is not seen until the set is
-/// opened again, as with the rows themselves.
+/// so finding each of many keys does not scan the set each time. Every hit is checked against the
+/// row as the file holds it now, whoever wrote since, so a row whose key was changed or that was
+/// deleted (by this program or by another) is not found. A row added, or changed to a key it did not
+/// have, by another program while the set is open is not seen until requery() or a new set, as with
+/// the rows themselves.
 class Recordset {
 public:
     /// Positions are kept as bookmarks; a bookmark taken on a clone is valid on its source.
@@ -45,6 +45,9 @@ public:
     RecordsetType type() const;
     bool isOpen() const { return m_keys != nullptr; }
     void close();
+    /// Requery: reads the set's rows again from the file, as a new set on the same source would,
+    /// and stands on the first. Clones made before keep the rows they had.
+    void requery();
 
     bool eof();
     void moveFirst();

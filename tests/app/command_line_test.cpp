@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -139,6 +143,61 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("[Paywick] Company Paywick field not found\n")));
 }
 
+TEST(CommandLine, NoCommandRunsAfterAStartUpThatDidNotFinish)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> arrange;
+        QStringList options;
+        const char* said; ///< what the message says is wrong
+    };
+    const QList<Case> cases = {
+        {"a ledger file that is not a database",
+         [](const TempFolder& f) {
+             writeBytes(f.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
+         },
+         {},
+         "[Paywick] The file rmdatafl.mdb in the Paywick folder is not a Rentmoor data file ("},
+        {"a company table without a row",
+         [](const TempFolder& f) {
+             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb"))).exec(QStringLiteral("DELETE FROM Company"));
+         },
+         {},
+         "[Paywick] The Rentmoor data file has no company record"},
+        {"a ledger file locked by the host while a blank site ID is stored",
+         [](const TempFolder& f) {
+             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb")))
+                 .exec(QStringLiteral("UPDATE Company SET CACHID = ' '"));
+         },
+         {QStringLiteral("--site-id"), QStringLiteral("5150")},
+         "[Paywick] The Rentmoor data file rmdatafl.mdb is in use and locked by another program"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeSample(folder.path(), 10, 4);
+        c.arrange(folder);
+        std::unique_ptr<SqlProbe> host;
+        if (QString::fromLatin1(c.name).contains(u"locked")) {
+            host = std::make_unique<SqlProbe>(folder.file(QStringLiteral("rmdatafl.mdb")));
+            host->exec(QStringLiteral("BEGIN IMMEDIATE; UPDATE Company SET CName1 = CName1"));
+        }
+        const CliRun run =
+            runCli(QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes")} +
+                   c.options + QStringList{QStringLiteral("post-answers")});
+        if (host)
+            host->exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(run.status, 4) << c.name << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.said))) << c.name << ": " << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(u"-> Yes")) << c.name << ": no payment was offered";
+        EXPECT_FALSE(run.out.contains(u"Process Complete")) << c.name;
+        EXPECT_FALSE(run.out.contains(u"make sure that rmdatafl.mdb is in")) << c.name;
+        SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+        if (!QString::fromLatin1(c.name).contains(u"not a database")) {
+            EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0") << c.name;
+        }
+    }
+}
+
 TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
 {
     TempFolder folder;
@@ -165,7 +224,7 @@ TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
         {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(run.out.contains(QStringLiteral("-> Yes")));
-    EXPECT_EQ(run.out.count(QStringLiteral(": no entered check ")), accepted);
+    EXPECT_EQ(run.out.count(QStringLiteral(" was already posted by Paywick on ")), accepted);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(), accepted);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) || '/' || sum(TransAmount) FROM Transactions")),
               ledger);
@@ -177,6 +236,9 @@ TEST(CommandLine, PostAnswersPostsTheSampleAnswerFileOnce)
                   QStringLiteral("Y,N"), QStringLiteral("post-answers")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("no answer for: ")));
+    EXPECT_FALSE(run.err.contains(u'\r')) << "the prompt's line breaks reach the terminal as line feeds";
+    EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("\nAmount: \\$[0-9.]+\nDate: "))))
+        << run.err.toStdString();
     SqlProbe otherProbe(other.file(QStringLiteral("rmdatafl.mdb")));
     EXPECT_EQ(otherProbe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
 

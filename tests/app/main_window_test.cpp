@@ -6,14 +6,18 @@
 #include "ui/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,21 +135,170 @@ TEST_F(MainWindowTest, ResetSiteIdWithCancelKeepsTheStoredOne)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT CACHID FROM Company")), u"5150");
 }
 
-TEST_F(MainWindowTest, ButtonsThatNeedTheLedgerSaySoWhenItCouldNotBeOpened)
+TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButtonsAndSaysWhy)
 {
-    // A file where the working folder should be stops start-up before the ledger is opened.
-    writeBytes(folder.file(QStringLiteral("Corvane.tmp")), "x");
-    QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
-    QFile::rename(folder.file(QStringLiteral("Corvane.tmp")), folder.file(QStringLiteral("Corvane")));
-    ASSERT_TRUE(window->load()) << "the menu stays open after another error";
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_EQ(dialogs.boxes().front().title, u"Paywick Error Message");
-    EXPECT_FALSE(settings.HostDatabase);
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> arrange;
+        const char* reason; ///< how the label begins
+    };
+    const QList<Case> cases = {
+        {"a file where the working folder should be",
+         [](const TempFolder& folder) {
+             QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
+             writeBytes(folder.file(QStringLiteral("Corvane")), "x");
+         },
+         "Error 75: Path/File access error: "},
+        {"a ledger file that is not a database",
+         [](const TempFolder& folder) {
+             writeBytes(folder.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
+         },
+         "rmdatafl.mdb is not a Rentmoor data file."},
+        {"a company table without a row",
+         [](const TempFolder& folder) {
+             SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb")))
+                 .exec(QStringLiteral("DELETE FROM Company"));
+         },
+         "The Rentmoor data file has no company record."},
+    };
+    for (const Case& c : cases) {
+        TempFolder other;
+        writeSample(other.path(), 10, 2);
+        c.arrange(other);
+        Settings otherSettings;
+        otherSettings.ProgramFolder = other.path();
+        ScriptedDialogs otherDialogs;
+        MainWindow menu(otherSettings, otherDialogs, platform);
+        menu.registerScreen(QStringLiteral("frmMakePayments"),
+                            [](QWidget* owner) { return new CountedScreen(owner); });
+        ASSERT_TRUE(menu.load()) << c.name << ": the menu stays open";
+        menu.show();
+        EXPECT_EQ(otherDialogs.boxes().size(), 1) << c.name << ": the failure is shown once";
+        EXPECT_FALSE(otherSettings.HostDatabase) << c.name;
+        for (const char* name :
+             {"cmdPostACHPaymentFile", "cmdMakeACHPayments", "cmdMakePayments", "cmdSiteID"})
+            EXPECT_FALSE(menu.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled())
+                << c.name << name;
+        EXPECT_TRUE(menu.findChild<QPushButton*>(QStringLiteral("cmdExit"))->isEnabled()) << c.name;
+        const QLabel* label = menu.findChild<QLabel*>(QStringLiteral("labLedgerProblem"));
+        ASSERT_TRUE(label) << c.name;
+        EXPECT_TRUE(label->isVisible()) << c.name;
+        EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.reason)))
+            << c.name << ": " << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains(u"The buttons that need the Rentmoor data file are turned off"))
+            << c.name;
+    }
+}
 
-    QTest::mouseClick(button("cmdSiteID"), Qt::LeftButton);
-    ASSERT_EQ(dialogs.boxes().size(), 2);
-    EXPECT_TRUE(dialogs.boxes().back().text.startsWith(u"The Rentmoor data file could not be opened"));
-    EXPECT_EQ(dialogs.boxes().back().title, u"Paywick");
+TEST_F(MainWindowTest, NoStrayEnterStartsAPosting)
+{
+    ASSERT_TRUE(window->load());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const auto focused = [&] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : window->focusWidget();
+    };
+    EXPECT_FALSE(qobject_cast<QPushButton*>(focused())) << "at start the focus rests on no button";
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+
+    // A run started from the keyboard leaves the focus off its button: the Enter after it posts nothing.
+    for (int i = 0; i < 20; ++i)
+        dialogs.answer(Dialogs::Answer::No);
+    button("cmdPostACHPaymentFile")->setFocus();
+    QTest::keyClick(button("cmdPostACHPaymentFile"), Qt::Key_Return);
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(dialogs.messages().back().title, u"Payment Distribution Notice");
+    EXPECT_NE(focused(), button("cmdPostACHPaymentFile"));
+    EXPECT_FALSE(qobject_cast<QPushButton*>(focused()));
+    const qsizetype boxes = dialogs.boxes().size();
+    QTest::keyClick(focused() ? focused() : window.get(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.boxes().size(), boxes) << "a second Enter started nothing";
+}
+
+TEST_F(MainWindowTest, ShowsTheCompanyAndTheProgramFolderUnderTheButtons)
+{
+    SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb")))
+        .exec(QStringLiteral("UPDATE Company SET CName1 = 'Harbor & Pine Rentals'"));
+    ASSERT_TRUE(window->load());
+    window->show();
+    const QLabel* label = window->findChild<QLabel*>(QStringLiteral("labCompany"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Company: Harbor & Pine Rentals\nProgram folder: ") +
+                                 QDir::toNativeSeparators(folder.path()));
+    EXPECT_GT(label->mapTo(window.get(), QPoint(0, 0)).y(),
+              button("cmdExit")->mapTo(window.get(), QPoint(0, 0)).y());
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("labLedgerProblem"))->isVisible());
+}
+
+/// Answers from the queue and notes the cursor each box is shown with; `before` runs first.
+class CursorNotingDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> before;
+    QList<Qt::CursorShape> cursors;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        note();
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+    void message(const QString& text, const QString& title, Icon icon) override
+    {
+        note();
+        ScriptedDialogs::message(text, title, icon);
+    }
+
+private:
+    void note()
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        if (before)
+            before();
+    }
+};
+
+TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetriedOrGivenUp)
+{
+    for (const Dialogs::Answer answer : {Dialogs::Answer::Yes, Dialogs::Answer::Cancel}) {
+        SqlProbe host(folder.file(QStringLiteral("rmdatafl.mdb")));
+        host.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        bool held = true;
+        CursorNotingDialogs boxes;
+        boxes.answer(answer);
+        boxes.before = [&] {
+            // While the window waits, the cursor says so; once a box asks, the user gets the arrow.
+            EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                        : Qt::ArrowCursor,
+                      Qt::ArrowCursor);
+            if (answer == Dialogs::Answer::Yes && held) {
+                host.exec(QStringLiteral("ROLLBACK"));
+                held = false;
+            }
+        };
+        Settings fresh;
+        fresh.ProgramFolder = folder.path();
+        MainWindow menu(fresh, boxes, platform);
+        ASSERT_TRUE(menu.load());
+        if (held)
+            host.exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
+        ASSERT_FALSE(boxes.boxes().isEmpty());
+        EXPECT_EQ(boxes.boxes().front().buttons, Dialogs::Buttons::RetryCancel);
+        EXPECT_TRUE(boxes.boxes().front().text.contains(u"locked by another program"));
+        const bool retried = answer == Dialogs::Answer::Yes;
+        EXPECT_EQ(bool(fresh.HostDatabase), retried);
+        EXPECT_EQ(menu.findChild<QPushButton*>(QStringLiteral("cmdPostACHPaymentFile"))->isEnabled(),
+                  retried);
+        EXPECT_EQ(menu.findChild<QLabel*>(QStringLiteral("labLedgerProblem"))
+                      ->text()
+                      .startsWith(u"The Rentmoor data file is locked by another program."),
+                  !retried);
+    }
 }
 
 TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString sitePrompt = QStringLiteral("Enter your company's SiteID for ACH Processing");
@@ -25,6 +27,12 @@ struct Installation {
     }
 
     Startup::Outcome load() { return Startup::FormLoad(settings, dialogs, platform); }
+    Startup::Outcome load(const Startup::LoadOptions& options)
+    {
+        return Startup::FormLoad(settings, dialogs, platform, options, &problem);
+    }
+
+    QString problem;
 
     TempFolder folder;
     std::unique_ptr<SqlProbe> probe;
@@ -85,15 +93,31 @@ TEST_F(StartupTest, FailureTable)
          Startup::Outcome::EndProgram, "Paywick", "Company Paywick field not found"},
         {"missing preferences file",
          [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("IDFILE.DAT"))); },
-         Startup::Outcome::StoppedByError, "Paywick Error Message", nullptr},
+         Startup::Outcome::Ready, "Paywick Error Message", nullptr},
         {"company table with no row",
          [](Installation& t) { t.probe->exec(QStringLiteral("DELETE FROM Company")); },
-         Startup::Outcome::StoppedByError, "Paywick Error Message", "Error 3021: No current record."},
+         Startup::Outcome::StoppedByError, "Paywick",
+         "The Rentmoor data file has no company record, so Paywick cannot read the company's SiteID. Set up "
+         "the company in Rentmoor and start Paywick again."},
+        {"ledger file that is not a database",
+         [](Installation& t) {
+             t.probe.reset();
+             writeBytes(t.folder.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
+         },
+         Startup::Outcome::StoppedByError, "Paywick", nullptr},
+        {"database without the ledger's tables",
+         [](Installation& t) {
+             t.probe.reset();
+             QFile::remove(t.folder.file(QStringLiteral("rmdatafl.mdb")));
+             SqlProbe(t.folder.file(QStringLiteral("rmdatafl.mdb")))
+                 .exec(QStringLiteral("CREATE TABLE Notes (x)"));
+         },
+         Startup::Outcome::StoppedByError, "Paywick", nullptr},
     };
     for (const Case& c : cases) {
         Installation t;
         c.arrange(t);
-        EXPECT_EQ(t.load(), c.outcome) << c.name;
+        EXPECT_EQ(t.load(Startup::LoadOptions()), c.outcome) << c.name;
         ASSERT_EQ(t.dialogs.boxes().size(), 1) << c.name;
         const auto& box = t.dialogs.boxes().front();
         EXPECT_EQ(box.title, QString::fromLatin1(c.title)) << c.name;
@@ -101,13 +125,135 @@ TEST_F(StartupTest, FailureTable)
         if (c.text) {
             EXPECT_EQ(box.text, QString::fromLatin1(c.text)) << c.name;
         }
+        // When the settings could not be made, nothing may run on the ledger, and the reason is told.
+        EXPECT_EQ(bool(t.settings.HostDatabase), c.outcome == Startup::Outcome::Ready) << c.name;
+        EXPECT_EQ(t.problem.isEmpty(), c.outcome == Startup::Outcome::Ready) << c.name;
+        if (QString::fromLatin1(c.name).contains(u"not a database") ||
+            QString::fromLatin1(c.name).contains(u"ledger's tables")) {
+            EXPECT_TRUE(box.text.startsWith(u"The file rmdatafl.mdb in the Paywick folder is not a Rentmoor "
+                                            u"data file ("))
+                << c.name << ": " << box.text.toStdString();
+            EXPECT_EQ(t.problem, u"rmdatafl.mdb is not a Rentmoor data file.") << c.name;
+        }
     }
 }
 
-TEST_F(StartupTest, AMissingPreferencesFileKeepsTheStepsDoneSoFar)
+/// Answers each Retry question from its queue after letting the other program go on: `release`
+/// runs before the answer is given.
+class RetryDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> release;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        if (release)
+            release();
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+};
+
+TEST(StartupLocked, ALedgerHeldByAnotherProgramIsRetriedOrReported)
+{
+    const QString lockedText = QStringLiteral(
+        "The Rentmoor data file rmdatafl.mdb is in use and locked by another program, so Paywick cannot "
+        "start its work with it. Close Paywick, wait until the other program is done with the file, and "
+        "start Paywick again.");
+    struct Case {
+        const char* name;
+        const char* hostLock; ///< what the other program holds
+        bool blankSiteId;     ///< the site ID must be stored, which needs the write lock
+        bool offerRetry;
+        QList<Dialogs::Answer> answers;
+        Startup::Outcome outcome;
+    };
+    const QList<Case> cases = {
+        {"held while the file opens, on the command line",
+         "BEGIN EXCLUSIVE",
+         false,
+         false,
+         {},
+         Startup::Outcome::StoppedByError},
+        {"held while the file opens, retried once it is free",
+         "BEGIN EXCLUSIVE",
+         false,
+         true,
+         {Dialogs::Answer::Yes},
+         Startup::Outcome::Ready},
+        {"held while the file opens, cancelled",
+         "BEGIN EXCLUSIVE",
+         false,
+         true,
+         {Dialogs::Answer::Cancel},
+         Startup::Outcome::StoppedByError},
+        {"held while a blank site ID is stored",
+         "BEGIN IMMEDIATE; UPDATE Company SET CName1 = CName1",
+         true,
+         false,
+         {},
+         Startup::Outcome::StoppedByError},
+        {"held while a blank site ID is stored, retried once it is free",
+         "BEGIN IMMEDIATE; UPDATE Company SET CName1 = CName1",
+         true,
+         true,
+         {Dialogs::Answer::Yes},
+         Startup::Outcome::Ready},
+    };
+    for (const Case& c : cases) {
+        Installation t;
+        RetryDialogs dialogs;
+        if (c.blankSiteId) {
+            t.probe->exec(QStringLiteral("UPDATE Company SET CACHID = ''"));
+            dialogs.reply(QStringLiteral("3131"));
+        }
+        for (Dialogs::Answer a : c.answers)
+            dialogs.answer(a);
+        SqlProbe host(t.folder.file(QStringLiteral("rmdatafl.mdb")));
+        host.exec(QString::fromLatin1(c.hostLock));
+        bool held = true;
+        dialogs.release = [&] {
+            if (c.answers.value(0) == Dialogs::Answer::Yes && held) {
+                host.exec(QStringLiteral("ROLLBACK"));
+                held = false;
+            }
+        };
+        Startup::LoadOptions options;
+        options.offerRetryWhenLocked = c.offerRetry;
+        options.busyTimeoutMs = 100;
+        QString problem;
+        EXPECT_EQ(Startup::FormLoad(t.settings, dialogs, t.platform, options, &problem), c.outcome) << c.name;
+        if (held)
+            host.exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(dialogs.pendingReplies(), 0) << c.name;
+        QStringList questions;
+        for (const auto& box : dialogs.boxes())
+            if (box.kind == ScriptedDialogs::Kind::Question) {
+                EXPECT_EQ(box.buttons, Dialogs::Buttons::RetryCancel) << c.name;
+                questions.append(box.text);
+            }
+        EXPECT_EQ(questions.size(), c.answers.size()) << c.name;
+        const QList<ScriptedDialogs::Box> messages = dialogs.messages();
+        if (c.outcome == Startup::Outcome::Ready) {
+            EXPECT_TRUE(messages.isEmpty()) << c.name;
+            EXPECT_TRUE(t.settings.HostDatabase) << c.name;
+            if (c.blankSiteId) {
+                EXPECT_EQ(t.probe->value(QStringLiteral("SELECT CACHID FROM Company")), u"3131") << c.name;
+            }
+        } else {
+            ASSERT_EQ(messages.size(), 1) << c.name;
+            EXPECT_EQ(messages.front().text, lockedText) << c.name;
+            EXPECT_EQ(problem, u"The Rentmoor data file is locked by another program.") << c.name;
+            EXPECT_FALSE(t.settings.HostDatabase) << c.name;
+            EXPECT_TRUE(t.settings.PaymentsAnswerFile.isEmpty()) << c.name << ": no file name is set";
+            if (c.blankSiteId) {
+                EXPECT_EQ(t.probe->value(QStringLiteral("SELECT CACHID FROM Company")), u"") << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(StartupTest, AMissingPreferencesFileIsReportedAndTheProgramGoesOn)
 {
     QFile::remove(folder.file(QStringLiteral("IDFILE.DAT")));
-    ASSERT_EQ(load(), Startup::Outcome::StoppedByError);
+    ASSERT_EQ(load(), Startup::Outcome::Ready);
     EXPECT_EQ(dialogs.boxes().front().text,
               QStringLiteral("Error 53: File not found: ") + folder.file(QStringLiteral("IDFILE.DAT")));
     EXPECT_TRUE(settings.HostDatabase);

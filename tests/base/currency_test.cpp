@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -77,6 +78,39 @@ TEST(Currency, ArithmeticIsExact)
     EXPECT_EQ(amount("812.50").percent(amount("7.5")), amount("60.9375"));
     EXPECT_THROW(Currency::fromUnits(std::numeric_limits<std::int64_t>::max()) + Currency::fromUnits(1),
                  std::range_error);
+}
+
+TEST(Currency, RefusesEveryResultBeyondItsRangeAndNamesTheValues)
+{
+    const Currency top = Currency::fromUnits(std::numeric_limits<std::int64_t>::max());
+    const Currency bottom = Currency::fromUnits(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Currency::fromWhole(922337203685477), amount("922337203685477"));
+    EXPECT_EQ(Currency::fromWhole(-922337203685477), amount("-922337203685477"));
+    struct Case {
+        const char* name;
+        std::function<Currency()> make;
+        const char* named; ///< a value the message must name
+    };
+    const Case cases[] = {
+        {"a whole amount of a quadrillion", [] { return Currency::fromWhole(1000000000000000); },
+         "1000000000000000"},
+        {"a whole amount just past the bottom", [] { return Currency::fromWhole(-922337203685478); },
+         "-922337203685478"},
+        {"a sum past the top", [&] { return top + amount("0.0001"); }, "922337203685477.5807"},
+        {"a difference past the bottom", [&] { return amount("-922337203685477") - amount("100"); },
+         "-922337203685477"},
+        {"the smallest amount negated", [&] { return -bottom; }, "-922337203685477.5808"},
+        {"the smallest amount made positive", [&] { return bottom.abs(); }, "-922337203685477.5808"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const Currency wrapped = c.make();
+            ADD_FAILURE() << c.name << " gave " << wrapped.toText(Currency::Format::General).toStdString();
+        } catch (const std::range_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+    }
 }
 
 TEST(Currency, FormatsAsTheScreensAndFilesShowIt)

@@ -48,15 +48,20 @@ TEST_F(PayeeTemplateTest, OwnerTemplateCleansNamesAndAddressesAndLeavesPhoneAndE
                                 QStringLiteral("IL"), QStringLiteral("61801")};
     const QStringList place2 = {QStringLiteral("4 Elm"), QStringLiteral("Normal"), QStringLiteral("IL"),
                                 QStringLiteral("61761")};
-    const QStringList place3 = {QStringLiteral("1 B St"), QStringLiteral("Pekin"), QStringLiteral("IL"),
+    const QStringList place3 = {QStringLiteral("1 A St"), QStringLiteral("X"), QStringLiteral("IL"),
+                                QStringLiteral("1")};
+    const QStringList place4 = {QStringLiteral("1 B St"), QStringLiteral("Pekin"), QStringLiteral("IL"),
                                 QStringLiteral("61554")};
     // No first name stays empty (never "(empty)"), a long one is cut at 18 characters, commas go from
-    // names and addresses, double quotes from the address parts only.
+    // names and addresses, double quotes from the address parts only. The query's text comparison
+    // ignores case as the host's engine does, so "y" takes part and " Y" does not.
     EXPECT_EQ(readBytes(ownerTemplate()),
               templateLine(1, QString(), QStringLiteral("Lee Jr."), place1, {}, {}, QStringLiteral("O1")) +
                   templateLine(2, QStringLiteral("Maximilian-Alexand"), QStringLiteral("O\"Brien"), place2,
                                {}, {}, QStringLiteral("O2")) +
-                  templateLine(3, QString(), QString(), place3, {}, {}, QStringLiteral("O15")));
+                  templateLine(3, QStringLiteral("Lower"), QStringLiteral("Case"), place3, {}, {},
+                               QStringLiteral("O4")) +
+                  templateLine(4, QString(), QString(), place4, {}, {}, QStringLiteral("O15")));
     EXPECT_EQ(paymentType, u"ACH");
     EXPECT_EQ(boxTexts(),
               QStringList{QStringLiteral("[Output file] Template created in your Rentmoor folder: ") +

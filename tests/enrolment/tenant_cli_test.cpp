@@ -57,8 +57,10 @@ TEST_F(TenantCommands, TenantsPrintsTheGridAsShown)
         run({QStringLiteral("tenants"), QStringLiteral("--show"), QStringLiteral("paywick"),
              QStringLiteral("--sort"), QStringLiteral("Owner Name")});
     ASSERT_EQ(paywick.status, 0) << paywick.err.toStdString();
-    // Owner, then property, then unit address; a Null payment shows empty.
-    EXPECT_TRUE(paywick.out.startsWith(u"16|Owner|Olga|12 Elm St Apt 6|Orr||Y\n"))
+    // Owner, then property, then unit address; a Null payment shows empty. The filter's text
+    // comparison ignores case as the host's engine does, so "y" is listed and " Y" is not.
+    EXPECT_TRUE(paywick.out.startsWith(
+        u"12|Owner|Olga|12 Elm St Apt 5|Young|$700.00|y\n16|Owner|Olga|12 Elm St Apt 6|Orr||Y\n"))
         << paywick.out.toStdString();
     EXPECT_TRUE(paywick.out.contains(u"\n10|Owner|Olga|12 Elm St, Apt 3|Lee|$850.00|Y\n"));
     EXPECT_FALSE(paywick.out.contains(u"|Cole|"));

@@ -15,16 +15,20 @@ TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqlite)
     };
     const Case cases[] = {
         {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'",
-         "SELECT * FROM CheckDepPrinted WHERE CkType = 'D'"},
+         "SELECT * FROM CheckDepPrinted WHERE CkType = 'D' COLLATE vb_text"},
         {"SELECT DISTINCTROW Owners.* FROM Owners", "SELECT Owners.* FROM Owners"},
         {"SELECT * FROM Vendors WHERE Trim(VenName + \" \") = 'Ace'",
-         "SELECT * FROM Vendors WHERE Trim(VenName || ' ') = 'Ace'"},
-        {"SELECT a & b FROM t", "SELECT a || b FROM t"},
+         "SELECT * FROM Vendors WHERE Trim(VenName || ' ') = 'Ace' COLLATE vb_text"},
+        {"SELECT a & b FROM t", "SELECT ifnull(a, '') || ifnull(b, '') FROM t"},
+        {"SELECT a & \" \" & Trim(c) FROM t",
+         "SELECT ifnull(a, '') || ifnull(' ', '') || ifnull(Trim(c), '') FROM t"},
+        {"SELECT * FROM t WHERE Val(CkID) = '3' AND '7' <> Val(x) AND n = 5",
+         "SELECT * FROM t WHERE Val(CkID) = Val('3') AND Val('7') <> Val(x) AND n = 5"},
         {"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
         {"SELECT [Odd Name] FROM t WHERE c = \"say \"\"hi\"\"\"",
-         "SELECT \"Odd Name\" FROM t WHERE c = 'say \"hi\"'"},
+         "SELECT \"Odd Name\" FROM t WHERE c = 'say \"hi\"' COLLATE vb_text"},
         {"SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'",
-         "SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'"},
+         "SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW' COLLATE vb_text"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.access)).sql, QString::fromLatin1(c.sqlite)) << c.access;
@@ -44,6 +48,7 @@ TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
                      u"INNER JOIN Units ON (Properties.PropID = Tenants.TPropID) AND (Owners.OwnerID = "
                      u"Properties.POwnerID) "
                      u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(vb_left(Tenants.TACH, 1)) = 'Y' "
+                     u"COLLATE vb_text "
                      u"ORDER BY PropName, "
                      u"UAddress");
     ASSERT_EQ(t.tables.size(), 4);

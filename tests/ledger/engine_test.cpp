@@ -356,4 +356,117 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
     EXPECT_FALSE(owners.noMatch());
 }
 
+TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
+{
+    probe->exec(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OZip) VALUES "
+                               "(4, NULL, 'Moss', 'y', '03'), (5, 'Éva', 'Ürge', 'n', '3 Main')"));
+    const auto column = [&](const QString& sql) {
+        QStringList values;
+        Recordset set = db->openRecordset(sql);
+        for (; !set.eof(); set.moveNext())
+            values.append(set.field(QStringLiteral("N")).toText());
+        return values.join(u',');
+    };
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"& takes Null as empty text",
+         "SELECT OFirstName1 & ' ' & OLastName1 AS N FROM Owners ORDER BY OwnerID", "Ann Lee, Moss,Éva Ürge"},
+        {"+ joins two text columns", "SELECT OFirstName1 + OLastName1 AS N FROM Owners ORDER BY OwnerID",
+         "AnnLee,,ÉvaÜrge"},
+        {"+ adds two number columns", "SELECT OwnerID + OwnerID AS N FROM Owners ORDER BY OwnerID", "6,8,10"},
+        {"Val against a quoted number compares numbers",
+         "SELECT OwnerID AS N FROM Owners WHERE Val(OZip) = '3' ORDER BY OwnerID", "4,5"},
+        {"text comparisons ignore case",
+         "SELECT OwnerID AS N FROM Owners WHERE Trim(Left(OACH, 1)) = 'Y' ORDER BY OwnerID", "3,4"},
+        {"text comparisons ignore case beyond ASCII",
+         "SELECT OwnerID AS N FROM Owners WHERE OLastName1 = 'ürge'", "5"},
+        {"joins on text ignore case",
+         "SELECT DISTINCTROW CheckEntered.CkID AS N FROM CheckEntered INNER JOIN Owners ON "
+         "Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName1 + \" \" + Owners.OLastName1) ORDER BY "
+         "CheckEntered.CkID",
+         "1,3"},
+    };
+    probe->exec(QStringLiteral("UPDATE CheckEntered SET CkPayee = 'ANN LEE' WHERE CkID = 3"));
+    for (const Case& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8(c.sql)), QString::fromUtf8(c.values)) << c.name;
+
+    // A find's text criterion ignores case too; the program's own comparisons stay exact.
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"));
+    owners.findFirst(QStringLiteral("OLastName1 = 'LEE'"));
+    ASSERT_FALSE(owners.noMatch());
+    EXPECT_EQ(owners.field(QStringLiteral("OwnerID")).toLong(), 3);
+    EXPECT_NE(owners.field(QStringLiteral("OLastName1")).toText(), u"LEE");
+    owners.findFirst(QStringLiteral("OACH = 'Y'"));
+    owners.findNext(QStringLiteral("OACH = 'Y'"));
+    ASSERT_FALSE(owners.noMatch());
+    EXPECT_EQ(owners.field(QStringLiteral("OwnerID")).toLong(), 4);
+}
+
+TEST_F(EngineTest, AFindSeesWhatAnotherProgramDeletedOrChangedAndARequerySeesWhatItAdded)
+{
+    Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
+    checks.findFirst(QStringLiteral("Val(CkID) = '2'"));
+    ASSERT_FALSE(checks.noMatch());
+    // Another program removes check 2 and re-keys check 1; this connection writes nothing.
+    probe->exec(
+        QStringLiteral("DELETE FROM CheckEntered WHERE CkID = 2; UPDATE CheckEntered SET CkPayee = 'Zed' "
+                       "WHERE CkID = 1; INSERT INTO CheckEntered (CkID, CkNumber, CkPayee) VALUES (4, 0, "
+                       "'New')"));
+    checks.findFirst(QStringLiteral("Val(CkID) = '2'"));
+    EXPECT_TRUE(checks.noMatch()) << "a deleted row is not found";
+    checks.findFirst(QStringLiteral("CkPayee = 'Ann Lee'"));
+    ASSERT_FALSE(checks.noMatch());
+    EXPECT_EQ(checks.field(QStringLiteral("CkID")).toLong(), 3) << "a row re-keyed elsewhere is not found";
+    checks.findFirst(QStringLiteral("Val(CkID) = '4'"));
+    EXPECT_TRUE(checks.noMatch()) << "rows added elsewhere wait for a requery";
+    checks.requery();
+    EXPECT_EQ(checks.recordCount(), 3);
+    checks.findFirst(QStringLiteral("Val(CkID) = '4'"));
+    ASSERT_FALSE(checks.noMatch());
+    EXPECT_EQ(checks.field(QStringLiteral("CkPayee")).toText(), u"New");
+}
+
+TEST_F(EngineTest, TheDataVersionMovesOnlyWithAnotherProgramsCommit)
+{
+    const std::int64_t start = db->dataVersion();
+    db->execute(QStringLiteral("UPDATE Owners SET OACH = 'N'"));
+    EXPECT_EQ(db->dataVersion(), start) << "this connection's own write";
+    probe->exec(QStringLiteral("UPDATE Owners SET OACH = 'Y'"));
+    const std::int64_t after = db->dataVersion();
+    EXPECT_NE(after, start);
+    {
+        SqlProbe host(path);
+        host.exec(QStringLiteral("BEGIN IMMEDIATE; UPDATE Owners SET OACH = 'H'"));
+        EXPECT_EQ(db->dataVersion(), after) << "nothing committed yet";
+        host.exec(QStringLiteral("COMMIT"));
+    }
+    UnitOfWork unit(*db);
+    EXPECT_NE(db->dataVersion(), after) << "seen inside the unit that waited for the lock";
+}
+
+TEST_F(EngineTest, AmountsBeyondTheCurrencyRangeAreRefusedWithTheFieldAndValue)
+{
+    probe->exec(QStringLiteral("UPDATE Owners SET OCurrBal = 1000000000000000"));
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"));
+    try {
+        owners.field(QStringLiteral("OCurrBal"));
+        ADD_FAILURE() << "the amount was read";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.number(), EngineError::Overflow);
+        EXPECT_EQ(
+            error.description(),
+            u"Overflow: the amount 1000000000000000 in OCurrBal is beyond the range of a currency value.");
+    }
+    Recordset properties = db->openRecordset(QStringLiteral("Properties"));
+    properties.edit();
+    EXPECT_EQ(failureNumber([&] {
+                  properties.setField(QStringLiteral("PCurrBal"), FieldValue(std::int64_t(1) << 60));
+              }),
+              EngineError::Overflow);
+}
+
 } // namespace

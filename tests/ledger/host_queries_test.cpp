@@ -151,8 +151,9 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
          {"TACH", "TLastName1", "TFirstName1"},
          {false, false, false}},
     };
-    const QStringList expected = expectedTenantUnits(
-        [](const QString& tach) { return !tach.isNull() && tach.left(1).trimmed() == u"Y"; });
+    const QStringList expected = expectedTenantUnits([](const QString& tach) {
+        return !tach.isNull() && tach.left(1).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0;
+    });
     for (const Case& c : cases) {
         Recordset set = db->openRecordset(HostQueries::tenantJoin() +
                                           QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'") +
@@ -168,13 +169,13 @@ TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
     }
 }
 
-TEST_F(HostQueriesTest, TenantExportTakesOnlyAnExactYAfterTrimming)
+TEST_F(HostQueriesTest, TenantExportTakesOnlyAWholeYAfterTrimmingInEitherCase)
 {
     Recordset set =
         db->openRecordset(HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"));
     const auto rows = readAll(set, {QStringLiteral("TenantID"), QStringLiteral("UAddress")});
     EXPECT_EQ(sortedFirstColumns(rows), expectedTenantUnits([](const QString& tach) {
-                  return !tach.isNull() && tach.trimmed() == u"Y";
+                  return !tach.isNull() && tach.trimmed().compare(u"Y", Qt::CaseInsensitive) == 0;
               }));
 }
 

@@ -1,7 +1,9 @@
+#include "base/file_error.h"
 #include "base/text_file.h"
 #include "ledger/account_resolution.h"
 #include "ledger/check_posting.h"
 #include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/result_posting.h"
 #include "ledger/transaction_posting.h"
@@ -9,9 +11,14 @@
 #include "tests/support/test_support.h"
 #include "ui/scripted_dialogs.h"
 
+#include <QDate>
 #include <QDir>
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -292,6 +299,8 @@ TEST(AnswerPosting, ChecksWithoutLinesWithOddKindsAndWithMissingTargets)
 
 TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
 {
+    const QDate date = QDate::currentDate();
+    const QString today = QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
     AnswerRun run;
     run.writeAnswers(
         "1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n3|s|d|Y|ACCEPT|a|O4B2047|60\n");
@@ -316,7 +325,9 @@ TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
         run.notices(),
         QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
                      QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
-                                    "Line 2, payment key O3B2046: entered check 2046 was already posted"),
+                                    "Line 2, payment key O3B2046: entered check 2046 was already posted by "
+                                    "Paywick on ") +
+                         today,
                      closing}));
     EXPECT_NE(run.snapshot(), untouched);
 
@@ -326,11 +337,14 @@ TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
     EXPECT_TRUE(run.questions().isEmpty());
     EXPECT_EQ(run.snapshot(), after);
-    EXPECT_EQ(run.notices().first(),
-              QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
-                             "Line 1, payment key V1B2045: no entered check 2045 was found\r"
-                             "Line 2, payment key O3B2046: no entered check 2046 was found\r"
-                             "Line 3, payment key O4B2047: no entered check 2047 was found"));
+    // The journal knows that this program posted all three, though their entered checks are gone.
+    EXPECT_EQ(
+        run.notices().first(),
+        QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
+                       "Line 1, payment key V1B2045: entered check 2045 was already posted by Paywick on %1\r"
+                       "Line 2, payment key O3B2046: entered check 2046 was already posted by Paywick on %1\r"
+                       "Line 3, payment key O4B2047: entered check 2047 was already posted by Paywick on %1")
+            .arg(today));
 }
 
 TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
@@ -340,12 +354,31 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
         QByteArray file;
         int questions;
         QStringList passedOver;
+        QStringList notAccepted = {};
     };
     const QList<Case> cases = {
-        {"accepted but not paid", "1|s|d|N|ACCEPT|a|V1B2045|150\n", 0, {}},
-        {"paid but declined", "1|s|d|Y|DECLINE|a|V1B2045|150\n", 0, {}},
-        {"lower-case accept", "1|s|d|Y|accept|a|V1B2045|150\n", 0, {}},
-        {"short line", "1|s|d|Y\n", 0, {}},
+        {"accepted but not paid",
+         "1|s|d|N|ACCEPT|a|V1B2045|150\n",
+         0,
+         {},
+         {"Line 1, payment key V1B2045: paid \"N\", result \"ACCEPT\""}},
+        {"paid but declined",
+         "1|s|d|Y|DECLINE|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|1\n3|s|d|N|DECLINE|a|O4B2047|60\n",
+         1,
+         {},
+         {"Line 1, payment key V1B2045: paid \"Y\", result \"DECLINE\"",
+          "Line 3, payment key O4B2047: paid \"N\", result \"DECLINE\""}},
+        {"lower-case accept",
+         "1|s|d|Y|accept|a|V1B2045|150\n",
+         0,
+         {},
+         {"Line 1, payment key V1B2045: paid \"Y\", result \"accept\""}},
+        {"short line", "1|s|d|Y\n", 0, {}, {"Line 1, payment key : paid \"Y\", result \"\""}},
+        {"short line ending with CR",
+         "1|s|d|Y|ACCEPT\r\n",
+         0,
+         {},
+         {"Line 1, payment key : paid \"Y\", result \"ACCEPT\""}},
         {"key without B",
          "1|s|d|Y|ACCEPT|a|O32045|150\n",
          0,
@@ -371,6 +404,11 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
             expected.append(
                 QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r") +
                 c.passedOver.join(u'\r'));
+        if (!c.notAccepted.isEmpty())
+            expected.append(
+                QStringLiteral("Paywick: The processor did not accept these payments, so they were not "
+                               "posted:\r") +
+                c.notAccepted.join(u'\r'));
         expected.append(closing);
         EXPECT_EQ(run.notices(), expected) << c.name;
         // The clean-up runs every time: the check left marked by an earlier run is removed.
@@ -419,6 +457,240 @@ TEST(AnswerPosting, MissingAnswerFileIsReportedWithItsPath)
     EXPECT_EQ(run.post(), ResultPostingOutcome::FileMissing);
     EXPECT_EQ(run.notices(), QStringList{QStringLiteral("Paywick: Could not find the payment file: ") +
                                          QDir::toNativeSeparators(run.answerFile)});
+    EXPECT_EQ(run.snapshot(), before);
+}
+
+/// Answers from the queue; while chosen questions stand open, another program writes to the file
+/// and holds its write lock a little longer, as the host does when the user saves there. With
+/// `committed`, the question is answered only once the other program has committed.
+class HostWritingDialogs : public ScriptedDialogs {
+public:
+    struct Write {
+        QString sql;
+        bool committed = false;
+    };
+    HostWritingDialogs(QString path, QMap<int, Write> writes)
+        : m_path(std::move(path)), m_writes(std::move(writes))
+    {
+    }
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        ++m_asked;
+        if (m_writes.contains(m_asked)) {
+            auto writer = std::make_unique<HostWriter>(m_path, m_writes.value(m_asked).sql);
+            if (m_writes.value(m_asked).committed)
+                writer.reset();
+            else
+                m_writers.push_back(std::move(writer));
+        }
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+
+private:
+    QString m_path;
+    QMap<int, Write> m_writes;
+    int m_asked = 0;
+    std::vector<std::unique_ptr<HostWriter>> m_writers;
+};
+
+TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
+{
+    struct Case {
+        const char* name;
+        int question;        ///< the question during which the host writes
+        const char* hostSql; ///< what it writes
+        QList<Answer> answers;
+        const char* printedLines; ///< CkNumber:CkAmount of every printed line
+        const char* ownerBalance; ///< OCurrBal of owner 3 after the run
+        QStringList passedOver;
+        bool committed = false; ///< the question is answered only after the host's commit
+    };
+    const QList<Case> cases = {
+        {"a line added to the check being asked",
+         1,
+         "INSERT INTO SplitChecks (CkNumber, CkAmount, CkAccountID, CkPostTo, CkPostToID, CkType) VALUES "
+         "(2045, 25, 6010, 'O', 3, 'C')",
+         {Answer::Yes, Answer::No, Answer::No},
+         "1:-100,1:-50,1:-25",
+         "875",
+         {}},
+        {"a line added to a later check",
+         1,
+         "INSERT INTO SplitChecks (CkNumber, CkAmount, CkAccountID, CkPostTo, CkPostToID, CkType) VALUES "
+         "(2046, 20.5, 6010, 'O', 3, 'C')",
+         {Answer::No, Answer::Yes, Answer::No},
+         "1:-20.5",
+         "979.5",
+         {}},
+        {"the check being asked removed",
+         1,
+         "DELETE FROM SplitChecks WHERE CkNumber = 2045; DELETE FROM CheckEntered WHERE CkID = 2045",
+         {Answer::Yes, Answer::Yes, Answer::No},
+         "",
+         "1000",
+         {"Line 1, payment key V1B2045: no entered check 2045 was found"}},
+        {"the amount of the check being asked changed",
+         1,
+         "UPDATE CheckEntered SET CkAmount = 1500 WHERE CkID = 2045",
+         {Answer::Yes, Answer::No, Answer::No},
+         "",
+         "1000",
+         {"Line 1, payment key V1B2045: entered check 2045 was changed by another program while it was "
+          "asked for; run the posting again to confirm it"}},
+        {"a later check removed and committed while nothing was written",
+         1,
+         "DELETE FROM CheckEntered WHERE CkID = 2046",
+         {Answer::No, Answer::Yes},
+         "1:-40,1:-20",
+         "1000",
+         {"Line 2, payment key O3B2046: no entered check 2046 was found"},
+         true},
+        {"a later check removed under a lock still held when it is asked for",
+         1,
+         "DELETE FROM CheckEntered WHERE CkID = 2046",
+         {Answer::No, Answer::Yes, Answer::Yes},
+         "1:-40,1:-20",
+         "1000",
+         {"Line 2, payment key O3B2046: no entered check 2046 was found"}},
+    };
+    for (const Case& c : cases) {
+        AnswerRun run;
+        run.writeAnswers(
+            "1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n3|s|d|Y|ACCEPT|a|O4B2047|60\n");
+        HostWritingDialogs dialogs(run.path, {{c.question, {QString::fromLatin1(c.hostSql), c.committed}}});
+        for (Answer a : c.answers)
+            dialogs.answer(a);
+        bool cancel = false;
+        ASSERT_EQ(PostProcessedPayments(*run.db, dialogs, cancel, run.answerFile),
+                  ResultPostingOutcome::Completed)
+            << c.name;
+        EXPECT_EQ(dialogs.pendingReplies(), 0) << c.name;
+        EXPECT_EQ(run.probe
+                      ->column(QStringLiteral("SELECT CkNumber || ':' || CkAmount FROM SplitPrintedChecks "
+                                              "ORDER BY CkID"))
+                      .join(u','),
+                  QString::fromLatin1(c.printedLines))
+            << c.name;
+        EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")),
+                  QString::fromLatin1(c.ownerBalance))
+            << c.name;
+        // No line is left pointing at a check that was posted and removed.
+        EXPECT_EQ(
+            run.value(QStringLiteral("SELECT count(*) FROM SplitChecks WHERE CkType <> 'X' AND CkNumber NOT "
+                                     "IN (SELECT CkID FROM CheckEntered)")),
+            u"0")
+            << c.name;
+        QStringList expected;
+        for (const auto& box : dialogs.messages())
+            if (box.title == u"Paywick")
+                expected.append(box.text);
+        EXPECT_EQ(expected,
+                  c.passedOver.isEmpty()
+                      ? QStringList()
+                      : QStringList{QStringLiteral("These accepted payments in the payment file were "
+                                                   "not posted:\r") +
+                                    c.passedOver.join(u'\r')})
+            << c.name;
+    }
+}
+
+TEST(AnswerPosting, AnAmountBeyondTheCurrencyRangeStopsTheRunWithNothingOfTheCheckWritten)
+{
+    struct Case {
+        const char* name;
+        const char* balance; ///< OCurrBal of owner 3, as stored
+        const char* named;   ///< what the message must name
+    };
+    const Case cases[] = {
+        {"a whole balance of a quadrillion", "1000000000000000", "the amount 1000000000000000 in OCurrBal"},
+        {"a balance that the payment takes below the range", "-922337203685477",
+         "OCurrBal -922337203685477 changed by -100"},
+        {"a real balance beyond the range", "1e300", "in OCurrBal"},
+    };
+    for (const Case& c : cases) {
+        AnswerRun run;
+        run.probe->exec(QStringLiteral("UPDATE Owners SET OCurrBal = %1 WHERE OwnerID = 3")
+                            .arg(QLatin1String(c.balance)));
+        run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+        const QString before = run.snapshot();
+        run.dialogs.answer(Answer::Yes);
+        try {
+            run.post();
+            ADD_FAILURE() << c.name << ": posted";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.number(), EngineError::Overflow) << c.name;
+            EXPECT_TRUE(error.description().contains(QLatin1String(c.named)))
+                << c.name << ": " << error.description().toStdString();
+        }
+        EXPECT_EQ(run.snapshot(), before) << c.name;
+        // The journal's row for the payment went back with the check.
+        SqlProbe journal(run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite")));
+        EXPECT_EQ(journal.value(QStringLiteral("SELECT count(*) FROM PostedPayments")), u"0") << c.name;
+    }
+}
+
+TEST(AnswerPosting, TheJournalRecordsEachPostedPaymentWithItsCheck)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+    run.dialogs.answer(Answer::Yes).answer(Answer::No);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    SqlProbe journal(run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite")));
+    EXPECT_EQ(journal.rows(QStringLiteral("SELECT Kind, Reference, PaymentDate, Amount, Payee, Detail, "
+                                          "substr(PostedAt, 1, 10) FROM PostedPayments")),
+              (QList<QStringList>{{"CHECK", "V1B2045", "2026-11-03", "150", "V1", "1",
+                                   QDate::currentDate().toString(Qt::ISODate)}}));
+
+    // A check whose key the journal holds is not posted again, even when the host brings it back.
+    run.probe->exec(
+        QStringLiteral("INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkDate, CkType) VALUES "
+                       "(2045, 'Ace Plumbing', 150, '2026-11-03', 'C')"));
+    run.dialogs.clear();
+    run.dialogs.answer(Answer::Yes);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    EXPECT_EQ(run.questions().size(), 1) << "only 2046 is asked for";
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
+    EXPECT_TRUE(run.notices().at(0).contains(u"Line 1, payment key V1B2045: entered check 2045 was already "
+                                             u"posted by Paywick on "));
+    EXPECT_EQ(
+        journal.value(QStringLiteral(
+            "SELECT group_concat(Reference) FROM (SELECT Reference FROM PostedPayments ORDER BY rowid)")),
+        u"V1B2045,O3B2046");
+}
+
+TEST(AnswerPosting, TheCleanUpLandsWhole)
+{
+    AnswerRun run;
+    run.probe->exec(
+        QStringLiteral("UPDATE CheckEntered SET CkType = 'X';"
+                       "CREATE TRIGGER HostHoldsCheck BEFORE DELETE ON CheckEntered WHEN old.CkID = 2047 "
+                       "BEGIN SELECT RAISE(ABORT, 'check 2047 is held by the host'); END;"));
+    run.writeAnswers("\n");
+    EXPECT_THROW(run.post(), EngineError);
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"3")
+        << "no check is removed when one cannot be";
+
+    run.probe->exec(QStringLiteral("DROP TRIGGER HostHoldsCheck"));
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
+}
+
+TEST(AnswerPosting, AJournalThatCannotBeOpenedStopsThePostingBeforeAnything)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    // Something that is not a journal stands where the journal would be made.
+    QDir(run.folder.path()).mkpath(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
+    const QString before = run.snapshot();
+    try {
+        run.post();
+        ADD_FAILURE() << "posted without the journal";
+    } catch (const FileError& error) {
+        EXPECT_TRUE(error.description().startsWith(u"The Paywick journal could not be opened, so nothing was "
+                                                   u"posted"))
+            << error.description().toStdString();
+    }
+    EXPECT_TRUE(run.questions().isEmpty()) << "no payment was offered";
     EXPECT_EQ(run.snapshot(), before);
 }
 

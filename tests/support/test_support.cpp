@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 TempFolder::TempFolder()
@@ -91,6 +93,36 @@ void SqlProbe::exec(const QString& sql) const
         sqlite3_free(error);
         throw std::runtime_error(message + " in " + sql.toStdString());
     }
+}
+
+HostWriter::HostWriter(const QString& path, const QString& sql, int holdMs)
+{
+    std::promise<std::string> held;
+    std::future<std::string> ready = held.get_future();
+    m_thread = std::thread([path, sql, holdMs, held = std::move(held)]() mutable {
+        try {
+            SqlProbe host(path);
+            host.exec(QStringLiteral("BEGIN IMMEDIATE; ") + sql);
+            held.set_value({});
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            host.exec(QStringLiteral("COMMIT"));
+        } catch (const std::exception& error) {
+            try {
+                held.set_value(error.what());
+            } catch (const std::future_error&) {
+                // the change was made; only the commit failed, and the test will see it
+            }
+        }
+    });
+    const std::string problem = ready.get();
+    if (!problem.empty())
+        throw std::runtime_error("the other program could not write: " + problem);
+}
+
+HostWriter::~HostWriter()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <thread>
 
 struct sqlite3;
 
@@ -43,6 +44,20 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+/// Another program writing to a ledger file from a thread of its own, as the host would: it takes
+/// the file's write lock, makes its change, and holds the lock a while before it commits. The
+/// constructor returns once the change is made and the lock held; the destructor waits for the commit.
+class HostWriter {
+public:
+    HostWriter(const QString& path, const QString& sql, int holdMs = 300);
+    ~HostWriter();
+    HostWriter(const HostWriter&) = delete;
+    HostWriter& operator=(const HostWriter&) = delete;
+
+private:
+    std::thread m_thread;
 };
 
 /// Writes a file as raw bytes.
