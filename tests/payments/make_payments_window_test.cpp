@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
+#include "base/file_error.h"
 #include "base/text_file.h"
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
@@ -165,6 +166,36 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(ViewFilesWindowTest, TheJournalOfPostedPaymentsIsNeverDeleted)
+{
+    // Without its journal the program could post an answer file's payments a second time.
+    widgetApplication();
+    TempFolder folder;
+    const char* kept[] = {"Paywick_Journal.sqlite", "Paywick_Journal.sqlite-journal",
+                          "Paywick_Journal.sqlite-wal", "PAYWICK_JOURNAL.SQLITE"};
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    for (const char* name : kept) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name));
+        writeBytes(path, QByteArray("SQLite format 3\0", 16));
+        ViewFilesWindow window(folder.path(), dialogs, platform, [](const std::exception&) {});
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        dialogs.clear();
+        dialogs.answer(Dialogs::Answer::Yes);
+        window.findChild<QPushButton*>(QStringLiteral("cmdDeleteFile"))->click();
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_EQ(dialogs.boxes()[0].text,
+                  QString::fromLatin1(name) +
+                      QStringLiteral(" cannot be deleted here: it is Paywick's record of the payments it has "
+                                     "posted, which keeps a payment from being posted twice."));
+        EXPECT_THROW(WorkFolderFiles(folder.path()).remove(QString::fromLatin1(name)), FileError);
+        EXPECT_TRUE(QFile::remove(path));
+    }
 }
 
 } // namespace
