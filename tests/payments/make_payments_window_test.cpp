@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +95,52 @@ TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
                                           "Town|IL|61761|USA|217-555-0102|bobcara@example.com||O2B2|ACH|"
                                           "credit|12.34||" +
                                           tail + "\r\n");
+}
+
+/// Answers from the queue and notes the cursor each box is shown with.
+class CursorNotingDialogs : public ScriptedDialogs {
+public:
+    QList<Qt::CursorShape> cursors;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        note();
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+    void message(const QString& text, const QString& title, Icon icon) override
+    {
+        note();
+        ScriptedDialogs::message(text, title, icon);
+    }
+
+private:
+    void note()
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+    }
+};
+
+TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCursor)
+{
+    // The handlers run under a busy cursor; a box that asks or tells the user something under it
+    // looks like a window that hangs.
+    widgetApplication();
+    PaymentsFixture f(QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkAmount, CkType, CkAccountID, "
+                                     "CkPostTo, CkPostToID) VALUES (1, 150, 'C', 6010, 'O', 1);"));
+    writeBytes(
+        f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")),
+        "1|228731|12/01/2026|Y|ACCEPT|A1|O1B1|150.00\r\n2|228731|12/01/2026|N|DECLINE||O2B2|12.34\r\n");
+    CursorNotingDialogs dialogs;
+    MakePaymentsWindow window(
+        *f.db, dialogs, f.platform, [&f] { return f.settings(); }, [](const std::exception&) {});
+    window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
+    dialogs.answer(Dialogs::Answer::Yes);
+    window.findChild<QPushButton*>(QStringLiteral("cmdPostProcessed"))->click();
+    // The batch's closing notice and the launcher's; the refusal question and the closing notice.
+    ASSERT_EQ(dialogs.cursors.size(), 4);
+    EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(4, Qt::ArrowCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
 }
 
 TEST_F(MakePaymentsWindowTest, ShiftClickKeyboardAndTheButtonsKeepTheTotalInStep)
