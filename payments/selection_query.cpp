@@ -59,7 +59,7 @@ QString plan(const QString& sortOption, int vendorCheckFlag)
     // UNION (not UNION ALL) keeps an owner whose two pairs read alike from matching a check twice,
     // as the host's OR does. NULL names stay NULL keys, which match nothing, as in the host's text.
     // Every text comparison ignores case, as the host's engine compares text (collation vb_text):
-    // an "y" enrolls, "ann lee" pays Ann Lee, and two pairs that differ only in case are one key.
+    // a "y" enrolls, "ann lee" pays Ann Lee, and two pairs that differ only in case are one key.
     return QStringLiteral(
                "SELECT CheckEntered.*, Val(Owners.OwnerID * -1) AS IDField, Owners.OLastName1, "
                "Owners.OFirstName1 "
