@@ -6,6 +6,7 @@
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
 #include "payments_fixture.h"
+#include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/widget_app.h"
 #include "ui/data_grid.h"
 
@@ -96,29 +97,6 @@ TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
                                           "credit|12.34||" +
                                           tail + "\r\n");
 }
-
-/// Answers from the queue and notes the cursor each box is shown with.
-class CursorNotingDialogs : public ScriptedDialogs {
-public:
-    QList<Qt::CursorShape> cursors;
-    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
-    {
-        note();
-        return ScriptedDialogs::ask(text, title, buttons, icon);
-    }
-    void message(const QString& text, const QString& title, Icon icon) override
-    {
-        note();
-        ScriptedDialogs::message(text, title, icon);
-    }
-
-private:
-    void note()
-    {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
-    }
-};
 
 TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCursor)
 {
