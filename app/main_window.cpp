@@ -5,6 +5,7 @@
 #include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
+#include "ui/arrow_cursor_dialogs.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -21,51 +22,15 @@ namespace {
 
 /// The window's dialogs while start-up works: a busy cursor while it waits on the ledger file, the
 /// normal one while a box waits on the user.
-class BusyCursorDialogs : public Dialogs {
+class BusyCursorDialogs : public ArrowCursorDialogs {
 public:
-    explicit BusyCursorDialogs(Dialogs& dialogs) : m_dialogs(dialogs)
+    explicit BusyCursorDialogs(Dialogs& dialogs) : ArrowCursorDialogs(dialogs)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~BusyCursorDialogs() override { QGuiApplication::restoreOverrideCursor(); }
     BusyCursorDialogs(const BusyCursorDialogs&) = delete;
     BusyCursorDialogs& operator=(const BusyCursorDialogs&) = delete;
-
-    void message(const QString& text, const QString& title, Icon icon) override
-    {
-        Normal normal;
-        m_dialogs.message(text, title, icon);
-    }
-    void listMessage(const QString& intro, const QStringList& lines, const QString& closing,
-                     const QString& title, Icon icon) override
-    {
-        Normal normal;
-        m_dialogs.listMessage(intro, lines, closing, title, icon);
-    }
-    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
-    {
-        Normal normal;
-        return m_dialogs.ask(text, title, buttons, icon);
-    }
-    std::optional<QString> input(const QString& prompt, const QString& title,
-                                 const QString& defaultText) override
-    {
-        Normal normal;
-        return m_dialogs.input(prompt, title, defaultText);
-    }
-    std::optional<QString> openFile(const QString& title, const QString& filter,
-                                    const QString& folder) override
-    {
-        Normal normal;
-        return m_dialogs.openFile(title, filter, folder);
-    }
-
-private:
-    struct Normal {
-        Normal() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
-        ~Normal() { QGuiApplication::restoreOverrideCursor(); }
-    };
-    Dialogs& m_dialogs;
 };
 
 } // namespace

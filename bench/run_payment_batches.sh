@@ -52,10 +52,6 @@ sqlite3 "$db" "SELECT rowid || '|228731|12/01/2026|Y|ACCEPT|AUTH|' || CASE CkVen
   echo "BEGIN IMMEDIATE;"
   sqlite3 "$work/shell/rmdatafl.mdb" < "$root/bench/post_answers_equivalent.sql" | grep -v '^BEGIN IMMEDIATE;$' |
       grep -v '^COMMIT;$' | sed "s/'ACH', CASE/NULL, CASE/"
-  sqlite3 "$work/shell/rmdatafl.mdb" "SELECT 'INSERT INTO paywick.PostedPayments VALUES (''CHECK'', ''' ||
-      CASE CkVendorID WHEN -1 THEN 'V' ELSE 'O' END || '1B' || CkID || ''', datetime(''now''), ''' || date(CkDate) ||
-      ''', ''' || CkAmount || ''', ''' || CASE CkVendorID WHEN -1 THEN 'V' ELSE 'O' END || '1'', ''' || CkID || ''');'
-      FROM CheckEntered ORDER BY CkID"
   echo "COMMIT;"
 } > "$work/posting.sql"
 start=$(date +%s.%N)

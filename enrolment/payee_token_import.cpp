@@ -1,9 +1,8 @@
 #include "payee_token_import.h"
 
+#include "base/answer_file.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
-#include "base/text_file.h"
-#include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
@@ -44,18 +43,13 @@ Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
         return Outcome::FileMissing;
     }
 
-    const QStringList lines = TextFile::read(path).split(u'\n');
+    const AnswerFile answers = AnswerFile::read(path);
     const PayeeDirectory payees(settings.db, kind);
     QList<TokenLine> tokens;
     QList<PayeeRefusedLine> refused;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (Vb::trim(lines[i]).isEmpty())
-            break;
-        const QStringList fields = lines[i].split(u'|');
-        const auto field = [&](int number) {
-            return number <= fields.size() ? cleaned(fields[number - 1]) : QString();
-        };
-        const int lineNumber = int(i + 1);
+    for (const AnswerFile::Line& line : answers.lines()) {
+        const auto field = [&line](int number) { return cleaned(line.field(number)); };
+        const int lineNumber = line.number;
         const QString key = field(AnswerField::PayeeKey);
         if (field(AnswerField::Result) != u"ACCEPT" || field(AnswerField::Success) != u"Y") {
             refused.append({lineNumber, key, QStringLiteral("the processor did not accept it")});

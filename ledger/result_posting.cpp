@@ -1,7 +1,7 @@
 #include "result_posting.h"
 
+#include "base/answer_file.h"
 #include "base/dialogs.h"
-#include "base/text_file.h"
 #include "base/vb_text.h"
 #include "check_posting.h"
 #include "journal.h"
@@ -70,7 +70,7 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
                         QStringLiteral("Paywick"), Dialogs::Icon::Information);
         return ResultPostingOutcome::FileMissing;
     }
-    const QStringList lines = TextFile::read(answerFilePath).split(u'\n');
+    const AnswerFile answers = AnswerFile::read(answerFilePath);
 
     // The journal lives beside the answer file, in the working folder, and is read once for the run.
     Journal journal(db, QFileInfo(answerFilePath).absolutePath());
@@ -79,16 +79,10 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
     CheckPostingSets sets(db);
     QStringList passedOver;
     QStringList notAccepted;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (Vb::trim(line).isEmpty())
-            break;
-        const QStringList fields = line.split(u'|');
-        const auto field = [&](int number) {
-            return number <= fields.size() ? fields[number - 1] : QString();
-        };
+    for (const AnswerFile::Line& line : answers.lines()) {
+        const auto field = [&line](int number) { return line.field(number); };
         const QString key = field(7);
-        const int lineNumber = int(i + 1);
+        const int lineNumber = line.number;
         if (field(5) != u"ACCEPT" || field(4) != u"Y") {
             notAccepted.append(
                 listed(lineNumber, shown(key),

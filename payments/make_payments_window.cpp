@@ -38,8 +38,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
 MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
                                        std::function<BatchSettings()> settings, ErrorReporter reportError,
                                        QWidget* owner)
-    : QWidget(owner, Qt::Window), m_reportError(std::move(reportError)),
-      m_model(db, dialogs, platform, std::move(settings))
+    : QWidget(owner, Qt::Window), m_reportError(std::move(reportError)), m_boxes(dialogs),
+      m_model(db, m_boxes, platform, std::move(settings))
 {
     setObjectName(QStringLiteral("frmMakePayments"));
     setWindowTitle(QStringLiteral("Make Payments"));

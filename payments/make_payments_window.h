@@ -1,6 +1,7 @@
 #pragma once
 
 #include "make_payments.h"
+#include "ui/arrow_cursor_dialogs.h"
 
 #include <QWidget>
 
@@ -27,6 +28,8 @@ private:
     void runHandler(const std::function<void()>& handler);
 
     ErrorReporter m_reportError;
+    /// The boxes of the screen's handlers, which run under a busy cursor.
+    ArrowCursorDialogs m_boxes;
     MakePayments m_model;
     DataGrid* m_grid = nullptr;
     QComboBox* m_sortBy = nullptr;

@@ -1,7 +1,7 @@
 #include "processed_payments.h"
 
+#include "base/answer_file.h"
 #include "base/dialogs.h"
-#include "base/text_file.h"
 #include "base/vb_text.h"
 #include "grouped_commit.h"
 #include "ledger/check_posting.h"
@@ -55,6 +55,9 @@ void removePostedEnteredChecks(Database& db)
         return;
     GroupedCommit group(db, lockMilliseconds);
     for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
+        // The query ignores case as the host's engine does; only this program's own mark counts.
+        if (entered.field(QStringLiteral("CkType")).toText() != u"X")
+            continue;
         group.begin();
         entered.deleteRecord();
         group.next();
@@ -75,7 +78,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
         result.fileMissing = true;
         return result;
     }
-    const QStringList lines = TextFile::read(answerFilePath).split(u'\n');
+    const AnswerFile answers = AnswerFile::read(answerFilePath);
 
     Journal journal(db, workFolder);
     const QHash<QString, JournalEntry> journaled = journal.entries(QString::fromLatin1(Journal::CheckKind));
@@ -85,21 +88,16 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
     bool showRejections = true;
 
     try {
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString& line = lines[i];
-            if (Vb::trim(line).isEmpty())
-                break;
-            const QStringList fields = line.split(u'|');
-            const auto field = [&](int number) {
-                return number <= fields.size() ? fields[number - 1] : QString();
-            };
+        for (const AnswerFile::Line& line : answers.lines()) {
+            const auto field = [&line](int number) { return line.field(number); };
             const QString key = field(7).trimmed();
             const qsizetype b = Vb::inStr(key, u"B", 2);
             const QString checkId = b > 0 ? Vb::mid(key, b + 1) : QString();
             const QString payeeId = b > 0 ? Vb::left(key, b - 1) : key;
             const bool accepted = field(5) == u"ACCEPT" && field(4) == u"Y";
             const auto passOver = [&](const QString& reason) {
-                passedOver.append(QStringLiteral("Line %1, payment key %2: %3").arg(i + 1).arg(key, reason));
+                passedOver.append(
+                    QStringLiteral("Line %1, payment key %2: %3").arg(line.number).arg(key, reason));
             };
 
             if (!accepted) {

@@ -15,13 +15,14 @@ QString orderBy(const QString& sortOption)
     return {};
 }
 
-/// The ORDER BY of the plan names result columns, as the ORDER BY of a UNION must.
+/// The ORDER BY of the plan names result columns, as the ORDER BY of a UNION must, and sorts the
+/// payee's name as the host's engine sorts text: without regard to case.
 QString planOrderBy(const QString& sortOption)
 {
     if (sortOption == u"Date")
-        return QStringLiteral(" ORDER BY CkDate, CkPayee");
+        return QStringLiteral(" ORDER BY CkDate, CkPayee COLLATE vb_text");
     if (sortOption == u"Payee")
-        return QStringLiteral(" ORDER BY CkPayee, CkDate");
+        return QStringLiteral(" ORDER BY CkPayee COLLATE vb_text, CkDate");
     if (sortOption == u"Amount")
         return QStringLiteral(" ORDER BY CkAmount, CkDate");
     return {};
@@ -57,21 +58,23 @@ QString plan(const QString& sortOption, int vendorCheckFlag)
     // An owner is keyed once by each name pair that can match: the first pair only with a token.
     // UNION (not UNION ALL) keeps an owner whose two pairs read alike from matching a check twice,
     // as the host's OR does. NULL names stay NULL keys, which match nothing, as in the host's text.
+    // Every text comparison ignores case, as the host's engine compares text (collation vb_text):
+    // a "y" enrolls, "ann lee" pays Ann Lee, and two pairs that differ only in case are one key.
     return QStringLiteral(
                "SELECT CheckEntered.*, Val(Owners.OwnerID * -1) AS IDField, Owners.OLastName1, "
                "Owners.OFirstName1 "
-               "FROM (SELECT rowid AS OwnerRow, trim(OFirstName1 || ' ' || OLastName1) AS NameKey FROM "
-               "Owners "
-               "WHERE OACH = 'Y' AND trim(OACHID) <> '' "
-               "UNION SELECT rowid, trim(OFirstName2 || ' ' || OLastName2) FROM Owners WHERE OACH = 'Y') AS "
-               "OwnerKeys "
-               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = OwnerKeys.NameKey "
+               "FROM (SELECT rowid AS OwnerRow, trim(OFirstName1 || ' ' || OLastName1) COLLATE vb_text AS "
+               "NameKey FROM Owners "
+               "WHERE OACH = 'Y' COLLATE vb_text AND trim(OACHID) <> '' "
+               "UNION SELECT rowid, trim(OFirstName2 || ' ' || OLastName2) FROM Owners "
+               "WHERE OACH = 'Y' COLLATE vb_text) AS OwnerKeys "
+               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = OwnerKeys.NameKey COLLATE vb_text "
                "INNER JOIN Owners ON Owners.rowid = OwnerKeys.OwnerRow"
                " UNION ALL "
                "SELECT CheckEntered.*, Vendors.VenID AS IDField, Vendors.VenName, Vendors.VenContact "
                "FROM (SELECT rowid AS VendorRow, trim(VenName || ' ') AS NameKey FROM Vendors "
-               "WHERE VACH = 'Y' AND trim(VACHID) <> '') AS VendorKeys "
-               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = VendorKeys.NameKey "
+               "WHERE VACH = 'Y' COLLATE vb_text AND trim(VACHID) <> '') AS VendorKeys "
+               "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = VendorKeys.NameKey COLLATE vb_text "
                "INNER JOIN Vendors ON Vendors.rowid = VendorKeys.VendorRow "
                "WHERE CKVendorID = ") +
            QString::number(vendorCheckFlag) + planOrderBy(sortOption);

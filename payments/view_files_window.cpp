@@ -125,6 +125,10 @@ void ViewFilesWindow::deleteSelected()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
+    if (const std::optional<QString> reason = WorkFolderFiles::kept(name)) {
+        m_dialogs.message(*reason, QStringLiteral("Paywick"), Dialogs::Icon::Information);
+        return;
+    }
     if (m_dialogs.ask(WorkFolderFiles::deleteQuestion(name), QStringLiteral("Paywick"),
                       Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return;

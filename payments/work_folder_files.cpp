@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 #include "base/text_file.h"
+#include "ledger/journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,12 +57,28 @@ QString WorkFolderFiles::deleteQuestion(const QString& name)
     return QStringLiteral("Delete the file %1 from the working folder? This cannot be undone.").arg(name);
 }
 
+std::optional<QString> WorkFolderFiles::kept(const QString& name)
+{
+    const QString journal = Journal::fileName();
+    const QString file = QFileInfo(name).fileName();
+    // SQLite's companions of the file: a rollback journal, or the log and index of WAL mode.
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (file.compare(journal + suffix, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 cannot be deleted here: it is Paywick's record of the payments it has "
+                                  "posted, which keeps a payment from being posted twice.")
+                .arg(file);
+    return std::nullopt;
+}
+
 void WorkFolderFiles::remove(const QString& name) const
 {
     const QString path = pathOf(name);
     QFile file(path);
     if (!file.exists())
         throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), path);
+    if (const std::optional<QString> reason = kept(name))
+        throw FileError(FileError::PermissionDenied, *reason, path);
     if (!file.remove())
         throw FileError(FileError::PermissionDenied, QStringLiteral("Permission denied"), path);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 /// The screen model of frmViewFiles, the file viewer of the working folder: the files with their
 /// size and date, newest first; a text file's content for reading; removal of a file the user no
 /// longer needs. It never changes a file's content.
@@ -27,6 +29,10 @@ public:
     QString preview(const QString& name) const;
     /// The question asked before a file is deleted.
     static QString deleteQuestion(const QString& name);
+    /// Why a file may not be deleted here, or nothing when it may: the journal of posted payments
+    /// (and the rollback file beside it) is what keeps a payment from being posted twice, and the
+    /// program holds it open.
+    static std::optional<QString> kept(const QString& name);
     /// Deletes the file. Throws FileError when it cannot be deleted.
     void remove(const QString& name) const;
 

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
@@ -235,32 +236,6 @@ TEST_F(MainWindowTest, ShowsTheCompanyAndTheProgramFolderUnderTheButtons)
               button("cmdExit")->mapTo(window.get(), QPoint(0, 0)).y());
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("labLedgerProblem"))->isVisible());
 }
-
-/// Answers from the queue and notes the cursor each box is shown with; `before` runs first.
-class CursorNotingDialogs : public ScriptedDialogs {
-public:
-    std::function<void()> before;
-    QList<Qt::CursorShape> cursors;
-    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
-    {
-        note();
-        return ScriptedDialogs::ask(text, title, buttons, icon);
-    }
-    void message(const QString& text, const QString& title, Icon icon) override
-    {
-        note();
-        ScriptedDialogs::message(text, title, icon);
-    }
-
-private:
-    void note()
-    {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
-        if (before)
-            before();
-    }
-};
 
 TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetriedOrGivenUp)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -82,18 +83,61 @@ QStringList allRows(Recordset& set, const QStringList& fields)
     return rows;
 }
 
+/// Where the rows break the sort option's order, as the host sorts: names without regard to case,
+/// dates and amounts by value; rows with equal sort values may come in any order. Empty when in order.
+QString orderFault(Recordset& set, const QString& option)
+{
+    if (option == u"Entry Order")
+        return {};
+    const auto compare = [](const FieldValue& a, const FieldValue& b) {
+        if (a.isNull() || b.isNull())
+            return int(b.isNull()) - int(a.isNull()); // Null sorts first
+        if (a.type() == FieldValue::Type::Text)
+            return a.toText().compare(b.toText(), Qt::CaseInsensitive);
+        if (a.type() == FieldValue::Type::Date || a.type() == FieldValue::Type::DateTime)
+            return a.toDate() < b.toDate() ? -1 : a.toDate() > b.toDate() ? 1 : 0;
+        return a.toCurrency() < b.toCurrency() ? -1 : b.toCurrency() < a.toCurrency() ? 1 : 0;
+    };
+    const QString first = option == u"Payee"  ? QStringLiteral("CkPayee")
+                          : option == u"Date" ? QStringLiteral("CkDate")
+                                              : QStringLiteral("CkAmount");
+    const QString second = option == u"Date" ? QStringLiteral("CkPayee") : QStringLiteral("CkDate");
+    std::optional<std::pair<FieldValue, FieldValue>> previous;
+    for (set.moveFirst(); !set.eof(); set.moveNext()) {
+        const std::pair<FieldValue, FieldValue> current{set.field(first), set.field(second)};
+        if (previous) {
+            const int byFirst = compare(previous->first, current.first);
+            if (byFirst > 0 || (byFirst == 0 && compare(previous->second, current.second) > 0))
+                return previous->first.toText() + u'/' + previous->second.toText() +
+                       QStringLiteral(" before ") + current.first.toText() + u'/' + current.second.toText();
+        }
+        previous = current;
+    }
+    return {};
+}
+
 TEST(SelectionQueryTest, PlanGivesTheRowsOfTheHostsTextOnTrickyNamesAndOnASample)
 {
     // Namesakes, an owner and a vendor of one name, an owner whose two pairs read alike, blanks
-    // around names, Null halves of a pair, and a vendor name with a trailing blank.
-    PaymentsFixture f(QStringLiteral(
+    // around names, Null halves of a pair, and a vendor name with a trailing blank. The host's
+    // engine compares text without regard to case: enrolment marks in lower case, checks whose
+    // payee differs from the name only in case (accented letters too), and an owner whose two
+    // pairs differ only in case, who must still match a check once.
+    PaymentsFixture f(QString::fromUtf8(
         "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OFirstName2, OLastName2, OACH, OACHID) VALUES "
         "(20, 'Ann', 'Lee', NULL, NULL, 'Y', 'tok20'), (21, 'Twin', 'Same', 'Twin', 'Same', 'Y', 't21'),"
-        "(22, 'Ace', 'Plumbing', NULL, NULL, 'Y', 't22'), (23, ' Gil ', 'Fox', 'Hal', NULL, 'Y', 't23');"
-        "INSERT INTO Vendors (VenID, VenName, VACH, VACHID) VALUES (12, 'Dot Co ', 'Y', 'tok12');"
+        "(22, 'Ace', 'Plumbing', NULL, NULL, 'Y', 't22'), (23, ' Gil ', 'Fox', 'Hal', NULL, 'Y', 't23'),"
+        "(24, 'Lou', 'Low', NULL, NULL, 'y', 't24'), (25, 'Mia', 'Case', 'MIA', 'case', 'y', 't25'),"
+        "(26, 'Zoë', 'Ray', NULL, NULL, 'Y', 't26'), (27, 'Ned', 'No', NULL, NULL, 'n', 't27');"
+        "INSERT INTO Vendors (VenID, VenName, VACH, VACHID) VALUES (12, 'Dot Co ', 'Y', 'tok12'),"
+        "(13, 'Low Vendor', 'y', 'tok13');"
         "INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) VALUES "
         "(30, 'Twin Same', 0, 1, '2026-11-01'), (31, 'Gil  Fox', 0, 2, '2026-11-01'), "
-        "(32, 'Dot Co', -1, 3, '2026-11-02'), (33, 'Hal', 0, 4, '2026-11-03'), (34, NULL, -1, 5, NULL);"));
+        "(32, 'Dot Co', -1, 3, '2026-11-02'), (33, 'Hal', 0, 4, '2026-11-03'), (34, NULL, -1, 5, NULL),"
+        "(35, 'ann lee', 0, 6, '2026-11-04'), (36, 'LOU LOW', 0, 7, '2026-11-04'),"
+        "(37, 'mia case', 0, 8, '2026-11-05'), (38, 'ZOË RAY', 0, 9, '2026-11-05'),"
+        "(39, 'low vendor', -1, 10, '2026-11-06'), (40, 'ace plumbing', -1, 11, '2026-11-06'),"
+        "(41, 'Ned No', 0, 12, '2026-11-06');"));
     TempFolder sampleFolder;
     Database sample(writeSample(sampleFolder.path(), 300, 11));
     const QStringList fields{"CkID",       "CkPayee", "CkAmount",   "CkDate",
@@ -108,18 +152,24 @@ TEST(SelectionQueryTest, PlanGivesTheRowsOfTheHostsTextOnTrickyNamesAndOnASample
             QStringList fast = allRows(planned, fields);
             QStringList slow = allRows(translated, fields);
             ASSERT_FALSE(fast.isEmpty());
-            if (option != u"Entry Order") {
-                // Both are in the option's order; rows with equal sort values may differ in order.
-                const int first = option == u"Payee" ? 1 : option == u"Date" ? 3 : 2;
-                const auto key = [&](const QString& row) { return row.section(u'|', first, first); };
-                for (qsizetype i = 0; i < fast.size(); ++i)
-                    ASSERT_EQ(key(fast[i]), key(slow[i])) << option.toStdString() << " row " << i;
-            }
+            EXPECT_EQ(orderFault(planned, option), QString()) << option.toStdString();
             std::sort(fast.begin(), fast.end());
             std::sort(slow.begin(), slow.end());
             EXPECT_EQ(fast, slow) << option.toStdString();
         }
     }
+
+    // Each case-blind match listed once per payee, as the host lists it: "ann lee" pays both Ann
+    // Lees, "ace plumbing" the vendor and the owner of that name; the mark "n" enrolls nobody.
+    Recordset planned = f.db->openRecordset(SelectionQuery::text(QStringLiteral("Payee")));
+    QStringList matches;
+    for (planned.moveFirst(); !planned.eof(); planned.moveNext())
+        if (planned.field(QStringLiteral("CkID")).toLong() >= 35)
+            matches.append(planned.field(QStringLiteral("CkID")).toText() + u':' +
+                           planned.field(QStringLiteral("IDField")).toText());
+    std::sort(matches.begin(), matches.end());
+    EXPECT_EQ(matches,
+              QStringList({"35:-1", "35:-20", "36:-24", "37:-25", "38:-26", "39:13", "40:-22", "40:10"}));
 }
 
 TEST(MakePaymentsTest, ListsEnrolledOwnersByEitherPairAndEnrolledVendorsWithTokens)

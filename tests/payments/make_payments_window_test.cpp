@@ -1,15 +1,18 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
+#include "base/file_error.h"
 #include "base/text_file.h"
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
 #include "payments_fixture.h"
+#include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/widget_app.h"
 #include "ui/data_grid.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +98,29 @@ TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
                                           tail + "\r\n");
 }
 
+TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCursor)
+{
+    // The handlers run under a busy cursor; a box that asks or tells the user something under it
+    // looks like a window that hangs.
+    widgetApplication();
+    PaymentsFixture f(QStringLiteral("INSERT INTO SplitChecks (CkNumber, CkAmount, CkType, CkAccountID, "
+                                     "CkPostTo, CkPostToID) VALUES (1, 150, 'C', 6010, 'O', 1);"));
+    writeBytes(
+        f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")),
+        "1|228731|12/01/2026|Y|ACCEPT|A1|O1B1|150.00\r\n2|228731|12/01/2026|N|DECLINE||O2B2|12.34\r\n");
+    CursorNotingDialogs dialogs;
+    MakePaymentsWindow window(
+        *f.db, dialogs, f.platform, [&f] { return f.settings(); }, [](const std::exception&) {});
+    window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
+    dialogs.answer(Dialogs::Answer::Yes);
+    window.findChild<QPushButton*>(QStringLiteral("cmdPostProcessed"))->click();
+    // The batch's closing notice and the launcher's; the refusal question and the closing notice.
+    ASSERT_EQ(dialogs.cursors.size(), 4);
+    EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(4, Qt::ArrowCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
+}
+
 TEST_F(MakePaymentsWindowTest, ShiftClickKeyboardAndTheButtonsKeepTheTotalInStep)
 {
     clickRow(0, Qt::NoModifier);
@@ -165,6 +191,36 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(ViewFilesWindowTest, TheJournalOfPostedPaymentsIsNeverDeleted)
+{
+    // Without its journal the program could post an answer file's payments a second time.
+    widgetApplication();
+    TempFolder folder;
+    const char* kept[] = {"Paywick_Journal.sqlite", "Paywick_Journal.sqlite-journal",
+                          "Paywick_Journal.sqlite-wal", "PAYWICK_JOURNAL.SQLITE"};
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    for (const char* name : kept) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name));
+        writeBytes(path, QByteArray("SQLite format 3\0", 16));
+        ViewFilesWindow window(folder.path(), dialogs, platform, [](const std::exception&) {});
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        dialogs.clear();
+        dialogs.answer(Dialogs::Answer::Yes);
+        window.findChild<QPushButton*>(QStringLiteral("cmdDeleteFile"))->click();
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_EQ(dialogs.boxes()[0].text,
+                  QString::fromLatin1(name) +
+                      QStringLiteral(" cannot be deleted here: it is Paywick's record of the payments it has "
+                                     "posted, which keeps a payment from being posted twice."));
+        EXPECT_THROW(WorkFolderFiles(folder.path()).remove(QString::fromLatin1(name)), FileError);
+        EXPECT_TRUE(QFile::remove(path));
+    }
 }
 
 } // namespace

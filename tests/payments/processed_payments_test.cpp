@@ -112,6 +112,24 @@ TEST(PostCheckTest, ASecondRunPostsNothingTwice)
                                                              "posted")));
 }
 
+TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
+{
+    // The file's queries compare text without regard to case, the clean-up must not: a lower-case
+    // "x" is no mark of this program's, and the check or line that holds it is still waiting.
+    PaymentsFixture f(splits + QStringLiteral("UPDATE CheckEntered SET CkType = 'x' WHERE CkID = 7;"
+                                              "INSERT INTO SplitChecks (CkNumber, CkAmount, CkType) VALUES "
+                                              "(7, 40, 'x'), (8, 50, 'X');"));
+    writeAnswers(f);
+    auto screen = f.screen();
+    EXPECT_EQ(
+        f.probe->column(QStringLiteral("SELECT CkNumber || CkType FROM SplitChecks WHERE CkNumber > 2")),
+        QStringList({"7x"}));
+    f.dialogs.answer(Answer::No);
+    EXPECT_EQ(screen->postProcessed().posted, 1);
+    EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered ORDER BY CkID")),
+              QStringList({"2", "3", "4", "5", "6", "7", "8"}));
+}
+
 TEST(PostCheckTest, AMissingAnswerFileIsReportedAndNothingPosted)
 {
     PaymentsFixture f(splits);
