@@ -10,7 +10,7 @@ add_library(pwcrv_enrolment_payees STATIC
     payee_template_conversion.cpp payee_template_conversion.h
     payee_token_import.cpp payee_token_import.h
     payee_update.cpp payee_update.h)
-target_link_libraries(pwcrv_enrolment_payees PUBLIC pwcrv_grid pwcrv_tools pwcrv_ledger pwcrv_base Qt6::Core)
+target_link_libraries(pwcrv_enrolment_payees PUBLIC pwcrv_enrolment_grid pwcrv_grid pwcrv_tools pwcrv_ledger pwcrv_base Qt6::Core)
 
 # The windows of the owner and vendor enrolment.
 add_library(pwcrv_enrolment_payees_view STATIC
