@@ -16,4 +16,4 @@ target_link_libraries(pwcrv_enrolment_payees PUBLIC pwcrv_enrolment_grid pwcrv_g
 add_library(pwcrv_enrolment_payees_view STATIC
     payee_activation_view.cpp payee_activation_view.h
     payee_update_view.cpp payee_update_view.h)
-target_link_libraries(pwcrv_enrolment_payees_view PUBLIC pwcrv_enrolment_payees pwcrv_ui Qt6::Widgets)
+target_link_libraries(pwcrv_enrolment_payees_view PUBLIC pwcrv_enrolment_payees pwcrv_enrolment_grid_view pwcrv_ui Qt6::Widgets)

@@ -9,4 +9,4 @@ target_link_libraries(pwcrv_enrolment_tenants PUBLIC pwcrv_enrolment_grid pwcrv_
 # The participation screen's window.
 add_library(pwcrv_enrolment_tenants_view STATIC
     tenant_update_dialog.cpp tenant_update_dialog.h)
-target_link_libraries(pwcrv_enrolment_tenants_view PUBLIC pwcrv_enrolment_tenants pwcrv_ui Qt6::Widgets)
+target_link_libraries(pwcrv_enrolment_tenants_view PUBLIC pwcrv_enrolment_tenants pwcrv_enrolment_grid_view pwcrv_ui Qt6::Widgets)

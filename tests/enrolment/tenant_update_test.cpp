@@ -124,6 +124,7 @@ TEST_F(TenantUpdateTest, ShowPaywickTenantsListsMarksStartingWithY)
                   QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y' ORDER BY UAddress, UNumber"));
     const QStringList listed = listedTenants(*screen);
     EXPECT_TRUE(listed.contains(u"13")) << "\"Yes\" starts with Y";
+    EXPECT_TRUE(listed.contains(u"12")) << "the host's engine compares \"y\" and \"Y\" as equal";
     EXPECT_TRUE(listed.contains(u"10"));
     EXPECT_FALSE(listed.contains(u"19")) << "\" Y\" starts with a blank";
     EXPECT_FALSE(listed.contains(u"11")) << "\" Y \" starts with a blank";
@@ -217,6 +218,9 @@ TEST_F(TenantUpdateTest, ALedgerHeldByTheHostStopsSelectAllWithNothingChanged)
     host.exec(QStringLiteral("BEGIN IMMEDIATE"));
     dialogs.answer(Dialogs::Answer::Yes);
     EXPECT_THROW(screen.selectAllClicked(true), EngineError);
+    // A single mark the ledger refused was never written either: it is no change to upload.
+    EXPECT_THROW(screen.editPaywick(screen.rowsOfTenant(QStringLiteral("18")).front(), QStringLiteral("y")),
+                 EngineError);
     host.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(marks(), before);
     EXPECT_FALSE(screen.changed());
