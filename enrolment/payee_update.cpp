@@ -29,7 +29,7 @@ QList<GridColumn> columnsFor(PayeeKind kind)
                    column("Zip", "OZip", 900)};
     else
         columns = {column("VID", "VenID", 600),           column("Vendor Name", "VenName", 2400),
-                   column("Contact", "VenContact", 1800), column("Address", "VenAddress1", 2800),
+                   column("Contact", "VenContact", 2300), column("Address", "VenAddress1", 2800),
                    column("City", "VenCity", 1500),       column("State", "VenState", 600),
                    column("Zip", "VenZip", 900)};
     const PayeeTraits& traits = PayeeTraits::of(kind);
