@@ -160,14 +160,25 @@ TEST_F(TenantFiles, AnEarlierUploadThatCannotBeRemovedIsNamedInTheMessage)
 {
     // A folder in the file's place cannot be removed, whoever runs the program.
     QDir(ledger.workFolder()).mkpath(uploadName + QStringLiteral("/inside"));
-    probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16"));
-    ASSERT_EQ(upload(), TenantUploadOutcome::Refused);
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_TRUE(
-        dialogs.boxes()[0].text.endsWith(QStringLiteral("try again.\rThe earlier file %1 could not be "
-                                                        "removed: do not upload it.")
-                                             .arg(QDir::toNativeSeparators(ledger.workFile(uploadName)))))
-        << dialogs.boxes()[0].text.toStdString();
+    const QString warning =
+        QStringLiteral("try again.\rThe earlier file %1 could not be removed: do not upload it.")
+            .arg(QDir::toNativeSeparators(ledger.workFile(uploadName)));
+    // Every way of refusing the upload: one tenant without e-mail, several, an unreadable amount alone.
+    const char* const refusals[] = {
+        "UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16",
+        "UPDATE Tenants SET TEmail1 = NULL WHERE TenantID IN (16, 17)",
+        "UPDATE Tenants SET TPayment = 'n/a' WHERE TenantID = 16",
+    };
+    for (const char* refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = 't@example.com', TPayment = 700 "
+                                  "WHERE TenantID IN (16, 17)"));
+        probe.exec(QString::fromLatin1(refusal));
+        dialogs.clear();
+        ASSERT_EQ(upload(), TenantUploadOutcome::Refused);
+        ASSERT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_TRUE(dialogs.boxes()[0].text.endsWith(warning)) << dialogs.boxes()[0].text.toStdString();
+    }
 }
 
 TEST_F(TenantFiles, OneMessageNamesEveryTenantThatCannotBeSetUp)
