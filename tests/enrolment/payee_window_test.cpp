@@ -170,7 +170,7 @@ TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
 
 TEST_F(PayeeWindowTest, TheMainMenuOpensTheActivationScreens)
 {
-    const QString program = folder.file(QStringLiteral("install"));
+    const QString program = install->folder.file(QStringLiteral("install"));
     writeSample(program, 10, 3);
     Settings appSettings;
     appSettings.ProgramFolder = program;

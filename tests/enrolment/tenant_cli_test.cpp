@@ -1,17 +1,10 @@
 #include "tenant_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class TenantCommands : public ::testing::Test {
 protected:
@@ -27,21 +20,8 @@ protected:
     TenantLedger ledger;
     SqlProbe probe{ledger.path};
 
-    CliRun run(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), ledger.folder.path()} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-    QString uploadFile() const
-    {
-        return ledger.workFile(QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv"));
-    }
+    CliRun run(const QStringList& arguments) { return CliRun::of(ledger.folder.path(), arguments); }
+    QString uploadFile() const { return ledger.workFile(tenantUploadName); }
 };
 
 TEST_F(TenantCommands, TenantsPrintsTheGridAsShown)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString uploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
+const QString& uploadName = tenantUploadName;
 
 /// The header line and the data lines of a CR LF file, the data lines sorted: the files follow the
 /// ledger's own row order, which a test does not pin.
@@ -47,13 +47,8 @@ QByteArray uploadLine(const char* id, const char* first, const char* last, const
         .toLatin1();
 }
 
-class TenantFiles : public ::testing::Test {
+class TenantFiles : public TenantTest {
 protected:
-    TenantLedger ledger;
-    SqlProbe probe{ledger.path};
-    Database db{ledger.path};
-    ScriptedDialogs dialogs;
-
     TenantUploadOutcome upload()
     {
         return CreateTenantRecurringUpload(db, ledger.workFolder(), uploadName, dialogs);

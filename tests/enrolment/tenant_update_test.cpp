@@ -12,18 +12,13 @@
 
 namespace {
 
-const QString uploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
+const QString& uploadName = tenantUploadName;
 const QString refusedText =
     QStringLiteral("Please enter 'Y' if this Tenant uses the Paywick or 'N' if not. If you "
                    "want to permanently DELETE this Tenant from Paywick, enter a 'D'.");
 
-class TenantUpdateTest : public ::testing::Test {
+class TenantUpdateTest : public TenantTest {
 protected:
-    TenantLedger ledger;
-    SqlProbe probe{ledger.path};
-    Database db{ledger.path};
-    ScriptedDialogs dialogs;
-
     std::unique_ptr<TenantUpdate> openScreen()
     {
         auto screen = std::make_unique<TenantUpdate>(db, ledger.workFolder(), uploadName, dialogs);
