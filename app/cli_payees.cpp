@@ -1,6 +1,7 @@
 #include "cli_payees.h"
 
 #include "cli_context.h"
+#include "cli_grid_options.h"
 #include "command_line.h"
 #include "enrolment/payee_activation.h"
 #include "enrolment/payee_template_conversion.h"
@@ -38,27 +39,19 @@ std::optional<PayeeKind> kindOf(const QString& word)
 int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
 {
     const QString name = kind == PayeeKind::Owner ? QStringLiteral("owners") : QStringLiteral("vendors");
-    int display = 1;
-    int sort = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--paywick") {
-            display = 0;
-        } else if (args[i] == u"--sort" && i + 1 < args.size()) {
-            const QStringList sorts = {QStringLiteral("name"), QStringLiteral("number"),
-                                       QStringLiteral("paywick")};
-            sort = int(sorts.indexOf(args[++i]));
-            if (sort < 0)
-                return context.usage(QStringLiteral("--sort takes name, number or paywick"));
-        } else {
-            return context.usage(name + QStringLiteral(" takes [--paywick] [--sort name|number|paywick]"));
-        }
-    }
+    GridListOptions options;
+    const QStringList sortWords{QStringLiteral("name"), QStringLiteral("number"), QStringLiteral("paywick")};
+    if (const QString problem = options.read(args, PayeeUpdate::sortOptionsOf(kind), sortWords);
+        !problem.isEmpty())
+        return context.usage(name + u' ' + problem);
     if (!ledgerOpen(context))
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(kind, settings, context.dialogs);
-    screen.setDisplayOption(display);
-    screen.setSortOption(sort);
+    if (options.display)
+        screen.setDisplayOption(*options.display == GridListOptions::ShowParticipants ? 0 : 1);
+    if (options.sort)
+        screen.setSortOption(*options.sort);
     for (const QString& row : screen.rowTexts())
         context.out << row << Qt::endl;
     return CommandLine::Success;

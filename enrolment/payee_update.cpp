@@ -99,9 +99,9 @@ QString PayeeUpdate::instructions() const
            QStringLiteral(", it can be pasted into the 'Token ID' field.");
 }
 
-QStringList PayeeUpdate::sortOptions() const
+QStringList PayeeUpdate::sortOptionsOf(PayeeKind kind)
 {
-    const QString& word = PayeeTraits::of(m_kind).word;
+    const QString& word = PayeeTraits::of(kind).word;
     return {word + QStringLiteral(" Name"), word + QStringLiteral(" Number"), QStringLiteral("Paywick")};
 }
 

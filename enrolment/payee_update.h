@@ -27,7 +27,8 @@ public:
     /// The text at the top of the screen.
     QString instructions() const;
 
-    QStringList sortOptions() const;
+    QStringList sortOptions() const { return sortOptionsOf(m_kind); }
+    static QStringList sortOptionsOf(PayeeKind kind);
     QStringList displayOptions() const;
     int sortOption() const { return m_sort; }
     int displayOption() const { return m_display; }
