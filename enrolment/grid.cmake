@@ -5,5 +5,3 @@ target_link_libraries(pwcrv_enrolment_grid PUBLIC pwcrv_grid pwcrv_ledger pwcrv_
 
 add_library(pwcrv_enrolment_grid_view STATIC enrolment_grid_dialog.cpp enrolment_grid_dialog.h)
 target_link_libraries(pwcrv_enrolment_grid_view PUBLIC pwcrv_enrolment_grid pwcrv_ui Qt6::Widgets)
-add_executable(look_tmp ${CMAKE_SOURCE_DIR}/look_tmp/look.cpp)
-target_link_libraries(look_tmp PRIVATE pwcrv_enrolment_tenants_view pwcrv_enrolment_payees_view pwcrv_ui pwcrv_tools)
