@@ -5,7 +5,6 @@
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
-#include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "payee_directory.h"
 #include "payee_refused_line.h"

@@ -1,7 +1,6 @@
 #include "payee_update.h"
 
 #include "base/dialogs.h"
-#include "base/vb_text.h"
 #include "payee_settings.h"
 #include "payee_template.h"
 
