@@ -131,7 +131,8 @@ int exportTenants(const QStringList& args, CliContext& context)
     if (!screen)
         return ExitStatus::Failure;
     screen->exportClicked();
-    return closeScreen(*screen);
+    // The Export button and nothing else: the upload is written by Save and Exit (set-paywick).
+    return ExitStatus::Success;
 }
 
 } // namespace CliTenants

@@ -109,6 +109,14 @@ TEST_F(TenantCommands, ExportTenantsIsTheExportButton)
         run1.out.contains(u"[Rentmoor Paywick Export] Export File Created\nFile Name: PaywickExport.csv\n"));
     EXPECT_TRUE(QFile::exists(ledger.workFile(QStringLiteral("PaywickExport.csv"))));
     EXPECT_EQ(run({QStringLiteral("export-tenants"), QStringLiteral("now")}).status, 2);
+
+    // An upload still owed (Hal has no e-mail) is not the Export button's business: no message about
+    // it, no upload file, and the export's own outcome decides the exit status.
+    ASSERT_EQ(run({QStringLiteral("set-paywick"), QStringLiteral("18=Y")}).status, 1);
+    const CliRun run2 = run({QStringLiteral("--yes"), QStringLiteral("export-tenants")});
+    EXPECT_EQ(run2.status, 0) << run2.out.toStdString();
+    EXPECT_FALSE(run2.out.contains(u"Create tenant setup file")) << run2.out.toStdString();
+    EXPECT_FALSE(QFile::exists(uploadFile()));
 }
 
 } // namespace
