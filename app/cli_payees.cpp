@@ -8,7 +8,6 @@
 #include "enrolment/payee_token_import.h"
 #include "enrolment/payee_update.h"
 #include "payee_wiring.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <optional>
@@ -16,16 +15,6 @@
 namespace CliPayees {
 
 namespace {
-
-/// The ledger file is needed by every command here.
-bool ledgerOpen(CliContext& context)
-{
-    if (context.settings.HostDatabase)
-        return true;
-    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-    return false;
-}
 
 std::optional<PayeeKind> kindOf(const QString& word)
 {
@@ -44,7 +33,7 @@ int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
     if (const QString problem = options.read(args, PayeeUpdate::sortOptionsOf(kind), sortWords);
         !problem.isEmpty())
         return context.usage(name + u' ' + problem);
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(kind, settings, context.dialogs);
@@ -92,7 +81,7 @@ int setAch(const QStringList& args, CliContext& context)
     }
     if (!kind || marks.isEmpty())
         return context.usage(QStringLiteral("set-ach takes owner|vendor ID=Y|N ..."));
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
 
     PayeeSettings settings = payeeSettingsOf(context.settings);
@@ -117,7 +106,7 @@ int makeTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "make-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeActivation(*kind, settings, context.dialogs, context.platform).createTemplate();
@@ -129,7 +118,7 @@ int convertTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "convert-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTemplateConversion::convert(*kind, settings, context.dialogs, context.platform) ==
@@ -143,7 +132,7 @@ int importTokens(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "import-tokens", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTokenImport::run(*kind, settings, context.dialogs) == PayeeTokenImport::Outcome::Imported

@@ -5,7 +5,6 @@
 #include "command_line.h"
 #include "enrolment/tenant_update.h"
 #include "settings.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <QHash>
@@ -21,11 +20,8 @@ using CommandLine::ExitStatus;
 
 std::unique_ptr<TenantUpdate> openScreen(CliContext& context)
 {
-    if (!context.settings.HostDatabase) {
-        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                                Dialogs::Icon::Information);
+    if (!context.ledgerOpen())
         return nullptr;
-    }
     auto screen = std::make_unique<TenantUpdate>(*context.settings.HostDatabase, context.settings.WorkFolder,
                                                  context.settings.TenantRecurringUploadFile, context.dialogs);
     screen->load();

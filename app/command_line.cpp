@@ -244,3 +244,11 @@ int CliContext::usage(const QString& problem) const
 {
     return CommandLine::usage(err, problem);
 }
+
+bool CliContext::ledgerOpen() const
+{
+    if (settings.HostDatabase)
+        return true;
+    dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+    return false;
+}
