@@ -17,6 +17,8 @@ struct CliContext {
 
     /// Reports bad usage of a command (exit status 2).
     int usage(const QString& problem) const;
+    /// True when the ledger file is open; otherwise says so as the menu does (exit status 1 follows).
+    bool ledgerOpen() const;
 };
 
 /// One command of pwcrv-cli that runs after start-up. Each subsystem keeps its commands in its own

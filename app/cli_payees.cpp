@@ -1,13 +1,13 @@
 #include "cli_payees.h"
 
 #include "cli_context.h"
+#include "cli_grid_options.h"
 #include "command_line.h"
 #include "enrolment/payee_activation.h"
 #include "enrolment/payee_template_conversion.h"
 #include "enrolment/payee_token_import.h"
 #include "enrolment/payee_update.h"
 #include "payee_wiring.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <optional>
@@ -15,16 +15,6 @@
 namespace CliPayees {
 
 namespace {
-
-/// The ledger file is needed by every command here.
-bool ledgerOpen(CliContext& context)
-{
-    if (context.settings.HostDatabase)
-        return true;
-    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-    return false;
-}
 
 std::optional<PayeeKind> kindOf(const QString& word)
 {
@@ -38,27 +28,19 @@ std::optional<PayeeKind> kindOf(const QString& word)
 int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
 {
     const QString name = kind == PayeeKind::Owner ? QStringLiteral("owners") : QStringLiteral("vendors");
-    int display = 1;
-    int sort = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--paywick") {
-            display = 0;
-        } else if (args[i] == u"--sort" && i + 1 < args.size()) {
-            const QStringList sorts = {QStringLiteral("name"), QStringLiteral("number"),
-                                       QStringLiteral("paywick")};
-            sort = int(sorts.indexOf(args[++i]));
-            if (sort < 0)
-                return context.usage(QStringLiteral("--sort takes name, number or paywick"));
-        } else {
-            return context.usage(name + QStringLiteral(" takes [--paywick] [--sort name|number|paywick]"));
-        }
-    }
-    if (!ledgerOpen(context))
+    GridListOptions options;
+    const QStringList sortWords{QStringLiteral("name"), QStringLiteral("number"), QStringLiteral("paywick")};
+    if (const QString problem = options.read(args, PayeeUpdate::sortOptionsOf(kind), sortWords);
+        !problem.isEmpty())
+        return context.usage(name + u' ' + problem);
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(kind, settings, context.dialogs);
-    screen.setDisplayOption(display);
-    screen.setSortOption(sort);
+    if (options.display)
+        screen.setDisplayOption(*options.display == GridListOptions::ShowParticipants ? 0 : 1);
+    if (options.sort)
+        screen.setSortOption(*options.sort);
     for (const QString& row : screen.rowTexts())
         context.out << row << Qt::endl;
     return CommandLine::Success;
@@ -99,7 +81,7 @@ int setAch(const QStringList& args, CliContext& context)
     }
     if (!kind || marks.isEmpty())
         return context.usage(QStringLiteral("set-ach takes owner|vendor ID=Y|N ..."));
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
 
     PayeeSettings settings = payeeSettingsOf(context.settings);
@@ -124,7 +106,7 @@ int makeTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "make-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeActivation(*kind, settings, context.dialogs, context.platform).createTemplate();
@@ -136,7 +118,7 @@ int convertTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "convert-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTemplateConversion::convert(*kind, settings, context.dialogs, context.platform) ==
@@ -150,7 +132,7 @@ int importTokens(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "import-tokens", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
+    if (!context.ledgerOpen())
         return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTokenImport::run(*kind, settings, context.dialogs) == PayeeTokenImport::Outcome::Imported

@@ -1,10 +1,10 @@
 #include "cli_tenants.h"
 
 #include "cli_context.h"
+#include "cli_grid_options.h"
 #include "command_line.h"
 #include "enrolment/tenant_update.h"
 #include "settings.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <QHash>
@@ -20,11 +20,8 @@ using CommandLine::ExitStatus;
 
 std::unique_ptr<TenantUpdate> openScreen(CliContext& context)
 {
-    if (!context.settings.HostDatabase) {
-        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                                Dialogs::Icon::Information);
+    if (!context.ledgerOpen())
         return nullptr;
-    }
     auto screen = std::make_unique<TenantUpdate>(*context.settings.HostDatabase, context.settings.WorkFolder,
                                                  context.settings.TenantRecurringUploadFile, context.dialogs);
     screen->load();
@@ -49,37 +46,19 @@ int closeScreen(TenantUpdate& screen)
 
 int list(const QStringList& args, CliContext& context)
 {
-    std::optional<int> display;
-    std::optional<int> sortBy;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if ((arg != u"--show" && arg != u"--sort") || i + 1 >= args.size())
-            return context.usage(QStringLiteral("tenants takes --show paywick|all and --sort \"Owner Name\"|"
-                                                "\"Property/Building Name\"|\"Rental Unit Address\"|\"Tenant "
-                                                "Name\"|Paywick"));
-        const QString value = args[++i];
-        if (arg == u"--show") {
-            if (value.compare(u"paywick", Qt::CaseInsensitive) == 0)
-                display = TenantUpdate::ShowPaywickTenants;
-            else if (value.compare(u"all", Qt::CaseInsensitive) == 0)
-                display = TenantUpdate::ShowAllTenants;
-            else
-                return context.usage(QStringLiteral("--show takes paywick or all, not '%1'").arg(value));
-        } else {
-            const qsizetype item = TenantUpdate::sortItems().indexOf(value);
-            if (item < 0)
-                return context.usage(QStringLiteral("--sort takes one of: %1; not '%2'")
-                                         .arg(TenantUpdate::sortItems().join(QStringLiteral(", ")), value));
-            sortBy = int(item);
-        }
-    }
+    GridListOptions options;
+    if (const QString problem = options.read(args, TenantUpdate::sortItems()); !problem.isEmpty())
+        return context.usage(QStringLiteral("tenants ") + problem);
     auto screen = openScreen(context);
     if (!screen)
         return ExitStatus::Failure;
-    if (display)
-        screen->setDisplay(*display);
-    if (sortBy)
-        screen->setSortBy(*sortBy);
+    // The screen's option lists are in the order of the options' numbers.
+    if (options.display)
+        screen->setDisplay(*options.display == GridListOptions::ShowParticipants
+                               ? TenantUpdate::ShowPaywickTenants
+                               : TenantUpdate::ShowAllTenants);
+    if (options.sort)
+        screen->setSortBy(*options.sort);
     const int rows = screen->grid().rowCount();
     for (int row = 0; row < rows; ++row)
         printRow(context, *screen, row);
@@ -148,7 +127,8 @@ int exportTenants(const QStringList& args, CliContext& context)
     if (!screen)
         return ExitStatus::Failure;
     screen->exportClicked();
-    return closeScreen(*screen);
+    // The Export button and nothing else: the upload is written by Save and Exit (set-paywick).
+    return ExitStatus::Success;
 }
 
 } // namespace CliTenants

@@ -70,9 +70,11 @@ const CliCommand commands[] = {
     {"export-tenants", "write PaywickExport.csv for a merge letter (the Export button)",
      CliTenants::exportTenants},
     // Owner and vendor enrolment.
-    {"owners", "[--paywick] [--sort name|number|paywick]  list the owners of the participation grid",
+    {"owners",
+     "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
      CliPayees::owners},
-    {"vendors", "[--paywick] [--sort name|number|paywick]  list the vendors of the participation grid",
+    {"vendors",
+     "[--show paywick|all] [--sort name|number|paywick]  list the vendors of the participation grid",
      CliPayees::vendors},
     {"set-ach", "owner|vendor ID=Y|N ...  mark owners or vendors as paid by ACH, then close the grid",
      CliPayees::setAch},
@@ -241,4 +243,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 int CliContext::usage(const QString& problem) const
 {
     return CommandLine::usage(err, problem);
+}
+
+bool CliContext::ledgerOpen() const
+{
+    if (settings.HostDatabase)
+        return true;
+    dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
+    return false;
 }

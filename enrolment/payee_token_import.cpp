@@ -4,7 +4,6 @@
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "ledger/engine/database.h"
-#include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "payee_directory.h"
 #include "payee_refused_line.h"
@@ -69,17 +68,13 @@ Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
     }
 
     {
+        // One statement, prepared once, by the payee's key: a search of the whole table per token
+        // would grow with the square of the owners.
+        const QString store = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                  .arg(traits.table, traits.tokenField, traits.idField);
         UnitOfWork work(settings.db);
-        Recordset set = settings.db.openRecordset(QStringLiteral("SELECT * FROM ") + traits.table,
-                                                  RecordsetType::Dynaset);
-        for (const TokenLine& line : tokens) {
-            set.findFirst(QStringLiteral("Val(%1) = '%2'").arg(traits.idField).arg(line.payee));
-            if (set.noMatch())
-                continue; // the directory read the same table a moment ago
-            set.edit();
-            set.setField(traits.tokenField, line.token);
-            set.update();
-        }
+        for (const TokenLine& line : tokens)
+            settings.db.execute(store, {FieldValue(line.token), FieldValue(std::int64_t(line.payee))});
         work.commit();
     }
 

@@ -1,7 +1,6 @@
 #include "payee_update.h"
 
 #include "base/dialogs.h"
-#include "base/vb_text.h"
 #include "payee_settings.h"
 #include "payee_template.h"
 
@@ -29,7 +28,7 @@ QList<GridColumn> columnsFor(PayeeKind kind)
                    column("Zip", "OZip", 900)};
     else
         columns = {column("VID", "VenID", 600),           column("Vendor Name", "VenName", 2400),
-                   column("Contact", "VenContact", 1800), column("Address", "VenAddress1", 2800),
+                   column("Contact", "VenContact", 2300), column("Address", "VenAddress1", 2800),
                    column("City", "VenCity", 1500),       column("State", "VenState", 600),
                    column("Zip", "VenZip", 900)};
     const PayeeTraits& traits = PayeeTraits::of(kind);
@@ -39,19 +38,40 @@ QList<GridColumn> columnsFor(PayeeKind kind)
     return columns;
 }
 
+/// The participation column follows the token-less columns above.
+constexpr int participationColumnIndex = 7;
+
+/// Typing the mark a payee already has is no reason to write the template again.
+ParticipationGrid::Rule participationRule(PayeeKind kind)
+{
+    return {participationColumnIndex, QStringLiteral("YN"),
+            QStringLiteral("Please enter 'Y' if this ") + PayeeTraits::of(kind).word +
+                QStringLiteral(" is paid by ACH through Paywick or 'N' if not."),
+            ParticipationGrid::Change::MarkChanged};
+}
+
 } // namespace
 
 PayeeUpdate::PayeeUpdate(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), m_kind(kind), m_settings(settings), m_dialogs(dialogs), m_control(&settings.db)
+    : QObject(parent), m_kind(kind), m_settings(settings), m_dialogs(dialogs),
+      m_grid(settings.db, columnsFor(kind), participationRule(kind), dialogs)
 {
-    m_control.setDatabaseName(settings.db.path());
-    m_model = std::make_unique<RecordsetModel>(m_control, columnsFor(kind));
-    m_participationColumn = m_model->columnByCaption(QStringLiteral("Paywick"));
-    m_tokenColumn = m_model->columnByCaption(QStringLiteral("Token ID"));
-    m_model->setBeforeColumnUpdate(
-        [this](int column, const QString& oldValue, QString& newValue, bool& cancel) {
-            beforeColumnUpdate(column, oldValue, newValue, cancel);
-        });
+    m_participationColumn = model().columnByCaption(QStringLiteral("Paywick"));
+    m_tokenColumn = model().columnByCaption(QStringLiteral("Token ID"));
+    Q_ASSERT(m_participationColumn == participationColumnIndex);
+    m_grid.setOtherColumnCheck([this](int column, const QString&, QString& newValue, bool& cancel) {
+        if (column != m_tokenColumn)
+            return;
+        // The token goes into the pipe-separated payment batch as one field.
+        newValue = newValue.trimmed();
+        if (newValue.contains(u'|') || newValue.contains(u',')) {
+            m_dialogs.message(
+                QStringLiteral("A Token ID cannot hold a '|' or a comma. Please paste the token "
+                               "exactly as the processor gave it."),
+                QStringLiteral("Paywick"), Dialogs::Icon::Information);
+            cancel = true;
+        }
+    });
     gridSql();
 }
 
@@ -78,9 +98,9 @@ QString PayeeUpdate::instructions() const
            QStringLiteral(", it can be pasted into the 'Token ID' field.");
 }
 
-QStringList PayeeUpdate::sortOptions() const
+QStringList PayeeUpdate::sortOptionsOf(PayeeKind kind)
 {
-    const QString& word = PayeeTraits::of(m_kind).word;
+    const QString& word = PayeeTraits::of(kind).word;
     return {word + QStringLiteral(" Name"), word + QStringLiteral(" Number"), QStringLiteral("Paywick")};
 }
 
@@ -124,9 +144,7 @@ void PayeeUpdate::gridSql()
         sql += QStringLiteral(" ORDER BY ") + traits.flagField + QStringLiteral(", ") + name;
         break;
     }
-    m_control.setRecordSource(sql);
-    m_control.refresh();
-    m_model->reload();
+    m_grid.show(sql);
     m_rowOfPayee.clear();
     emit rowsChanged();
 }
@@ -139,63 +157,30 @@ QString PayeeUpdate::listedCaption() const
 int PayeeUpdate::rowOfPayee(qint64 number)
 {
     if (m_rowOfPayee.isEmpty())
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            m_rowOfPayee.insert(m_model->value(row, 0).toLongLong(), row);
+        for (int row = 0; row < rowCount(); ++row)
+            m_rowOfPayee.insert(model().value(row, 0).toLongLong(), row);
     return m_rowOfPayee.value(number, -1);
 }
 
 bool PayeeUpdate::edit(int row, int column, const QString& value)
 {
-    return m_model->setValue(row, column, value);
-}
-
-void PayeeUpdate::beforeColumnUpdate(int column, const QString& oldValue, QString& newValue, bool& cancel)
-{
-    if (column == m_participationColumn) {
-        newValue = newValue.toUpper();
-        if (newValue != u"Y" && newValue != u"N") {
-            m_dialogs.message(QStringLiteral("Please enter 'Y' if this ") + PayeeTraits::of(m_kind).word +
-                                  QStringLiteral(" is paid by ACH through Paywick or 'N' if not."),
-                              QStringLiteral("Paywick"), Dialogs::Icon::Information);
-            cancel = true;
-            return;
-        }
-        if (Vb::trim(oldValue).toUpper() != newValue)
-            m_changed = true;
-    } else if (column == m_tokenColumn) {
-        // The token goes into the pipe-separated payment batch as one field.
-        newValue = newValue.trimmed();
-        if (newValue.contains(u'|') || newValue.contains(u',')) {
-            m_dialogs.message(
-                QStringLiteral("A Token ID cannot hold a '|' or a comma. Please paste the token "
-                               "exactly as the processor gave it."),
-                QStringLiteral("Paywick"), Dialogs::Icon::Information);
-            cancel = true;
-        }
-    }
+    return model().setValue(row, column, value);
 }
 
 QStringList PayeeUpdate::rowTexts() const
 {
     QStringList rows;
-    rows.reserve(m_model->rowCount());
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            const GridColumn& layout = m_model->columns().at(column);
-            if (layout.visible && layout.widthTwips > 0)
-                cells.append(m_model->value(row, column));
-        }
-        rows.append(cells.join(u'|'));
-    }
+    rows.reserve(m_grid.rowCount());
+    for (int row = 0; row < m_grid.rowCount(); ++row)
+        rows.append(m_grid.rowCells(row).join(u'|'));
     return rows;
 }
 
 void PayeeUpdate::close()
 {
-    if (!m_changed)
+    if (!changed())
         return;
-    m_changed = false;
+    m_grid.setChanged(false);
     if (PayeeTemplate::confirmOverwrite(m_dialogs))
         PayeeTemplate::create(m_kind, m_settings, m_dialogs);
 }

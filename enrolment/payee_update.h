@@ -1,8 +1,7 @@
 #pragma once
 
+#include "participation_grid.h"
 #include "payee_kind.h"
-#include "ui/data_control.h"
-#include "ui/recordset_model.h"
 
 #include <QHash>
 #include <QObject>
@@ -28,7 +27,8 @@ public:
     /// The text at the top of the screen.
     QString instructions() const;
 
-    QStringList sortOptions() const;
+    QStringList sortOptions() const { return sortOptionsOf(m_kind); }
+    static QStringList sortOptionsOf(PayeeKind kind);
     QStringList displayOptions() const;
     int sortOption() const { return m_sort; }
     int displayOption() const { return m_display; }
@@ -36,8 +36,8 @@ public:
     void setSortOption(int index);
     void setDisplayOption(int index);
 
-    RecordsetModel& model() { return *m_model; }
-    int rowCount() const { return m_model->rowCount(); }
+    RecordsetModel& model() { return m_grid.model(); }
+    int rowCount() const { return m_grid.rowCount(); }
     int participationColumn() const { return m_participationColumn; }
     int tokenColumn() const { return m_tokenColumn; }
     /// "Owners Listed:" and the row count.
@@ -47,7 +47,7 @@ public:
     int rowOfPayee(qint64 number);
     /// Edits a cell as the user would; false when the edit was refused.
     bool edit(int row, int column, const QString& value);
-    bool changed() const { return m_changed; }
+    bool changed() const { return m_grid.changed(); }
 
     /// Each row's visible cells joined by "|".
     QStringList rowTexts() const;
@@ -61,17 +61,14 @@ signals:
 
 private:
     void gridSql();
-    void beforeColumnUpdate(int column, const QString& oldValue, QString& newValue, bool& cancel);
 
     PayeeKind m_kind;
     PayeeSettings& m_settings;
     Dialogs& m_dialogs;
-    DataControl m_control;
-    std::unique_ptr<RecordsetModel> m_model;
+    ParticipationGrid m_grid;
     int m_sort = 0;
     int m_display = 1;
     int m_participationColumn = -1;
     int m_tokenColumn = -1;
-    bool m_changed = false;
     QHash<qint64, int> m_rowOfPayee; ///< filled on first use after the rows were read
 };

@@ -1,11 +1,9 @@
 #include "payee_update_view.h"
 
-#include "base/dialogs.h"
 #include "payee_update.h"
 #include "ui/data_grid.h"
 
-#include <QComboBox>
-#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,91 +11,61 @@
 
 PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs,
                                  PayeeErrorReporter report, QWidget* parent)
-    : QDialog(parent), m_screen(std::make_unique<PayeeUpdate>(kind, settings, dialogs)),
-      m_report(std::move(report))
+    : EnrolmentGridDialog(std::move(report), parent),
+      m_screen(std::make_unique<PayeeUpdate>(kind, settings, dialogs))
 {
     setObjectName(m_screen->screenName());
     setWindowTitle(m_screen->caption());
 
-    auto* text = new QLabel(m_screen->instructions(), this);
-    text->setObjectName(kind == PayeeKind::Owner ? QStringLiteral("txtOwnerUpdate")
-                                                 : QStringLiteral("txtVendorUpdate"));
-    text->setWordWrap(true);
+    QWidget* intro = makeIntro(kind == PayeeKind::Owner ? QStringLiteral("txtOwnerUpdate")
+                                                        : QStringLiteral("txtVendorUpdate"),
+                               m_screen->instructions());
+    QGroupBox* sortBox =
+        makeOptions(QStringLiteral("optSortBy"), QStringLiteral("Sort by:"), m_screen->sortOptions(),
+                    [this](int item) { m_screen->setSortOption(item); });
+    QGroupBox* displayBox =
+        makeOptions(QStringLiteral("optDisplay"), QStringLiteral("Choose one:"), m_screen->displayOptions(),
+                    [this](int item) { m_screen->setDisplayOption(item); });
+    setOption(sortBox, m_screen->sortOption());
+    setOption(displayBox, m_screen->displayOption());
 
-    auto* sort = new QComboBox(this);
-    sort->setObjectName(QStringLiteral("optSortBy"));
-    sort->addItems(m_screen->sortOptions());
-    sort->setCurrentIndex(m_screen->sortOption());
-    auto* display = new QComboBox(this);
-    display->setObjectName(QStringLiteral("optDisplay"));
-    display->addItems(m_screen->displayOptions());
-    display->setCurrentIndex(m_screen->displayOption());
+    QPushButton* exitButton = makeButton(QStringLiteral("cmdExit"), QStringLiteral("&Save and Exit"));
+    auto* actions = new QVBoxLayout;
+    actions->addWidget(exitButton);
+    actions->addLayout(makeCountRow(PayeeTraits::of(kind).plural + QStringLiteral(" Listed:"), &m_count));
+    actions->addStretch();
+
     auto* options = new QHBoxLayout;
-    options->addWidget(new QLabel(QStringLiteral("Sort by:"), this));
-    options->addWidget(sort);
-    options->addSpacing(24);
-    options->addWidget(new QLabel(QStringLiteral("Choose one:"), this));
-    options->addWidget(display);
-    options->addStretch();
+    options->addWidget(sortBox);
+    options->addWidget(displayBox);
+    options->addLayout(actions, 1);
 
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("gridPayees"));
-    m_grid->bind(&m_screen->model());
-    m_screen->model().setEditFailure(m_report);
-
-    auto* listed = new QLabel(this);
-    listed->setObjectName(QStringLiteral("labListed"));
-    m_count = listed;
-    auto* exit = new QPushButton(QStringLiteral("&Save and Exit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(listed);
-    bottom->addStretch();
-    bottom->addWidget(exit);
+    m_grid = makeGrid(QStringLiteral("gridPayees"), m_screen->model());
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
+    layout->addWidget(intro);
     layout->addLayout(options);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(bottom);
-    resize(1000, 560);
 
-    const auto guarded = [this](auto&& work) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            m_report(error);
-        }
-    };
-    connect(sort, &QComboBox::currentIndexChanged, this,
-            [this, guarded](int index) { guarded([&] { m_screen->setSortOption(index); }); });
-    connect(display, &QComboBox::currentIndexChanged, this,
-            [this, guarded](int index) { guarded([&] { m_screen->setDisplayOption(index); }); });
-    connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] {
-        m_grid->applyColumnLayout();
-        showCount();
-    });
-    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    showCount();
+    connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] { m_grid->applyColumnLayout(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
+    showState();
+    placeOnScreen(1000, 600);
 }
 
 PayeeUpdateView::~PayeeUpdateView() = default;
 
-void PayeeUpdateView::showCount()
+void PayeeUpdateView::commitCell(int row, int column, const QString& text)
 {
-    m_count->setText(m_screen->listedCaption());
+    guarded([&] { m_screen->edit(row, column, text); });
 }
 
-void PayeeUpdateView::done(int result)
+void PayeeUpdateView::showState()
 {
-    if (!m_closing) {
-        m_closing = true;
-        try {
-            m_screen->close();
-        } catch (const std::exception& error) {
-            m_report(error);
-        }
-    }
-    QDialog::done(result);
+    m_count->setText(QString::number(m_screen->rowCount()));
+}
+
+void PayeeUpdateView::unloadScreen()
+{
+    m_screen->close();
 }

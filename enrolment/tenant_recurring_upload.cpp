@@ -193,10 +193,11 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
                 (withoutEmail.isEmpty() ? QString() : emailRule + u' ') +
                     QStringLiteral("No upload file was created; these tenants need attention:"),
                 entries,
-                withoutEmail.isEmpty()
-                    ? QStringLiteral(
-                          "This screen will exit so you can correct the payment amounts and try again.")
-                    : closing + stale,
+                (withoutEmail.isEmpty()
+                     ? QStringLiteral(
+                           "This screen will exit so you can correct the payment amounts and try again.")
+                     : closing) +
+                    stale,
                 setupTitle, Dialogs::Icon::Information);
         }
         return TenantUploadOutcome::Refused;

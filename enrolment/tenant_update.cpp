@@ -66,26 +66,25 @@ QStringList TenantUpdate::displayItems()
 
 TenantUpdate::TenantUpdate(Database& db, const QString& workFolder, const QString& uploadFileName,
                            Dialogs& dialogs)
-    : m_db(db), m_workFolder(workFolder), m_uploadFileName(uploadFileName), m_dialogs(dialogs), m_dataACH(&db)
+    : m_db(db), m_workFolder(workFolder), m_uploadFileName(uploadFileName), m_dialogs(dialogs),
+      m_grid(db, gridColumns(),
+             {Paywick, QStringLiteral("YND"),
+              QStringLiteral("Please enter 'Y' if this Tenant uses the Paywick or 'N' if not. If you "
+                             "want to permanently DELETE this Tenant from Paywick, enter a 'D'."),
+              ParticipationGrid::Change::AnyAcceptedEdit},
+             dialogs)
 {
-    m_model = std::make_unique<RecordsetModel>(m_dataACH, gridColumns());
-    m_model->setBeforeColumnUpdate(
-        [this](int column, const QString& oldValue, QString& newValue, bool& cancel) {
-            beforeColumnUpdate(column, oldValue, newValue, cancel);
-        });
-    QObject::connect(m_model.get(), &RecordsetModel::afterUpdate, m_model.get(),
-                     [this] { m_changed = true; });
 }
 
 TenantUpdate::~TenantUpdate() = default;
 
 void TenantUpdate::load()
 {
-    m_model->column(OID).visible = false;
-    m_model->column(PID).visible = false;
-    m_model->column(Email1).widthTwips = 0;
+    grid().column(OID).visible = false;
+    grid().column(PID).visible = false;
+    grid().column(Email1).widthTwips = 0;
     m_loading = true;
-    m_changed = false;
+    m_grid.setChanged(false);
     setDisplay(ShowAllTenants);
     setSortBy(RentalUnitAddressSort);
 }
@@ -119,62 +118,29 @@ void TenantUpdate::GridSQL()
         const SortLayout& layout = sortLayout(m_sortBy);
         sql += QString::fromLatin1(layout.order);
         for (int i = 0; i < int(layout.widths.size()); ++i)
-            m_model->column(TID + i).widthTwips = layout.widths[std::size_t(i)];
+            grid().column(TID + i).widthTwips = layout.widths[std::size_t(i)];
     }
     m_query = sql;
-    m_dataACH.setDatabaseName(m_db.path());
-    m_dataACH.setRecordSource(sql);
-    refresh();
+    m_grid.show(sql);
+    m_count = dataACH().recordset().recordCount();
 }
 
 void TenantUpdate::refresh()
 {
-    m_dataACH.refresh();
-    m_model->reload();
-    m_count = m_dataACH.recordset().recordCount();
-}
-
-QList<int> TenantUpdate::visibleColumns() const
-{
-    QList<int> shown;
-    for (int c = 0; c < m_model->columns().size(); ++c)
-        if (m_model->columns().at(c).visible && m_model->columns().at(c).widthTwips > 0)
-            shown.append(c);
-    return shown;
-}
-
-QStringList TenantUpdate::rowCells(int row) const
-{
-    QStringList cells;
-    for (int c : visibleColumns())
-        cells.append(m_model->value(row, c));
-    return cells;
-}
-
-void TenantUpdate::beforeColumnUpdate(int column, const QString&, QString& newValue, bool& cancel)
-{
-    if (column != Paywick)
-        return;
-    newValue = newValue.toUpper();
-    if (newValue != u"Y" && newValue != u"N" && newValue != u"D") {
-        m_dialogs.message(
-            QStringLiteral("Please enter 'Y' if this Tenant uses the Paywick or 'N' if not. If you "
-                           "want to permanently DELETE this Tenant from Paywick, enter a 'D'."),
-            QStringLiteral("Paywick"), Dialogs::Icon::Information);
-        cancel = true;
-    }
+    m_grid.refresh();
+    m_count = dataACH().recordset().recordCount();
 }
 
 bool TenantUpdate::editPaywick(int row, const QString& value)
 {
-    return m_model->setValue(row, Paywick, value);
+    return grid().setValue(row, Paywick, value);
 }
 
 QList<int> TenantUpdate::rowsOfTenant(const QString& tenantId) const
 {
     QList<int> rows;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->value(row, TID) == tenantId)
+    for (int row = 0; row < grid().rowCount(); ++row)
+        if (grid().value(row, TID) == tenantId)
             rows.append(row);
     return rows;
 }
@@ -192,8 +158,8 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.
     QList<std::int64_t> tenants;
     QSet<std::int64_t> seen;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const std::int64_t id = m_model->value(row, TID).toLongLong();
+    for (int row = 0; row < grid().rowCount(); ++row) {
+        const std::int64_t id = grid().value(row, TID).toLongLong();
         if (!seen.contains(id)) {
             seen.insert(id);
             tenants.append(id);
@@ -220,7 +186,7 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
         throw;
     }
     if (done && total > 0)
-        m_changed = true;
+        m_grid.setChanged(true);
     refresh();
     return done;
 }
@@ -245,7 +211,7 @@ std::optional<TenantUploadOutcome> TenantUpdate::unload()
         return std::nullopt;
     m_unloaded = true;
     ProgramPreferences preferences(m_workFolder);
-    if (!m_changed && preferences.value(pendingUploadKey()) != u"True")
+    if (!changed() && preferences.value(pendingUploadKey()) != u"True")
         return std::nullopt;
     // Owed until it has been written: a run that stops half way is retried at the next close.
     preferences.setValue(pendingUploadKey(), QStringLiteral("True"));

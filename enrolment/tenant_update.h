@@ -1,9 +1,8 @@
 #pragma once
 
+#include "enrolment/participation_grid.h"
 #include "enrolment/tenant_export.h"
 #include "enrolment/tenant_recurring_upload.h"
-#include "ui/data_control.h"
-#include "ui/recordset_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,19 +68,20 @@ public:
     /// labCount.
     QString labCount() const { return QString::number(m_count); }
 
-    RecordsetModel& grid() { return *m_model; }
-    DataControl& dataACH() { return m_dataACH; }
+    RecordsetModel& grid() { return m_grid.model(); }
+    const RecordsetModel& grid() const { return m_grid.model(); }
+    DataControl& dataACH() { return m_grid.control(); }
     /// The columns a user sees (visible, with a width), in order.
-    QList<int> visibleColumns() const;
+    QList<int> visibleColumns() const { return m_grid.visibleColumns(); }
     /// One row's visible cells as the grid shows them.
-    QStringList rowCells(int row) const;
+    QStringList rowCells(int row) const { return m_grid.rowCells(row); }
 
     /// Types a value into a row's Paywick cell: true when the edit was accepted and written.
     bool editPaywick(int row, const QString& value);
     /// The rows whose TID is this tenant number.
     QList<int> rowsOfTenant(const QString& tenantId) const;
 
-    bool changed() const { return m_changed; }
+    bool changed() const { return m_grid.changed(); }
     bool selectAllChecked() const { return m_selectAll; }
     /// chkSelectAll clicked into the given state: asks, then marks every listed tenant "Y" or "N"
     /// in one unit of work (a tenant listed once per unit is marked once) and counts as a change.
@@ -97,21 +97,18 @@ public:
     std::optional<TenantUploadOutcome> unload();
 
 private:
-    void beforeColumnUpdate(int column, const QString& oldValue, QString& newValue, bool& cancel);
     void refresh();
 
     Database& m_db;
     QString m_workFolder;
     QString m_uploadFileName;
     Dialogs& m_dialogs;
-    DataControl m_dataACH;
-    std::unique_ptr<RecordsetModel> m_model;
+    ParticipationGrid m_grid;
     QString m_query;
     qsizetype m_count = 0;
     int m_sortBy = -1;
     int m_display = -1;
     bool m_loading = false;
-    bool m_changed = false;
     bool m_selectAll = false;
     bool m_unloaded = false;
 };

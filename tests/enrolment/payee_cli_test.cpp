@@ -2,15 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
-
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
 
 class PayeeCliTest : public ::testing::Test {
 protected:
@@ -20,17 +13,7 @@ protected:
         probe = std::make_unique<SqlProbe>(ledger);
     }
 
-    CliRun cli(const QStringList& arguments) const
-    {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), folder.path()} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun cli(const QStringList& arguments) const { return CliRun::of(folder.path(), arguments); }
 
     QString work(const QString& name) const { return folder.file(QStringLiteral("Corvane/") + name); }
 
@@ -102,6 +85,37 @@ TEST_F(PayeeCliTest, OwnersAreEnrolledFromTheMarkToTheStoredToken)
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("[Paywick] Could not find the answer file: ")));
 }
 
+TEST_F(PayeeCliTest, ListsFollowTheScreensOptionsAsTheTenantListDoes)
+{
+    probe->exec(QStringLiteral("UPDATE Owners SET OACH = 'N'; UPDATE Owners SET OACH = 'y' WHERE OwnerID = "
+                               "(SELECT min(OwnerID) FROM Owners)"));
+    const QString first = probe->value(QStringLiteral("SELECT min(OwnerID) FROM Owners"));
+    const QString count = probe->value(QStringLiteral("SELECT count(*) FROM Owners"));
+    const struct {
+        QStringList arguments;
+        QString rows;     // how many rows are listed
+        QString firstKey; // the first row's owner number, when it is known
+    } cases[] = {
+        // The host's engine compares the mark without regard to case: "y" takes part.
+        {{QStringLiteral("--show"), QStringLiteral("paywick")}, QStringLiteral("1"), first},
+        {{QStringLiteral("--paywick")}, QStringLiteral("1"), first},
+        {{QStringLiteral("--show"), QStringLiteral("ALL"), QStringLiteral("--sort"),
+          QStringLiteral("Owner Number")},
+         count,
+         first},
+        {{QStringLiteral("--sort"), QStringLiteral("NUMBER")}, count, first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CliRun list = cli(QStringList{QStringLiteral("owners")} + c.arguments);
+        ASSERT_EQ(list.status, 0) << list.err.toStdString();
+        const QStringList rows = list.out.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(QString::number(rows.size()), c.rows);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_TRUE(rows[0].startsWith(c.firstKey + u'|')) << rows[0].toStdString();
+    }
+}
+
 TEST_F(PayeeCliTest, BadUsageAndUnknownPayees)
 {
     const QList<QStringList> usage = {
@@ -113,6 +127,8 @@ TEST_F(PayeeCliTest, BadUsageAndUnknownPayees)
         {QStringLiteral("convert-template"), QStringLiteral("owner"), QStringLiteral("vendor")},
         {QStringLiteral("import-tokens"), QStringLiteral("owners")},
         {QStringLiteral("vendors"), QStringLiteral("--sort"), QStringLiteral("city")},
+        {QStringLiteral("owners"), QStringLiteral("--show"), QStringLiteral("some")},
+        {QStringLiteral("owners"), QStringLiteral("--show")},
     };
     for (const QStringList& arguments : usage)
         EXPECT_EQ(cli(arguments).status, 2) << arguments.join(u' ').toStdString();

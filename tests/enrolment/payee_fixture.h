@@ -1,39 +1,15 @@
 #pragma once
 
 #include "enrolment/payee_settings.h"
+#include "enrolment_fixture.h"
 #include "ledger/engine/database.h"
-#include "tests/support/test_support.h"
 #include "tools/fake_platform.h"
-#include "ui/scripted_dialogs.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-// Readable failures: texts and file bytes printed as text, line ends shown.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    QString shown = text;
-    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-    *os << '"' << shown.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    PrintTo(QString::fromLatin1(bytes), os);
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << "{";
-    for (const QString& text : texts) {
-        *os << "\n  ";
-        PrintTo(text, os);
-    }
-    *os << " }";
-}
 
 /// A program folder with a small ledger of owners and vendors, its working folder, and the
 /// enrolment's settings over them.
@@ -67,12 +43,11 @@ protected:
         settings.reset();
         db.reset();
         probe.reset();
-        QFile::remove(QDir(folder.path()).filePath(QStringLiteral("rmdatafl.mdb")));
-        ledgerPath =
-            writeLedger(folder.path(), QStringLiteral("DELETE FROM Owners; DELETE FROM Vendors;") + rowsSql);
-        QDir(folder.path()).mkpath(QStringLiteral("Corvane"));
-        programFolder = folder.path();
-        workFolder = QDir(folder.path()).filePath(QStringLiteral("Corvane"));
+        install = std::make_unique<EnrolmentFolder>(
+            QStringLiteral("DELETE FROM Owners; DELETE FROM Vendors;") + rowsSql);
+        ledgerPath = install->path;
+        programFolder = install->programFolder();
+        workFolder = install->workFolder();
         probe = std::make_unique<SqlProbe>(ledgerPath);
         db = std::make_unique<Database>(ledgerPath, 200);
         settings = std::make_unique<PayeeSettings>(
@@ -96,15 +71,9 @@ protected:
     QString ownerAnswer() const { return work(QStringLiteral("RM_Corvane_Owner_Template_Export.txt.ANS")); }
 
     /// The text of every box shown, in order.
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const ScriptedDialogs::Box& box : dialogs.boxes())
-            texts.append(QStringLiteral("[") + box.title + QStringLiteral("] ") + box.text);
-        return texts;
-    }
+    QStringList boxTexts() const { return ::boxTexts(dialogs); }
 
-    TempFolder folder;
+    std::unique_ptr<EnrolmentFolder> install;
     QString ledgerPath;
     QString programFolder;
     QString workFolder;

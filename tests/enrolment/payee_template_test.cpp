@@ -30,6 +30,14 @@ QByteArray templateLine(int number, const QString& first, const QString& last, c
 
 class PayeeTemplateTest : public PayeeFixture {};
 
+TEST(PayeeTemplateQuery, ReadsTheParticipantsWithTheHostsQueryText)
+{
+    EXPECT_EQ(PayeeTraits::of(PayeeKind::Owner).participatingQuery(),
+              u"SELECT * FROM Owners WHERE Trim(Left(Owners.OACH,1)) = 'Y'");
+    EXPECT_EQ(PayeeTraits::of(PayeeKind::Vendor).participatingQuery(),
+              u"SELECT * FROM Vendors WHERE Trim(Left(Vendors.VACH,1)) = 'Y'");
+}
+
 TEST_F(PayeeTemplateTest, OwnerTemplateCleansNamesAndAddressesAndLeavesPhoneAndEmailEmpty)
 {
     useLedger(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OAddress1, OCity, "

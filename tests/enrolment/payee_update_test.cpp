@@ -14,6 +14,7 @@ TEST_F(PayeeUpdateTest, RowsFollowTheSortAndDisplayOptions)
     probe->exec(QStringLiteral(
         "UPDATE Owners SET OACH = 'Yes' WHERE OwnerID = 1;"
         "UPDATE Owners SET OACH = ' Y' WHERE OwnerID = 2;"
+        "UPDATE Owners SET OACH = 'y' WHERE OwnerID = 3;"
         "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH) VALUES (0, 'Al', 'Zed', 'N')"));
     PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
     QAbstractItemModelTester tester(&screen.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -27,7 +28,7 @@ TEST_F(PayeeUpdateTest, RowsFollowTheSortAndDisplayOptions)
     EXPECT_EQ(screen.rowTexts(),
               (QStringList{QStringLiteral("1|Lee|Ann|12 Oak St|Urbana|IL|61801|Yes|"),
                            QStringLiteral("2|Marsh|Bob|4 Elm Rd|Normal|IL|61761| Y|tok_old"),
-                           QStringLiteral("3|North|Cy|9 Ash Ln|Peoria|IL|61602|N|"),
+                           QStringLiteral("3|North|Cy|9 Ash Ln|Peoria|IL|61602|y|"),
                            QStringLiteral("0|Zed|Al|||||N|")}));
     EXPECT_EQ(screen.listedCaption(), u"Owners Listed: 4");
 
@@ -40,11 +41,12 @@ TEST_F(PayeeUpdateTest, RowsFollowTheSortAndDisplayOptions)
     screen.setSortOption(1);
     EXPECT_EQ(firstColumn(), (QStringList{"0", "1", "2", "3"}));
     screen.setSortOption(2);
-    EXPECT_EQ(firstColumn(), (QStringList{"2", "3", "0", "1"})) << "by mark, then name";
-    // Participating owners only: "Yes" is listed, " Y" (a leading blank) is not.
+    EXPECT_EQ(firstColumn(), (QStringList{"2", "0", "1", "3"})) << "by mark, then name";
+    // Participating owners only: the host's engine compares text without regard to case, so "Yes"
+    // and "y" are listed; " Y" (a leading blank) is not.
     screen.setDisplayOption(0);
-    EXPECT_EQ(firstColumn(), (QStringList{"1"}));
-    EXPECT_EQ(screen.listedCaption(), u"Owners Listed: 1");
+    EXPECT_EQ(firstColumn(), (QStringList{"1", "3"}));
+    EXPECT_EQ(screen.listedCaption(), u"Owners Listed: 2");
 
     PayeeUpdate vendors(PayeeKind::Vendor, *settings, dialogs);
     EXPECT_EQ(vendors.screenName(), u"frmVendorUpdate");
@@ -97,6 +99,17 @@ TEST_F(PayeeUpdateTest, ClosingAfterAChangedMarkOffersToWriteTheTemplate)
         PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
         screen.edit(screen.rowOfPayee(1), screen.tokenColumn(), QStringLiteral("tok_pasted"));
         screen.edit(screen.rowOfPayee(1), screen.participationColumn(), QStringLiteral("y"));
+        EXPECT_FALSE(screen.changed());
+        screen.close();
+        EXPECT_TRUE(dialogs.boxes().isEmpty());
+    }
+    {
+        // A mark the locked ledger refused was never written: nothing changed.
+        PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
+        probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        EXPECT_ANY_THROW(
+            screen.edit(screen.rowOfPayee(3), screen.participationColumn(), QStringLiteral("y")));
+        probe->exec(QStringLiteral("ROLLBACK"));
         EXPECT_FALSE(screen.changed());
         screen.close();
         EXPECT_TRUE(dialogs.boxes().isEmpty());

@@ -71,7 +71,8 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
     EXPECT_EQ(view.objectName(), u"frmOwnerUpdate");
     auto* grid = view.findChild<DataGrid*>(QStringLiteral("gridPayees"));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labListed"))->text(), u"Owners Listed: 3");
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labListed"))->text(), u"Owners Listed:");
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labCount"))->text(), u"3");
     lookAt(view);
 
     const int cy = view.screen().rowOfPayee(3);
@@ -169,7 +170,7 @@ TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
 
 TEST_F(PayeeWindowTest, TheMainMenuOpensTheActivationScreens)
 {
-    const QString program = folder.file(QStringLiteral("install"));
+    const QString program = install->folder.file(QStringLiteral("install"));
     writeSample(program, 10, 3);
     Settings appSettings;
     appSettings.ProgramFolder = program;

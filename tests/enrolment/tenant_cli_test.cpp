@@ -1,17 +1,10 @@
 #include "tenant_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class TenantCommands : public ::testing::Test {
 protected:
@@ -27,21 +20,8 @@ protected:
     TenantLedger ledger;
     SqlProbe probe{ledger.path};
 
-    CliRun run(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), ledger.folder.path()} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-    QString uploadFile() const
-    {
-        return ledger.workFile(QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv"));
-    }
+    CliRun run(const QStringList& arguments) { return CliRun::of(ledger.folder.path(), arguments); }
+    QString uploadFile() const { return ledger.workFile(tenantUploadName); }
 };
 
 TEST_F(TenantCommands, TenantsPrintsTheGridAsShown)
@@ -129,6 +109,14 @@ TEST_F(TenantCommands, ExportTenantsIsTheExportButton)
         run1.out.contains(u"[Rentmoor Paywick Export] Export File Created\nFile Name: PaywickExport.csv\n"));
     EXPECT_TRUE(QFile::exists(ledger.workFile(QStringLiteral("PaywickExport.csv"))));
     EXPECT_EQ(run({QStringLiteral("export-tenants"), QStringLiteral("now")}).status, 2);
+
+    // An upload still owed (Hal has no e-mail) is not the Export button's business: no message about
+    // it, no upload file, and the export's own outcome decides the exit status.
+    ASSERT_EQ(run({QStringLiteral("set-paywick"), QStringLiteral("18=Y")}).status, 1);
+    const CliRun run2 = run({QStringLiteral("--yes"), QStringLiteral("export-tenants")});
+    EXPECT_EQ(run2.status, 0) << run2.out.toStdString();
+    EXPECT_FALSE(run2.out.contains(u"Create tenant setup file")) << run2.out.toStdString();
+    EXPECT_FALSE(QFile::exists(uploadFile()));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString uploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
+const QString& uploadName = tenantUploadName;
 
 /// The header line and the data lines of a CR LF file, the data lines sorted: the files follow the
 /// ledger's own row order, which a test does not pin.
@@ -47,13 +47,8 @@ QByteArray uploadLine(const char* id, const char* first, const char* last, const
         .toLatin1();
 }
 
-class TenantFiles : public ::testing::Test {
+class TenantFiles : public TenantTest {
 protected:
-    TenantLedger ledger;
-    SqlProbe probe{ledger.path};
-    Database db{ledger.path};
-    ScriptedDialogs dialogs;
-
     TenantUploadOutcome upload()
     {
         return CreateTenantRecurringUpload(db, ledger.workFolder(), uploadName, dialogs);
@@ -160,14 +155,25 @@ TEST_F(TenantFiles, AnEarlierUploadThatCannotBeRemovedIsNamedInTheMessage)
 {
     // A folder in the file's place cannot be removed, whoever runs the program.
     QDir(ledger.workFolder()).mkpath(uploadName + QStringLiteral("/inside"));
-    probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16"));
-    ASSERT_EQ(upload(), TenantUploadOutcome::Refused);
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_TRUE(
-        dialogs.boxes()[0].text.endsWith(QStringLiteral("try again.\rThe earlier file %1 could not be "
-                                                        "removed: do not upload it.")
-                                             .arg(QDir::toNativeSeparators(ledger.workFile(uploadName)))))
-        << dialogs.boxes()[0].text.toStdString();
+    const QString warning =
+        QStringLiteral("try again.\rThe earlier file %1 could not be removed: do not upload it.")
+            .arg(QDir::toNativeSeparators(ledger.workFile(uploadName)));
+    // Every way of refusing the upload: one tenant without e-mail, several, an unreadable amount alone.
+    const char* const refusals[] = {
+        "UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16",
+        "UPDATE Tenants SET TEmail1 = NULL WHERE TenantID IN (16, 17)",
+        "UPDATE Tenants SET TPayment = 'n/a' WHERE TenantID = 16",
+    };
+    for (const char* refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = 't@example.com', TPayment = 700 "
+                                  "WHERE TenantID IN (16, 17)"));
+        probe.exec(QString::fromLatin1(refusal));
+        dialogs.clear();
+        ASSERT_EQ(upload(), TenantUploadOutcome::Refused);
+        ASSERT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_TRUE(dialogs.boxes()[0].text.endsWith(warning)) << dialogs.boxes()[0].text.toStdString();
+    }
 }
 
 TEST_F(TenantFiles, OneMessageNamesEveryTenantThatCannotBeSetUp)

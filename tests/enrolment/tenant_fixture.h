@@ -1,18 +1,15 @@
 #pragma once
 
-#include "tests/support/test_support.h"
+#include "enrolment_fixture.h"
+#include "ledger/engine/database.h"
 
-#include <QDir>
+#include <gtest/gtest.h>
 
 /// A small ledger for the tenant enrolment tests: one owner and property, tenants with every kind
 /// of Paywick mark the files must tell apart, a tenant with two units, a vacant unit and values
 /// holding commas. The working folder is the sample layout's "Corvane".
-struct TenantLedger {
-    TenantLedger()
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("Corvane"));
-        path = writeLedger(folder.path(), rows());
-    }
+struct TenantLedger : EnrolmentFolder {
+    TenantLedger() : EnrolmentFolder(rows()) {}
 
     static QString rows()
     {
@@ -47,10 +44,17 @@ struct TenantLedger {
             "INSERT INTO Company (CName1, CACHID) VALUES ('Acme Rentals, LLC', '4411'), ('Second Row Co', "
             "'');");
     }
+};
 
-    QString workFolder() const { return folder.file(QStringLiteral("Corvane")); }
-    QString workFile(const QString& name) const { return QDir(workFolder()).filePath(name); }
+/// The recurring-payment upload file's name in the working folder.
+inline const QString tenantUploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
 
-    TempFolder folder;
-    QString path;
+/// The small ledger opened by the program's engine, a plain reader of the same file, and scripted
+/// answers to the screens' questions.
+class TenantTest : public ::testing::Test {
+protected:
+    TenantLedger ledger;
+    SqlProbe probe{ledger.path};
+    Database db{ledger.path};
+    ScriptedDialogs dialogs;
 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString uploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
+const QString& uploadName = tenantUploadName;
 
 class TenantUpdateWindow : public ::testing::Test {
 protected:

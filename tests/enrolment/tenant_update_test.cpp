@@ -12,18 +12,13 @@
 
 namespace {
 
-const QString uploadName = QStringLiteral("RM_Corvane_Tenant_Recurring_Upload.csv");
+const QString& uploadName = tenantUploadName;
 const QString refusedText =
     QStringLiteral("Please enter 'Y' if this Tenant uses the Paywick or 'N' if not. If you "
                    "want to permanently DELETE this Tenant from Paywick, enter a 'D'.");
 
-class TenantUpdateTest : public ::testing::Test {
+class TenantUpdateTest : public TenantTest {
 protected:
-    TenantLedger ledger;
-    SqlProbe probe{ledger.path};
-    Database db{ledger.path};
-    ScriptedDialogs dialogs;
-
     std::unique_ptr<TenantUpdate> openScreen()
     {
         auto screen = std::make_unique<TenantUpdate>(db, ledger.workFolder(), uploadName, dialogs);
@@ -124,6 +119,7 @@ TEST_F(TenantUpdateTest, ShowPaywickTenantsListsMarksStartingWithY)
                   QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y' ORDER BY UAddress, UNumber"));
     const QStringList listed = listedTenants(*screen);
     EXPECT_TRUE(listed.contains(u"13")) << "\"Yes\" starts with Y";
+    EXPECT_TRUE(listed.contains(u"12")) << "the host's engine compares \"y\" and \"Y\" as equal";
     EXPECT_TRUE(listed.contains(u"10"));
     EXPECT_FALSE(listed.contains(u"19")) << "\" Y\" starts with a blank";
     EXPECT_FALSE(listed.contains(u"11")) << "\" Y \" starts with a blank";
@@ -217,6 +213,9 @@ TEST_F(TenantUpdateTest, ALedgerHeldByTheHostStopsSelectAllWithNothingChanged)
     host.exec(QStringLiteral("BEGIN IMMEDIATE"));
     dialogs.answer(Dialogs::Answer::Yes);
     EXPECT_THROW(screen.selectAllClicked(true), EngineError);
+    // A single mark the ledger refused was never written either: it is no change to upload.
+    EXPECT_THROW(screen.editPaywick(screen.rowsOfTenant(QStringLiteral("18")).front(), QStringLiteral("y")),
+                 EngineError);
     host.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(marks(), before);
     EXPECT_FALSE(screen.changed());
