@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,62 @@ TEST_F(DownloadScreen, ThePrintWritesOneLinePerRowOverAsManyPagesAsNeeded)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
               printed.pages)
         << "every page drawn is in the file";
+}
+
+/// The words of a PDF as a reader finds them, with their left and right edges in points.
+struct PdfWord {
+    QString text;
+    double left = 0;
+    double right = 0;
+};
+
+QList<PdfWord> pdfWords(const QString& pdf, double* pageWidth)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
+        return {};
+    }
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    *pageWidth = page.match(html).captured(1).toDouble();
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html))
+        words.append({m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                      m.captured(1).toDouble(), m.captured(2).toDouble()});
+    return words;
+}
+
+TEST_F(DownloadScreen, ThePrintedReportReadsAsColumnsWithinTheMargins)
+{
+    open(report(3));
+    screen->review().setDepositText(QStringLiteral("4242"));
+    const QString pdf = rig.folder.file(QStringLiteral("readable.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    }
+    double pageWidth = 0;
+    const QList<PdfWord> words = pdfWords(pdf, &pageWidth);
+    ASSERT_FALSE(words.isEmpty());
+    QStringList texts;
+    for (const PdfWord& w : words) {
+        texts.append(w.text);
+        // Half an inch is 36 points; nothing is printed against the edge of the paper.
+        EXPECT_GE(w.left, 35.0) << w.text.toStdString();
+        EXPECT_LE(w.right, pageWidth - 35.0) << w.text.toStdString();
+    }
+    // Neighbouring cells stay apart: a run-together "AmountDate" or "$101.0012/01/2026" is not read.
+    for (const char* expected : {"#", "OID", "Amount", "Date", "Gateway", "Type", "$101.00", "$102.00",
+                                 "12/01/2026", "O1", "O2", "g3", "Number", "$306.00", "4242"}) {
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected)))
+            << expected << " in: " << texts.join(u' ').toStdString();
+    }
 }
 
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
