@@ -21,6 +21,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 const QString paywick = QStringLiteral("Paywick");
@@ -459,6 +462,16 @@ bool DownloadReview::setDepositText(const QString& text)
     emit changed();
     if (!m_depositText.isEmpty() && !Vb::isNumeric(m_depositText)) {
         m_dialogs.message(QStringLiteral("Please enter a number only for the Deposit Number"),
+                          QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
+        return false;
+    }
+    // The ledger keeps the deposit number as a long integer; a longer number would be stored as
+    // another number, or one the host program cannot read back.
+    const double number = Vb::val(m_depositText);
+    if (number > std::numeric_limits<std::int32_t>::max() ||
+        number < std::numeric_limits<std::int32_t>::min()) {
+        m_dialogs.message(QStringLiteral("The Deposit Number is too large. It has to be a number of at most "
+                                         "2147483647"),
                           QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
         return false;
     }
