@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,27 @@ TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
     MainWindow window(settings, dialogs, platform);
     registerScreens(window, settings, dialogs, platform);
     ASSERT_TRUE(window.load());
-    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"))->isEnabled());
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"));
+    ASSERT_TRUE(button->isEnabled());
+
+    // The button asks for the report, loads it and shows the review modally; leaving asks first.
+    dialogs.reply(folder.file(QStringLiteral("Corvane/export.csv")));
+    dialogs.answer(Dialogs::Answer::Yes);
+    QString seen;
+    QTimer::singleShot(0, &window, [&] {
+        auto* screen = qobject_cast<FrmDownload*>(window.openScreen(QStringLiteral("frmDownload")));
+        ASSERT_NE(screen, nullptr);
+        seen = screen->windowTitle() + u'|' + (screen->isModal() ? QStringLiteral("modal") : QString()) +
+               u'|' + QString::number(screen->review().count());
+        screen->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString lines = QString::fromUtf8(readBytes(folder.file(QStringLiteral("Corvane/export.csv"))));
+    EXPECT_EQ(seen, QStringLiteral("Paywick Payment Download|modal|%1").arg(lines.count(u'\n') - 1));
+    EXPECT_EQ(dialogs.boxes().back().title, u"Paywick Transaction Posting");
+    EXPECT_EQ(
+        SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb"))).value("SELECT count(*) FROM Transactions"),
+        u"0");
 }
 
 } // namespace
