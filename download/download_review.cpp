@@ -495,7 +495,9 @@ DownloadReview::UpdateOutcome DownloadReview::update()
             paywick, Dialogs::Icon::Information);
         return UpdateOutcome::DepositNumberMissing;
     }
-    if (m_createDeposit && !setDepositText(m_depositText))
+    // The number goes on every rent row as its check number even without a deposit, so a text the
+    // box refused is never posted, ticked or not.
+    if (!Vb::trim(m_depositText).isEmpty() && !setDepositText(m_depositText))
         return UpdateOutcome::DepositNumberMissing;
 
     m_postingAborted = false;

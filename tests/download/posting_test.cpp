@@ -266,6 +266,10 @@ TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
     EXPECT_EQ(review->update(), Update::DepositNumberMissing);
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     review->setCreateDeposit(false);
+    EXPECT_EQ(review->update(), Update::DepositNumberMissing)
+        << "a refused number is not posted as the rows' check number either";
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    EXPECT_TRUE(review->setDepositText(QString()));
     EXPECT_EQ(review->update(), Update::Posted) << "unticking the box lets the run start without a deposit";
     EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
 }
