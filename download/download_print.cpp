@@ -44,7 +44,8 @@ QString cellText(const DownloadReview& review, int row, int column)
 
 } // namespace
 
-PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt)
+PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt,
+                          const std::function<void(int done, int total)>& progress)
 {
     PrintedReview printed;
     // A PDF writer starts without margins and some printers with very narrow ones: the report keeps
@@ -114,6 +115,8 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
 
     pageHeader(true);
     for (int r = 1; r <= review.count(); ++r) {
+        if (progress && r % 256 == 0)
+            progress(r, review.count());
         if (y + lineHeight > page.height()) {
             device.newPage();
             pageHeader(true);
@@ -145,5 +148,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
         painter.drawText(QRect(0, y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
+    if (progress)
+        progress(review.count(), review.count());
     return printed;
 }

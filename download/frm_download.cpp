@@ -296,7 +296,10 @@ void FrmDownload::printScreen()
     if (dialog.exec() != QDialog::Accepted)
         return;
     BusyCursor busy;
-    PrintScreen(printer, *m_review);
+    PrintScreen(printer, *m_review, QDateTime::currentDateTime(),
+                [this](int done, int total) { showProgress(done, total); });
+    delete m_progress;
+    m_progress = nullptr;
 }
 
 void FrmDownload::guarded(const std::function<void()>& handler)

@@ -175,13 +175,20 @@ TEST_F(DownloadScreen, ThePrintWritesOneLinePerRowOverAsManyPagesAsNeeded)
     screen->review().setDepositText(QStringLiteral("4242"));
     const QString pdf = rig.folder.file(QStringLiteral("review.pdf"));
     PrintedReview printed;
+    QList<std::pair<int, int>> progress;
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageOrientation(QPageLayout::Landscape);
-        printed = PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        printed = PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)),
+                              [&](int done, int total) {
+                                  progress.append({done, total});
+                              });
     }
     ASSERT_EQ(printed.rows.size(), 90);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.back(), std::make_pair(90, 90))
+        << "the window's progress dialog is told the print ended";
     EXPECT_EQ(printed.rows[0], u"1|O1|1|Lee, Ann|1 Elm St|$101.00|12/01/2026 09:15:00|g1|ACH|SALE");
     EXPECT_EQ(printed.rows[89].section(u'|', 7, 7), u"g90");
     EXPECT_GT(printed.pages, 1);
