@@ -89,6 +89,8 @@ TEST(RentCommands, StopsUsageAndExitStatus)
 {
     Installation sample;
     const QString report = sample.report();
+    QDir().mkpath(sample.folder.file("reports/header"));
+    writeBytes(sample.folder.file("reports/header/export.csv"), readBytes(report).split('\n').front() + '\n');
     struct Case {
         QStringList args;
         int exitCode;
@@ -102,6 +104,9 @@ TEST(RentCommands, StopsUsageAndExitStatus)
         {{"post-rent", sample.folder.file("reports/copy.csv"), "--deposit", "1"},
          1,
          "[Paywick] No valid file was selected"},
+        {{"import-rent", sample.folder.file("reports/header/export.csv")},
+         1,
+         "[Rentmoor Paywick] There were no tenant payments found to process"},
         {{"post-rent", report, "--deposit", "99999999999"},
          1,
          "[Create Deposit] The Deposit Number is too large."},
