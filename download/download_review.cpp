@@ -81,19 +81,19 @@ QList<GridColumn> DownloadReview::gridColumns()
     const auto text = [](const char* caption, int twips) {
         return GridColumn{QString::fromLatin1(caption), {}, twips};
     };
-    GridColumn amount = text("Amount", 1100);
+    GridColumn amount = text("Amount", 1300);
     amount.format = GridColumn::Format::Currency;
-    return {text("OID", 800),
+    return {text("OID", 1050),
             text("PID", 600),
             text("UID", 600),
             text("TID", 600),
-            text("Rental Unit Address", 2600),
-            text("Tenant Name", 2200),
+            text("Rental Unit Address", 2500),
+            text("Tenant Name", 2100),
             amount,
-            text("Date", 2250),
-            text("Gateway ID", 1400),
-            text("Deposit Date", 2250),
-            text("Method", 1300),
+            text("Date", 2050),
+            text("Gateway ID", 1300),
+            text("Deposit Date", 2050),
+            text("Method", 1650),
             text("Trans Type", 1000)};
 }
 

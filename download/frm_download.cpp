@@ -197,7 +197,7 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     layout->addWidget(note);
     layout->addLayout(bottom);
 
-    resize(1180, 760);
+    resize(1210, 760);
     connect(m_review.get(), &DownloadReview::changed, this, &FrmDownload::refresh);
     m_review->setProgress([this](int done, int total) { showProgress(done, total); });
     refresh();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -253,6 +255,32 @@ TEST_F(DownloadScreen, ThePrintedReportReadsAsColumnsWithinTheMargins)
         EXPECT_TRUE(texts.contains(QString::fromLatin1(expected)))
             << expected << " in: " << texts.join(u' ').toStdString();
     }
+}
+
+TEST_F(DownloadScreen, EveryCellReadsWholeInItsColumnAndAllColumnsFitTheScreen)
+{
+    open(DownloadRig::report({DownloadRig::line("g1", "T1"), DownloadRig::line("g2", "T77"),
+                              DownloadRig::line("g3", "T3", "21234.56")}));
+    QTest::qWait(50);
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    const QFontMetrics metrics(grid->font());
+    const auto fits = [&](const QString& text, int column) {
+        return metrics.horizontalAdvance(text) + 8 <= grid->columnWidth(column);
+    };
+    int allColumns = grid->verticalHeader()->width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        allColumns += grid->columnWidth(c);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString text = grid->model()->index(r, c).data().toString();
+            EXPECT_TRUE(fits(text, c)) << text.toStdString() << " in column " << c;
+        }
+    }
+    EXPECT_TRUE(fits(QStringLiteral("POSTED BEFORE"), DownloadColumnMethod - 1));
+    // A long list adds the vertical scroll bar; the columns still fit beside it.
+    EXPECT_LE(allColumns + grid->verticalScrollBar()->sizeHint().width(), grid->viewport()->width())
+        << "no column is out of sight when the screen opens";
+    EXPECT_LE(screen->frameGeometry().width(), 1280);
+    EXPECT_LE(screen->frameGeometry().height(), 1024);
 }
 
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
