@@ -11,10 +11,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -152,6 +154,23 @@ TEST_F(DownloadScreen, ContextMenuDeleteAllAndTheLeaveQuestion)
     grid->selectRow(0);
     screen->findChild<QAction*>(QStringLiteral("actDeleteRow"))->trigger();
     EXPECT_EQ(screen->review().count(), 2);
+    EXPECT_EQ(grid->model()->index(0, DownloadColumnGatewayID - 1).data().toString(), u"g2");
+
+    // A right click on a row offers "Delete row" for that row, whichever row was highlighted before.
+    QString offered;
+    QTimer::singleShot(0, screen.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        offered = menu->actions().value(0)->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint onSecondRow = grid->visualRect(grid->model()->index(1, 4)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onSecondRow,
+                                 grid->viewport()->mapToGlobal(onSecondRow));
+    QApplication::sendEvent(grid->viewport(), &rightClick);
+    EXPECT_EQ(offered, u"Delete row");
+    EXPECT_EQ(screen->review().count(), 1);
     EXPECT_EQ(grid->model()->index(0, DownloadColumnGatewayID - 1).data().toString(), u"g2");
 
     rig.dialogs.answer(Dialogs::Answer::No);
