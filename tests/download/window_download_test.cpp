@@ -130,6 +130,9 @@ TEST_F(DownloadScreen, DeleteKeyThenPostWritesTheLedgerAndCloses)
     EXPECT_EQ(rig.dialogs.messages().back().text, u"Please enter a number only for the Deposit Number");
     deposit->clear();
     QTest::keyClicks(deposit, QStringLiteral("  808 "));
+    QTest::keyClick(deposit, Qt::Key_Return);
+    EXPECT_TRUE(screen->isVisible()) << "Enter after the deposit number posts nothing";
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"0");
     leaveDepositBox();
     EXPECT_EQ(deposit->text(), u"808");
     find<QCheckBox>("chkPostMgmtFees")->click();
