@@ -251,6 +251,13 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             QStringLiteral("There were no tenant payments found to process, or there was invalid "
                            "data in the payment file. Please try again later."),
             QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
+        // The report's format counts a payment only when a line break follows it; a lone last
+        // payment without one is real money that is not read, and the user is told so.
+        if (lastLine == 1 && !Vb::trim(lines[1]).isEmpty())
+            m_dialogs.message(QStringLiteral("The payment file holds one payment line with no line break "
+                                             "after it, and that line was not read. Add a line break at "
+                                             "the end of the file and load it again."),
+                              paywick, Dialogs::Icon::Information);
         QFile::remove(workingCopy);
         m_count = 0;
         disableActions();
