@@ -276,7 +276,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
         const QString& line = lines[i];
-        if (line.isEmpty()) {
+        // A carriage return alone is the empty line of a report whose lines end in CR LF.
+        if (line.isEmpty() || line == u"\r") {
             --count;
             emptyLine = i;
             break;
