@@ -22,9 +22,9 @@ struct PrintColumn {
 };
 
 constexpr std::array<PrintColumn, 10> printColumns{{{0, "#", 4, true},
-                                                    {DownloadColumnOID, "OID", 7},
+                                                    {DownloadColumnOID, "OID", 8},
                                                     {DownloadColumnTID, "TID", 5},
-                                                    {DownloadColumnTenantName, "Tenant Name", 17},
+                                                    {DownloadColumnTenantName, "Tenant Name", 16},
                                                     {DownloadColumnAddress, "Rental Unit Address", 17},
                                                     {DownloadColumnAmount, "Amount", 10, true},
                                                     {DownloadColumnDate, "Date", 14},

@@ -252,7 +252,9 @@ QList<PdfWord> pdfWords(const QString& pdf, double* pageWidth)
 
 TEST_F(DownloadScreen, ThePrintedReportReadsAsColumnsWithinTheMargins)
 {
-    open(report(3));
+    QStringList lines = QString::fromUtf8(report(3)).split(u'\n', Qt::SkipEmptyParts).mid(1);
+    lines.append(DownloadRig::line(QStringLiteral("g4"), QStringLiteral("T77")));
+    open(DownloadRig::report(lines));
     screen->review().setDepositText(QStringLiteral("4242"));
     const QString pdf = rig.folder.file(QStringLiteral("readable.pdf"));
     {
@@ -277,6 +279,7 @@ TEST_F(DownloadScreen, ThePrintedReportReadsAsColumnsWithinTheMargins)
         EXPECT_TRUE(texts.contains(QString::fromLatin1(expected)))
             << expected << " in: " << texts.join(u' ').toStdString();
     }
+    EXPECT_EQ(texts.count(QStringLiteral("SKIPPED")), 2) << "a skipped row reads whole in OID and Method";
 }
 
 TEST_F(DownloadScreen, EveryCellReadsWholeInItsColumnAndAllColumnsFitTheScreen)
