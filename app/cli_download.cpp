@@ -102,7 +102,6 @@ std::optional<int> start(const QString& command, const RentOptions& options, Cli
     case DownloadReview::LoadOutcome::Loaded:
         return std::nullopt;
     case DownloadReview::LoadOutcome::Declined:
-    case DownloadReview::LoadOutcome::NoPayments:
         return CommandLine::Success;
     default:
         return CommandLine::Failure;

@@ -5,9 +5,11 @@
 #include "ui/array_model.h"
 
 #include <QFontMetrics>
+#include <QMarginsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -20,15 +22,15 @@ struct PrintColumn {
 };
 
 constexpr std::array<PrintColumn, 10> printColumns{{{0, "#", 4, true},
-                                                    {DownloadColumnOID, "OID", 7},
+                                                    {DownloadColumnOID, "OID", 8},
                                                     {DownloadColumnTID, "TID", 5},
-                                                    {DownloadColumnTenantName, "Tenant Name", 18},
-                                                    {DownloadColumnAddress, "Rental Unit Address", 18},
+                                                    {DownloadColumnTenantName, "Tenant Name", 16},
+                                                    {DownloadColumnAddress, "Rental Unit Address", 17},
                                                     {DownloadColumnAmount, "Amount", 10, true},
-                                                    {DownloadColumnDate, "Date", 15},
-                                                    {DownloadColumnGatewayID, "Gateway ID", 11},
-                                                    {DownloadColumnMethod, "Method", 9},
-                                                    {DownloadColumnTransType, "Trans Type", 8}}};
+                                                    {DownloadColumnDate, "Date", 14},
+                                                    {DownloadColumnGatewayID, "Gateway ID", 10},
+                                                    {DownloadColumnMethod, "Method", 12},
+                                                    {DownloadColumnTransType, "Trans Type", 10}}};
 
 QString cellText(const DownloadReview& review, int row, int column)
 {
@@ -42,9 +44,20 @@ QString cellText(const DownloadReview& review, int row, int column)
 
 } // namespace
 
-PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt)
+PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt,
+                          const std::function<void(int done, int total)>& progress)
 {
     PrintedReview printed;
+    // A PDF writer starts without margins and some printers with very narrow ones: the report keeps
+    // half an inch all round so that nothing is cut off or printed against the edge of the paper.
+    const QMarginsF margins = device.pageLayout().margins(QPageLayout::Millimeter);
+    constexpr qreal leastMargin = 12.7;
+    if (margins.left() < leastMargin || margins.top() < leastMargin || margins.right() < leastMargin ||
+        margins.bottom() < leastMargin)
+        device.setPageMargins(
+            QMarginsF(std::max(margins.left(), leastMargin), std::max(margins.top(), leastMargin),
+                      std::max(margins.right(), leastMargin), std::max(margins.bottom(), leastMargin)),
+            QPageLayout::Millimeter);
     QPainter painter(&device);
     if (!painter.isActive())
         return printed;
@@ -52,6 +65,8 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
     painter.setFont(font);
     const QRect page = painter.viewport();
     const int lineHeight = QFontMetrics(font, &device).height() + 2;
+    // Room between neighbouring columns, so that a right-aligned amount never runs into the date.
+    const int gap = QFontMetrics(font, &device).horizontalAdvance(QStringLiteral("00"));
     int totalShare = 0;
     for (const PrintColumn& c : printColumns)
         totalShare += c.share;
@@ -64,7 +79,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
         int x = 0;
         for (std::size_t i = 0; i < printColumns.size(); ++i) {
             const int width = page.width() * printColumns[i].share / totalShare;
-            const QRect box(x + 2, y, width - 4, lineHeight);
+            const QRect box(x + gap / 2, y, width - gap, lineHeight);
             const QString text =
                 QFontMetrics(rowFont, &device).elidedText(cells[qsizetype(i)], Qt::ElideRight, box.width());
             painter.drawText(box, Qt::AlignVCenter | (printColumns[i].right ? Qt::AlignRight : Qt::AlignLeft),
@@ -73,7 +88,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
         }
         y += lineHeight;
     };
-    const auto pageHeader = [&] {
+    const auto pageHeader = [&](bool withCaptions) {
         QFont title = font;
         title.setPointSize(12);
         title.setBold(true);
@@ -87,20 +102,24 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
                              .arg(QLocale::c().toString(printedAt, QStringLiteral("M/d/yyyy h:mm AP")))
                              .arg(printed.pages + 1));
         y = titleHeight + lineHeight / 2;
+        ++printed.pages;
+        if (!withCaptions)
+            return;
         QStringList captions;
         for (const PrintColumn& c : printColumns)
             captions.append(QString::fromLatin1(c.caption));
         drawRow(captions, true);
         painter.drawLine(0, y, page.width(), y);
         y += 2;
-        ++printed.pages;
     };
 
-    pageHeader();
+    pageHeader(true);
     for (int r = 1; r <= review.count(); ++r) {
+        if (progress && r % 256 == 0)
+            progress(r, review.count());
         if (y + lineHeight > page.height()) {
             device.newPage();
-            pageHeader();
+            pageHeader(true);
         }
         QStringList cells;
         for (const PrintColumn& c : printColumns)
@@ -120,7 +139,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
                               : QStringLiteral("No management fees are posted.")};
     if (y + lineHeight * (int(summary.size()) + 1) > page.height()) {
         device.newPage();
-        pageHeader();
+        pageHeader(false);
     }
     painter.drawLine(0, y, page.width(), y);
     y += lineHeight / 2;
@@ -129,5 +148,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
         painter.drawText(QRect(0, y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
+    if (progress)
+        progress(review.count(), review.count());
     return printed;
 }

@@ -21,6 +21,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 const QString paywick = QStringLiteral("Paywick");
@@ -78,19 +81,19 @@ QList<GridColumn> DownloadReview::gridColumns()
     const auto text = [](const char* caption, int twips) {
         return GridColumn{QString::fromLatin1(caption), {}, twips};
     };
-    GridColumn amount = text("Amount", 1100);
+    GridColumn amount = text("Amount", 1300);
     amount.format = GridColumn::Format::Currency;
-    return {text("OID", 800),
+    return {text("OID", 1050),
             text("PID", 600),
             text("UID", 600),
             text("TID", 600),
-            text("Rental Unit Address", 2600),
-            text("Tenant Name", 2200),
+            text("Rental Unit Address", 2500),
+            text("Tenant Name", 2100),
             amount,
-            text("Date", 2250),
-            text("Gateway ID", 1400),
-            text("Deposit Date", 2250),
-            text("Method", 1300),
+            text("Date", 2050),
+            text("Gateway ID", 1300),
+            text("Deposit Date", 2050),
+            text("Method", 1650),
             text("Trans Type", 1000)};
 }
 
@@ -248,6 +251,13 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             QStringLiteral("There were no tenant payments found to process, or there was invalid "
                            "data in the payment file. Please try again later."),
             QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
+        // The report's format counts a payment only when a line break follows it; a lone last
+        // payment without one is real money that is not read, and the user is told so.
+        if (lastLine == 1 && !Vb::trim(lines[1]).isEmpty())
+            m_dialogs.message(QStringLiteral("The payment file holds one payment line with no line break "
+                                             "after it, and that line was not read. Add a line break at "
+                                             "the end of the file and load it again."),
+                              paywick, Dialogs::Icon::Information);
         QFile::remove(workingCopy);
         m_count = 0;
         disableActions();
@@ -266,7 +276,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
         const QString& line = lines[i];
-        if (line.isEmpty()) {
+        // A carriage return alone is the empty line of a report whose lines end in CR LF.
+        if (line.isEmpty() || line == u"\r") {
             --count;
             emptyLine = i;
             break;
@@ -462,6 +473,16 @@ bool DownloadReview::setDepositText(const QString& text)
                           QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
         return false;
     }
+    // The ledger keeps the deposit number as a long integer; a longer number would be stored as
+    // another number, or one the host program cannot read back.
+    const double number = Vb::val(m_depositText);
+    if (number > std::numeric_limits<std::int32_t>::max() ||
+        number < std::numeric_limits<std::int32_t>::min()) {
+        m_dialogs.message(QStringLiteral("The Deposit Number is too large. It has to be a number of at most "
+                                         "2147483647"),
+                          QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
+        return false;
+    }
     return true;
 }
 
@@ -482,7 +503,9 @@ DownloadReview::UpdateOutcome DownloadReview::update()
             paywick, Dialogs::Icon::Information);
         return UpdateOutcome::DepositNumberMissing;
     }
-    if (m_createDeposit && !setDepositText(m_depositText))
+    // The number goes on every rent row as its check number even without a deposit, so a text the
+    // box refused is never posted, ticked or not.
+    if (!Vb::trim(m_depositText).isEmpty() && !setDepositText(m_depositText))
         return UpdateOutcome::DepositNumberMissing;
 
     m_postingAborted = false;

@@ -197,7 +197,7 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     layout->addWidget(note);
     layout->addLayout(bottom);
 
-    resize(1180, 760);
+    resize(1210, 760);
     connect(m_review.get(), &DownloadReview::changed, this, &FrmDownload::refresh);
     m_review->setProgress([this](int done, int total) { showProgress(done, total); });
     refresh();
@@ -296,7 +296,10 @@ void FrmDownload::printScreen()
     if (dialog.exec() != QDialog::Accepted)
         return;
     BusyCursor busy;
-    PrintScreen(printer, *m_review);
+    PrintScreen(printer, *m_review, QDateTime::currentDateTime(),
+                [this](int done, int total) { showProgress(done, total); });
+    delete m_progress;
+    m_progress = nullptr;
 }
 
 void FrmDownload::guarded(const std::function<void()>& handler)

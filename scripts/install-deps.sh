@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest
           libbenchmark-dev xvfb xauth bc time)
+# The rent print test reads the words of its PDF with pdftotext.
+packages+=(poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

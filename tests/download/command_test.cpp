@@ -89,6 +89,8 @@ TEST(RentCommands, StopsUsageAndExitStatus)
 {
     Installation sample;
     const QString report = sample.report();
+    QDir().mkpath(sample.folder.file("reports/header"));
+    writeBytes(sample.folder.file("reports/header/export.csv"), readBytes(report).split('\n').front() + '\n');
     struct Case {
         QStringList args;
         int exitCode;
@@ -99,6 +101,15 @@ TEST(RentCommands, StopsUsageAndExitStatus)
         {{"post-rent", report, "--remark-choice", "3"}, 2, "--remark-choice takes 0, 1 or 2"},
         {{"post-rent", report, "--delete-rows", "99"}, 2, "there is no row 99"},
         {{"post-rent", sample.folder.file("reports/EXPORT.CSV")}, 1, "[Paywick] No valid file was selected"},
+        {{"post-rent", sample.folder.file("reports/copy.csv"), "--deposit", "1"},
+         1,
+         "[Paywick] No valid file was selected"},
+        {{"import-rent", sample.folder.file("reports/header/export.csv")},
+         1,
+         "[Rentmoor Paywick] There were no tenant payments found to process"},
+        {{"post-rent", report, "--deposit", "99999999999"},
+         1,
+         "[Create Deposit] The Deposit Number is too large."},
         {{"post-rent", report}, 1, "[Paywick] You MUST enter a Deposit Number"},
         {{"post-rent", report, "--deposit", "12A"},
          1,

@@ -45,6 +45,10 @@ TEST(PaymentImport, ReportsAreSplitCountedAndMatchedLineByLine)
          DownloadRig::report({L("g1", "T1"), L("g2", "T2")}).replace("\n", "\r\n"),
          {"O1/ACH", "O2/ACH"},
          {}},
+        {"CR LF line ends and a blank line at the end",
+         DownloadRig::report({L("g1", "T1"), L("g2", "T2"), QString()}).replace("\n", "\r\n"),
+         {"O1/ACH", "O2/ACH", "/"},
+         {}},
         {"UTF-8 with a byte-order mark",
          "\xEF\xBB\xBF" + DownloadRig::report({L("g1", "T1"), L("g2", "T2")}),
          {"O1/ACH", "O2/ACH"},
@@ -153,13 +157,25 @@ TEST(PaymentImport, ReportsWithoutPaymentsOrWithAShortLineOfferNothingToPost)
         DownloadRig rig;
         auto review = rig.load((DownloadRig::header() + u'\n' + DownloadRig::line("g1", "T1")).toUtf8(),
                                Outcome::NoPayments);
-        ASSERT_EQ(rig.dialogs.messages().size(), 1);
+        ASSERT_EQ(rig.dialogs.messages().size(), 2);
         EXPECT_EQ(rig.dialogs.messages()[0].title, u"Rentmoor Paywick");
         EXPECT_EQ(rig.dialogs.messages()[0].text,
                   u"There were no tenant payments found to process, or there was invalid data in the payment "
                   "file. Please try again later.");
+        EXPECT_EQ(rig.dialogs.messages()[1].text,
+                  u"The payment file holds one payment line with no line break after it, and that line was "
+                  u"not read. Add a line break at the end of the file and load it again.")
+            << "the payment left unread is named";
         EXPECT_FALSE(review->actionsEnabled());
         EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+    }
+    for (const QByteArray& empty :
+         {QByteArray(), DownloadRig::header().toUtf8(), DownloadRig::header().toUtf8() + "\n",
+          DownloadRig::header().toUtf8() + "\r\n"}) {
+        SCOPED_TRACE("no payment line at all: " + empty.toStdString());
+        DownloadRig rig;
+        rig.load(empty, Outcome::NoPayments);
+        EXPECT_EQ(rig.dialogs.messages().size(), 1) << "nothing was left unread";
     }
     {
         SCOPED_TRACE("a line of fifteen fields");

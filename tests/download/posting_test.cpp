@@ -266,8 +266,33 @@ TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
     EXPECT_EQ(review->update(), Update::DepositNumberMissing);
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     review->setCreateDeposit(false);
+    EXPECT_EQ(review->update(), Update::DepositNumberMissing)
+        << "a refused number is not posted as the rows' check number either";
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    EXPECT_TRUE(review->setDepositText(QString()));
     EXPECT_EQ(review->update(), Update::Posted) << "unticking the box lets the run start without a deposit";
     EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
+}
+
+TEST(RentPosting, ADepositNumberTheLedgerCannotHoldIsRefused)
+{
+    DownloadRig rig;
+    auto review = rig.load(threeTenants());
+    for (const char* tooLarge : {"2147483648", "99999999999999999999", "-2147483649", "1E12"}) {
+        SCOPED_TRACE(tooLarge);
+        rig.dialogs.clear();
+        EXPECT_FALSE(review->setDepositText(QString::fromLatin1(tooLarge)));
+        ASSERT_EQ(rig.dialogs.messages().size(), 1u);
+        EXPECT_EQ(rig.dialogs.messages()[0].text,
+                  u"The Deposit Number is too large. It has to be a number of at most 2147483647");
+        EXPECT_EQ(rig.dialogs.messages()[0].title, u"Create Deposit");
+        EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+    }
+    EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
+    EXPECT_TRUE(review->setDepositText(QStringLiteral(" 2147483647 ")));
+    EXPECT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(rig.sql("SELECT CkNumber FROM CheckDepPrinted"), u"2147483647");
+    EXPECT_EQ(rig.sql("SELECT group_concat(DISTINCT TransCheckNumber) FROM Transactions"), u"2147483647");
 }
 
 TEST(RentPosting, PostToKindsLateFeesAndRowsThatAreNotPosted)

@@ -11,14 +11,20 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +130,9 @@ TEST_F(DownloadScreen, DeleteKeyThenPostWritesTheLedgerAndCloses)
     EXPECT_EQ(rig.dialogs.messages().back().text, u"Please enter a number only for the Deposit Number");
     deposit->clear();
     QTest::keyClicks(deposit, QStringLiteral("  808 "));
+    QTest::keyClick(deposit, Qt::Key_Return);
+    EXPECT_TRUE(screen->isVisible()) << "Enter after the deposit number posts nothing";
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"0");
     leaveDepositBox();
     EXPECT_EQ(deposit->text(), u"808");
     find<QCheckBox>("chkPostMgmtFees")->click();
@@ -150,6 +159,23 @@ TEST_F(DownloadScreen, ContextMenuDeleteAllAndTheLeaveQuestion)
     EXPECT_EQ(screen->review().count(), 2);
     EXPECT_EQ(grid->model()->index(0, DownloadColumnGatewayID - 1).data().toString(), u"g2");
 
+    // A right click on a row offers "Delete row" for that row, whichever row was highlighted before.
+    QString offered;
+    QTimer::singleShot(0, screen.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        offered = menu->actions().value(0)->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint onSecondRow = grid->visualRect(grid->model()->index(1, 4)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onSecondRow,
+                                 grid->viewport()->mapToGlobal(onSecondRow));
+    QApplication::sendEvent(grid->viewport(), &rightClick);
+    EXPECT_EQ(offered, u"Delete row");
+    EXPECT_EQ(screen->review().count(), 1);
+    EXPECT_EQ(grid->model()->index(0, DownloadColumnGatewayID - 1).data().toString(), u"g2");
+
     rig.dialogs.answer(Dialogs::Answer::No);
     find<QPushButton>("cmdExit")->click();
     EXPECT_TRUE(screen->isVisible()) << "No keeps the screen open";
@@ -173,13 +199,20 @@ TEST_F(DownloadScreen, ThePrintWritesOneLinePerRowOverAsManyPagesAsNeeded)
     screen->review().setDepositText(QStringLiteral("4242"));
     const QString pdf = rig.folder.file(QStringLiteral("review.pdf"));
     PrintedReview printed;
+    QList<std::pair<int, int>> progress;
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageOrientation(QPageLayout::Landscape);
-        printed = PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        printed = PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)),
+                              [&](int done, int total) {
+                                  progress.append({done, total});
+                              });
     }
     ASSERT_EQ(printed.rows.size(), 90);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.back(), std::make_pair(90, 90))
+        << "the window's progress dialog is told the print ended";
     EXPECT_EQ(printed.rows[0], u"1|O1|1|Lee, Ann|1 Elm St|$101.00|12/01/2026 09:15:00|g1|ACH|SALE");
     EXPECT_EQ(printed.rows[89].section(u'|', 7, 7), u"g90");
     EXPECT_GT(printed.pages, 1);
@@ -188,6 +221,91 @@ TEST_F(DownloadScreen, ThePrintWritesOneLinePerRowOverAsManyPagesAsNeeded)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
               printed.pages)
         << "every page drawn is in the file";
+}
+
+/// The words of a PDF as a reader finds them, with their left and right edges in points.
+struct PdfWord {
+    QString text;
+    double left = 0;
+    double right = 0;
+};
+
+QList<PdfWord> pdfWords(const QString& pdf, double* pageWidth)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
+        return {};
+    }
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    *pageWidth = page.match(html).captured(1).toDouble();
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html))
+        words.append({m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                      m.captured(1).toDouble(), m.captured(2).toDouble()});
+    return words;
+}
+
+TEST_F(DownloadScreen, ThePrintedReportReadsAsColumnsWithinTheMargins)
+{
+    QStringList lines = QString::fromUtf8(report(3)).split(u'\n', Qt::SkipEmptyParts).mid(1);
+    lines.append(DownloadRig::line(QStringLiteral("g4"), QStringLiteral("T77")));
+    open(DownloadRig::report(lines));
+    screen->review().setDepositText(QStringLiteral("4242"));
+    const QString pdf = rig.folder.file(QStringLiteral("readable.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        PrintScreen(writer, screen->review(), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    }
+    double pageWidth = 0;
+    const QList<PdfWord> words = pdfWords(pdf, &pageWidth);
+    ASSERT_FALSE(words.isEmpty());
+    QStringList texts;
+    for (const PdfWord& w : words) {
+        texts.append(w.text);
+        // Half an inch is 36 points; nothing is printed against the edge of the paper.
+        EXPECT_GE(w.left, 35.0) << w.text.toStdString();
+        EXPECT_LE(w.right, pageWidth - 35.0) << w.text.toStdString();
+    }
+    // Neighbouring cells stay apart: a run-together "AmountDate" or "$101.0012/01/2026" is not read.
+    for (const char* expected : {"#", "OID", "Amount", "Date", "Gateway", "Type", "$101.00", "$102.00",
+                                 "12/01/2026", "O1", "O2", "g3", "Number", "$306.00", "4242"}) {
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected)))
+            << expected << " in: " << texts.join(u' ').toStdString();
+    }
+    EXPECT_EQ(texts.count(QStringLiteral("SKIPPED")), 2) << "a skipped row reads whole in OID and Method";
+}
+
+TEST_F(DownloadScreen, EveryCellReadsWholeInItsColumnAndAllColumnsFitTheScreen)
+{
+    open(DownloadRig::report({DownloadRig::line("g1", "T1"), DownloadRig::line("g2", "T77"),
+                              DownloadRig::line("g3", "T3", "21234.56")}));
+    QTest::qWait(50);
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    const QFontMetrics metrics(grid->font());
+    const auto fits = [&](const QString& text, int column) {
+        return metrics.horizontalAdvance(text) + 8 <= grid->columnWidth(column);
+    };
+    int allColumns = grid->verticalHeader()->width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        allColumns += grid->columnWidth(c);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString text = grid->model()->index(r, c).data().toString();
+            EXPECT_TRUE(fits(text, c)) << text.toStdString() << " in column " << c;
+        }
+    }
+    EXPECT_TRUE(fits(QStringLiteral("POSTED BEFORE"), DownloadColumnMethod - 1));
+    // A long list adds the vertical scroll bar; the columns still fit beside it.
+    EXPECT_LE(allColumns + grid->verticalScrollBar()->sizeHint().width(), grid->viewport()->width())
+        << "no column is out of sight when the screen opens";
+    EXPECT_LE(screen->frameGeometry().width(), 1280);
+    EXPECT_LE(screen->frameGeometry().height(), 1024);
 }
 
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
@@ -202,7 +320,27 @@ TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
     MainWindow window(settings, dialogs, platform);
     registerScreens(window, settings, dialogs, platform);
     ASSERT_TRUE(window.load());
-    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"))->isEnabled());
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"));
+    ASSERT_TRUE(button->isEnabled());
+
+    // The button asks for the report, loads it and shows the review modally; leaving asks first.
+    dialogs.reply(folder.file(QStringLiteral("Corvane/export.csv")));
+    dialogs.answer(Dialogs::Answer::Yes);
+    QString seen;
+    QTimer::singleShot(0, &window, [&] {
+        auto* screen = qobject_cast<FrmDownload*>(window.openScreen(QStringLiteral("frmDownload")));
+        ASSERT_NE(screen, nullptr);
+        seen = screen->windowTitle() + u'|' + (screen->isModal() ? QStringLiteral("modal") : QString()) +
+               u'|' + QString::number(screen->review().count());
+        screen->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString lines = QString::fromUtf8(readBytes(folder.file(QStringLiteral("Corvane/export.csv"))));
+    EXPECT_EQ(seen, QStringLiteral("Paywick Payment Download|modal|%1").arg(lines.count(u'\n') - 1));
+    EXPECT_EQ(dialogs.boxes().back().title, u"Paywick Transaction Posting");
+    EXPECT_EQ(
+        SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb"))).value("SELECT count(*) FROM Transactions"),
+        u"0");
 }
 
 } // namespace
