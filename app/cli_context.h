@@ -23,6 +23,8 @@ struct CliContext {
 /// app/cli_*.cpp file and lists them in the table of command_line.cpp.
 struct CliCommand {
     const char* name;
-    const char* usage; ///< the line of the help text, without the command's name
+    /// The help's words for it: its arguments, two blanks, then what it does (only the latter when it
+    /// takes no arguments).
+    const char* usage;
     int (*run)(const QStringList& args, CliContext& context);
 };

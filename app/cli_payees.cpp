@@ -7,7 +7,6 @@
 #include "enrolment/payee_token_import.h"
 #include "enrolment/payee_update.h"
 #include "payee_wiring.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <optional>
@@ -15,16 +14,6 @@
 namespace CliPayees {
 
 namespace {
-
-/// The ledger file is needed by every command here.
-bool ledgerOpen(CliContext& context)
-{
-    if (context.settings.HostDatabase)
-        return true;
-    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-    return false;
-}
 
 std::optional<PayeeKind> kindOf(const QString& word)
 {
@@ -53,8 +42,6 @@ int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
             return context.usage(name + QStringLiteral(" takes [--paywick] [--sort name|number|paywick]"));
         }
     }
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(kind, settings, context.dialogs);
     screen.setDisplayOption(display);
@@ -99,8 +86,6 @@ int setAch(const QStringList& args, CliContext& context)
     }
     if (!kind || marks.isEmpty())
         return context.usage(QStringLiteral("set-ach takes owner|vendor ID=Y|N ..."));
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
 
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(*kind, settings, context.dialogs);
@@ -124,8 +109,6 @@ int makeTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "make-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeActivation(*kind, settings, context.dialogs, context.platform).createTemplate();
     return CommandLine::Success;
@@ -136,8 +119,6 @@ int convertTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "convert-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTemplateConversion::convert(*kind, settings, context.dialogs, context.platform) ==
                    PayeeTemplateConversion::Outcome::Written
@@ -150,8 +131,6 @@ int importTokens(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "import-tokens", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTokenImport::run(*kind, settings, context.dialogs) == PayeeTokenImport::Outcome::Imported
                ? CommandLine::Success

@@ -5,7 +5,6 @@
 #include "command_line.h"
 #include "payments/make_payments.h"
 #include "settings.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 namespace CliPayments {
@@ -17,15 +16,6 @@ BatchSettings batchSettings(const Settings& settings)
     return {settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
             settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
             settings.PaymentsAnswerFile};
-}
-
-bool ledgerOpen(CliContext& context)
-{
-    if (context.settings.HostDatabase)
-        return true;
-    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-    return false;
 }
 
 /// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
@@ -81,8 +71,6 @@ int selectPayments(const QStringList& args, CliContext& context)
     Options options;
     if (const auto problem = parse(args, false, options))
         return context.usage(*problem);
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettings(context.settings); });
     screen.load();
@@ -115,8 +103,6 @@ int makeBatch(const QStringList& args, CliContext& context)
                                      u'\'');
             checkIds.append(id);
         }
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
 
     context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
@@ -139,8 +125,6 @@ int postProcessed(const QStringList& args, CliContext& context)
 {
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-processed takes no arguments"));
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettings(context.settings); });
     screen.load();

@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "enrolment/tenant_update.h"
 #include "settings.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 #include <QHash>
@@ -20,11 +19,6 @@ using CommandLine::ExitStatus;
 
 std::unique_ptr<TenantUpdate> openScreen(CliContext& context)
 {
-    if (!context.settings.HostDatabase) {
-        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                                Dialogs::Icon::Information);
-        return nullptr;
-    }
     auto screen = std::make_unique<TenantUpdate>(*context.settings.HostDatabase, context.settings.WorkFolder,
                                                  context.settings.TenantRecurringUploadFile, context.dialogs);
     screen->load();
@@ -74,8 +68,6 @@ int list(const QStringList& args, CliContext& context)
         }
     }
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     if (display)
         screen->setDisplay(*display);
     if (sortBy)
@@ -97,8 +89,6 @@ int setPaywick(const QStringList& args, CliContext& context)
         if (args.size() != 2 || (args[1] != u"Y" && args[1] != u"N"))
             return context.usage(usage);
         auto screen = openScreen(context);
-        if (!screen)
-            return ExitStatus::Failure;
         screen->selectAllClicked(args[1] == u"Y");
         return closeScreen(*screen);
     }
@@ -116,8 +106,6 @@ int setPaywick(const QStringList& args, CliContext& context)
         edits.append({id, arg.mid(eq + 1)});
     }
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     // One walk of the grid finds every tenant asked for.
     QHash<QString, int> firstRow;
     for (int row = screen->grid().rowCount() - 1; row >= 0; --row)
@@ -145,8 +133,6 @@ int exportTenants(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("export-tenants takes no arguments"));
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     screen->exportClicked();
     return closeScreen(*screen);
 }

@@ -2,15 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
-
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
 
 class PayeeCliTest : public ::testing::Test {
 protected:
@@ -22,14 +15,7 @@ protected:
 
     CliRun cli(const QStringList& arguments) const
     {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), folder.path()} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runCli(QStringList{QStringLiteral("--folder"), folder.path()} + arguments);
     }
 
     QString work(const QString& name) const { return folder.file(QStringLiteral("Corvane/") + name); }

@@ -1,17 +1,10 @@
 #include "tenant_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class TenantCommands : public ::testing::Test {
 protected:
@@ -29,14 +22,7 @@ protected:
 
     CliRun run(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), ledger.folder.path()} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runCli(QStringList{QStringLiteral("--folder"), ledger.folder.path()} + arguments);
     }
     QString uploadFile() const
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,3 +64,14 @@ private:
 /// Writes a file as raw bytes.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
+
+/// One run of the real pwcrv-cli: its exit status (-1 when it did not finish) and what it printed.
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs pwcrv-cli with the arguments and nothing on its input, in the given environment (the
+/// test's own when none is given).
+CliRun runCli(const QStringList& arguments, const QProcessEnvironment& environment = {});
