@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -152,4 +153,33 @@ CliRun runCli(const QStringList& arguments, const QProcessEnvironment& environme
         return {-1, {}, QStringLiteral("did not finish")};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+ReadOnlyPath::ReadOnlyPath(const QString& path) : m_path(path), m_before(QFile::permissions(path))
+{
+    QFile::setPermissions(path, QFileInfo(path).isDir() ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                        : QFileDevice::ReadOwner);
+    if (holds())
+        return;
+    m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+ReadOnlyPath::~ReadOnlyPath()
+{
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    QFile::setPermissions(m_path, m_before);
+}
+
+bool ReadOnlyPath::holds() const
+{
+    if (QFileInfo(m_path).isDir()) {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+    QFile probe(m_path);
+    return !probe.open(QIODevice::ReadWrite);
 }

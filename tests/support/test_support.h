@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,22 @@ public:
 
 private:
     std::thread m_thread;
+};
+
+/// Makes a file or folder refuse writes while it lives: read-only for an ordinary user, immutable
+/// for root, who may write into read-only ones. holds() says whether this machine allowed it.
+class ReadOnlyPath {
+public:
+    explicit ReadOnlyPath(const QString& path);
+    ~ReadOnlyPath();
+    ReadOnlyPath(const ReadOnlyPath&) = delete;
+    ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
+    bool holds() const;
+
+private:
+    QString m_path;
+    QFileDevice::Permissions m_before;
+    bool m_immutable = false;
 };
 
 /// Writes a file as raw bytes.
