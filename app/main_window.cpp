@@ -212,12 +212,13 @@ void MainWindow::centre()
          area.top() + qRound((area.height() - size.height()) / 2.0));
 }
 
-bool MainWindow::load()
+bool MainWindow::load(int lockWaitMs)
 {
     centre();
     m_version->setText(Settings::version());
     Startup::LoadOptions options;
     options.offerRetryWhenLocked = true;
+    options.busyTimeoutMs = lockWaitMs;
     QString problem;
     Startup::Outcome outcome;
     {

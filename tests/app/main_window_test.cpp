@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetried
         Settings fresh;
         fresh.ProgramFolder = folder.path();
         MainWindow menu(fresh, boxes, platform);
-        ASSERT_TRUE(menu.load());
+        ASSERT_TRUE(menu.load(200));
         if (held)
             host.exec(QStringLiteral("ROLLBACK"));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
