@@ -232,7 +232,8 @@ bool MainWindow::load(int lockWaitMs)
                        QStringLiteral("Program folder: ") +
                        QDir::toNativeSeparators(m_settings.ProgramFolder));
     if (outcome == Startup::Outcome::StoppedByError) {
-        m_problem->setText(problem +
+        // A reason made of an error's number, text and path has no full stop of its own.
+        m_problem->setText(problem + (problem.endsWith(u'.') ? QString() : QStringLiteral(".")) +
                            QStringLiteral(" The buttons that need the Rentmoor data file are turned "
                                           "off; close Paywick and start it again once this is "
                                           "mended."));

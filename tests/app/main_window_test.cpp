@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
         EXPECT_TRUE(label->isVisible()) << c.name;
         EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.reason)))
             << c.name << ": " << label->text().toStdString();
-        EXPECT_TRUE(label->text().contains(u"The buttons that need the Rentmoor data file are turned off"))
+        EXPECT_TRUE(label->text().contains(u". The buttons that need the Rentmoor data file are turned off"))
             << c.name;
     }
 }
