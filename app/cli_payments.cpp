@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "cli_context.h"
 #include "command_line.h"
+#include "payment_wiring.h"
 #include "payments/make_payments.h"
 #include "settings.h"
 #include "ui/console_dialogs.h"
@@ -10,13 +11,6 @@
 namespace CliPayments {
 
 namespace {
-
-BatchSettings batchSettings(const Settings& settings)
-{
-    return {settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
-            settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
-            settings.PaymentsAnswerFile};
-}
 
 /// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
 std::optional<QString> sortOption(const QString& value)
@@ -72,7 +66,7 @@ int selectPayments(const QStringList& args, CliContext& context)
     if (const auto problem = parse(args, false, options))
         return context.usage(*problem);
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     // The load lists the rows by payee; a failure it passed over is reported by the second run.
     if (options.sort != screen.sortOption() || !screen.isListed())
@@ -106,7 +100,7 @@ int makeBatch(const QStringList& args, CliContext& context)
 
     context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     // The load lists the rows by payee; a failure it passed over is reported by the second run.
     if (options.sort != screen.sortOption() || !screen.isListed())
@@ -126,7 +120,7 @@ int postProcessed(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-processed takes no arguments"));
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
 }
