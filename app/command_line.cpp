@@ -44,7 +44,8 @@ int postAnswers(const QStringList& args, CliContext& context)
 /// Every command that runs after start-up, in the order the help lists them.
 const CliCommand commands[] = {
     {"settings", "print every process-wide setting", printSettings},
-    {"post-answers", "post the processor's answer file", postAnswers},
+    {"post-answers", "post the processor's answer file, asking about each payment, as the menu's button does",
+     postAnswers},
     // Rent collection.
     {"import-rent", "[FILE]  load the tenant payment report and print its review rows",
      CliDownload::importRent},
