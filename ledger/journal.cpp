@@ -55,19 +55,21 @@ Journal::Journal(Database& db, const QString& workFolder) : m_db(db)
 
 void Journal::probeWrite()
 {
-    // A journal that can be read but not written (read-only, or held by another program's write)
-    // would fail only when the first payment lands, after the user has confirmed it, and the
-    // failure would name the ledger file. Taking the journal's write lock alone, now, and letting go
-    // of it at once tells the user before anything is asked. A write that changes no row still
-    // takes the lock.
+    // A journal that can be read but not written (read-only, held by another program's write, in
+    // a folder that takes no new file for its rollback journal) would fail only when the first
+    // payment lands, after the user has confirmed it, and the failure would name the ledger file.
+    // A row written to the journal alone and taken back at once tells the user before anything is
+    // asked; the ledger file is not touched.
     m_db.execute(QStringLiteral("SAVEPOINT paywick_probe"));
     try {
-        m_db.execute(QStringLiteral("DELETE FROM paywick.PostedPayments WHERE 0"));
+        m_db.execute(QStringLiteral("INSERT OR REPLACE INTO paywick.PostedPayments (Kind, Reference) "
+                                    "VALUES ('PROBE', '')"));
     } catch (const EngineError&) {
         m_db.execute(QStringLiteral("ROLLBACK TO paywick_probe"));
         m_db.execute(QStringLiteral("RELEASE paywick_probe"));
         throw;
     }
+    m_db.execute(QStringLiteral("ROLLBACK TO paywick_probe"));
     m_db.execute(QStringLiteral("RELEASE paywick_probe"));
 }
 
@@ -80,6 +82,8 @@ QString Journal::reason(const EngineError& error)
         return QStringLiteral("the file is read-only");
     case EngineError::NotADatabase:
         return QStringLiteral("the file is not a Paywick journal");
+    case EngineError::CannotOpen:
+        return QStringLiteral("the file or its folder cannot be written");
     default:
         return error.detail().isEmpty() ? error.description() : error.detail();
     }

@@ -700,6 +700,12 @@ TEST(AnswerPosting, AJournalThatCannotBeUsedStopsThePostingBeforeAnything)
              run.db = std::make_unique<Database>(run.path); // a new session opens it afresh
          },
          "(the file is read-only)"},
+        {"a working folder that takes no new file", true,
+         [&](AnswerRun& run, const QString& journal) {
+             readOnly = std::make_unique<ReadOnlyPath>(QFileInfo(journal).absolutePath());
+             run.db = std::make_unique<Database>(run.path);
+         },
+         "(the file or its folder cannot be written)"},
         // Another program is in the middle of writing to it: it holds the journal's write lock, not
         // the ledger's.
         {"a journal locked by another program", true,
