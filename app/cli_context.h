@@ -17,14 +17,14 @@ struct CliContext {
 
     /// Reports bad usage of a command (exit status 2).
     int usage(const QString& problem) const;
-    /// True when the ledger file is open; otherwise says so as the menu does (exit status 1 follows).
-    bool ledgerOpen() const;
 };
 
 /// One command of pwcrv-cli that runs after start-up. Each subsystem keeps its commands in its own
 /// app/cli_*.cpp file and lists them in the table of command_line.cpp.
 struct CliCommand {
     const char* name;
-    const char* usage; ///< the line of the help text, without the command's name
+    /// The help's words for it: its arguments, two blanks, then what it does (only the latter when it
+    /// takes no arguments).
+    const char* usage;
     int (*run)(const QStringList& args, CliContext& context);
 };

@@ -6,7 +6,6 @@
 #include "download/review_column.h"
 #include "rent_collection.h"
 #include "settings.h"
-#include "startup.h"
 #include "tools/platform.h"
 #include "ui/console_dialogs.h"
 
@@ -91,11 +90,6 @@ std::optional<int> start(const QString& command, const RentOptions& options, Cli
                                                       "taken from the download folder"));
     if (!virtualServer && options.file.isEmpty())
         return context.usage(command + QStringLiteral(" needs the report's FILE"));
-    if (!context.settings.HostDatabase) {
-        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                                Dialogs::Icon::Information);
-        return CommandLine::Failure;
-    }
     if (!virtualServer)
         context.dialogs.setOpenFileAnswer(options.file);
     switch (review.load()) {

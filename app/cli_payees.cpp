@@ -33,8 +33,6 @@ int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
     if (const QString problem = options.read(args, PayeeUpdate::sortOptionsOf(kind), sortWords);
         !problem.isEmpty())
         return context.usage(name + u' ' + problem);
-    if (!context.ledgerOpen())
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(kind, settings, context.dialogs);
     if (options.display)
@@ -81,8 +79,6 @@ int setAch(const QStringList& args, CliContext& context)
     }
     if (!kind || marks.isEmpty())
         return context.usage(QStringLiteral("set-ach takes owner|vendor ID=Y|N ..."));
-    if (!context.ledgerOpen())
-        return CommandLine::Failure;
 
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeUpdate screen(*kind, settings, context.dialogs);
@@ -106,8 +102,6 @@ int makeTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "make-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!context.ledgerOpen())
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     PayeeActivation(*kind, settings, context.dialogs, context.platform).createTemplate();
     return CommandLine::Success;
@@ -118,8 +112,6 @@ int convertTemplate(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "convert-template", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!context.ledgerOpen())
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTemplateConversion::convert(*kind, settings, context.dialogs, context.platform) ==
                    PayeeTemplateConversion::Outcome::Written
@@ -132,8 +124,6 @@ int importTokens(const QStringList& args, CliContext& context)
     const auto kind = kindArgument(args, "import-tokens", context);
     if (!kind)
         return CommandLine::Usage;
-    if (!context.ledgerOpen())
-        return CommandLine::Failure;
     PayeeSettings settings = payeeSettingsOf(context.settings);
     return PayeeTokenImport::run(*kind, settings, context.dialogs) == PayeeTokenImport::Outcome::Imported
                ? CommandLine::Success

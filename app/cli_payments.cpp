@@ -3,30 +3,14 @@
 #include "base/dialogs.h"
 #include "cli_context.h"
 #include "command_line.h"
+#include "payment_wiring.h"
 #include "payments/make_payments.h"
 #include "settings.h"
-#include "startup.h"
 #include "ui/console_dialogs.h"
 
 namespace CliPayments {
 
 namespace {
-
-BatchSettings batchSettings(const Settings& settings)
-{
-    return {settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
-            settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
-            settings.PaymentsAnswerFile};
-}
-
-bool ledgerOpen(CliContext& context)
-{
-    if (context.settings.HostDatabase)
-        return true;
-    context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                            Dialogs::Icon::Information);
-    return false;
-}
 
 /// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
 std::optional<QString> sortOption(const QString& value)
@@ -81,10 +65,8 @@ int selectPayments(const QStringList& args, CliContext& context)
     Options options;
     if (const auto problem = parse(args, false, options))
         return context.usage(*problem);
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     // The load lists the rows by payee; a failure it passed over is reported by the second run.
     if (options.sort != screen.sortOption() || !screen.isListed())
@@ -115,12 +97,10 @@ int makeBatch(const QStringList& args, CliContext& context)
                                      u'\'');
             checkIds.append(id);
         }
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
 
     context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     // The load lists the rows by payee; a failure it passed over is reported by the second run.
     if (options.sort != screen.sortOption() || !screen.isListed())
@@ -139,10 +119,8 @@ int postProcessed(const QStringList& args, CliContext& context)
 {
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-processed takes no arguments"));
-    if (!ledgerOpen(context))
-        return CommandLine::Failure;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettings(context.settings); });
+                        [&] { return batchSettingsOf(context.settings); });
     screen.load();
     return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
 }

@@ -20,8 +20,6 @@ using CommandLine::ExitStatus;
 
 std::unique_ptr<TenantUpdate> openScreen(CliContext& context)
 {
-    if (!context.ledgerOpen())
-        return nullptr;
     auto screen = std::make_unique<TenantUpdate>(*context.settings.HostDatabase, context.settings.WorkFolder,
                                                  context.settings.TenantRecurringUploadFile, context.dialogs);
     screen->load();
@@ -50,8 +48,6 @@ int list(const QStringList& args, CliContext& context)
     if (const QString problem = options.read(args, TenantUpdate::sortItems()); !problem.isEmpty())
         return context.usage(QStringLiteral("tenants ") + problem);
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     // The screen's option lists are in the order of the options' numbers.
     if (options.display)
         screen->setDisplay(*options.display == GridListOptions::ShowParticipants
@@ -76,8 +72,6 @@ int setPaywick(const QStringList& args, CliContext& context)
         if (args.size() != 2 || (args[1] != u"Y" && args[1] != u"N"))
             return context.usage(usage);
         auto screen = openScreen(context);
-        if (!screen)
-            return ExitStatus::Failure;
         screen->selectAllClicked(args[1] == u"Y");
         return closeScreen(*screen);
     }
@@ -95,8 +89,6 @@ int setPaywick(const QStringList& args, CliContext& context)
         edits.append({id, arg.mid(eq + 1)});
     }
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     // One walk of the grid finds every tenant asked for.
     QHash<QString, int> firstRow;
     for (int row = screen->grid().rowCount() - 1; row >= 0; --row)
@@ -124,8 +116,6 @@ int exportTenants(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("export-tenants takes no arguments"));
     auto screen = openScreen(context);
-    if (!screen)
-        return ExitStatus::Failure;
     screen->exportClicked();
     // The Export button and nothing else: the upload is written by Save and Exit (set-paywick).
     return ExitStatus::Success;

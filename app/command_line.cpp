@@ -35,11 +35,6 @@ int postAnswers(const QStringList& args, CliContext& context)
 {
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-answers takes no arguments"));
-    if (!context.settings.HostDatabase) {
-        context.dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"),
-                                Dialogs::Icon::Information);
-        return Failure;
-    }
     return MenuCommands::postProcessedPayments(context.settings, context.dialogs) ==
                    ResultPostingOutcome::FileMissing
                ? Failure
@@ -49,9 +44,11 @@ int postAnswers(const QStringList& args, CliContext& context)
 /// Every command that runs after start-up, in the order the help lists them.
 const CliCommand commands[] = {
     {"settings", "print every process-wide setting", printSettings},
-    {"post-answers", "post the processor's answer file", postAnswers},
+    {"post-answers", "post the processor's answer file, asking about each payment, as the menu's button does",
+     postAnswers},
     // Rent collection.
-    {"import-rent", "[FILE]  load the tenant payment report and print its review rows", CliDownload::importRent},
+    {"import-rent", "[FILE]  load the tenant payment report and print its review rows",
+     CliDownload::importRent},
     {"post-rent",
      "[FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT] [--mgmt-fees] "
      "[--delete-rows LIST]  post the tenant payment report to the ledgers",
@@ -61,7 +58,8 @@ const CliCommand commands[] = {
      CliPayments::selectPayments},
     {"make-batch", "ACH|CC [--sort S] [--select all|CKID,...]: write the payment batch file of the selection",
      CliPayments::makeBatch},
-    {"post-processed", "post the processor's answer file as the payment screen does", CliPayments::postProcessed},
+    {"post-processed", "post the processor's answer file as the payment screen does",
+     CliPayments::postProcessed},
     // Tenant enrolment.
     {"tenants", "[--show paywick|all] [--sort \"Owner Name\"|...]  list the tenant participation grid",
      CliTenants::list},
@@ -85,18 +83,58 @@ const CliCommand commands[] = {
      CliPayees::importTokens},
 };
 
+/// One entry of the help: the command with its arguments, wrapped before an option where the
+/// line grows long, and what it does on the line below.
+void helpEntry(QString& text, const QString& command, const QString& what)
+{
+    constexpr qsizetype width = 96;
+    const QString indent = QStringLiteral("      ");
+    QString line = QStringLiteral("  ");
+    for (const QString& word : command.split(u' ', Qt::SkipEmptyParts)) {
+        const bool fresh = line.trimmed().isEmpty();
+        if (!fresh && word.startsWith(u'[') && line.size() + 1 + word.size() > width) {
+            text += line + u'\n';
+            line = indent + indent;
+        } else if (!fresh && !line.endsWith(u' ')) {
+            line += u' ';
+        }
+        line += word;
+    }
+    text += line + u'\n';
+    if (!what.isEmpty())
+        text += indent + what + u'\n';
+}
+
 QString usageText()
 {
     QString text = QStringLiteral(
         "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
+        "\n"
+        "  --folder DIR     the program folder that holds rmdatafl.mdb (default: the folder of pwcrv-cli)\n"
+        "  --yes            answer Yes to every question\n"
+        "  --answers LIST   answer the questions in the order they are asked, such as Y,N,C\n"
+        "  --site-id TEXT   answer the box that asks for the company's SiteID\n"
+        "\n"
+        "Exit status: 0 done, 1 a failure it reported, 2 bad usage, 3 a question with no answer,\n"
+        "4 start-up did not finish.\n"
+        "\n"
         "commands:\n");
-    const auto line = [&](const QString& name, const QString& what) {
-        text += QStringLiteral("  ") + name + u'\n' + QStringLiteral("      ") + what + u'\n';
-    };
-    for (const CliCommand& command : commands)
-        line(QString::fromUtf8(command.name), QString::fromUtf8(command.usage));
-    line(QStringLiteral("sample-installation DIR [--tenants N] [--seed S]"),
-         QStringLiteral("write a sample program folder"));
+    for (const CliCommand& command : commands) {
+        // A usage line holds the arguments, then two blanks or a colon, then what the command does;
+        // a command without arguments has the second part alone.
+        const QString usage = QString::fromUtf8(command.usage);
+        qsizetype split = usage.indexOf(QStringLiteral("  "));
+        const qsizetype colon = usage.indexOf(QStringLiteral(": "));
+        if (colon >= 0 && (split < 0 || colon < split))
+            split = colon;
+        const QString name = QString::fromUtf8(command.name);
+        if (split < 0)
+            helpEntry(text, name, usage);
+        else
+            helpEntry(text, name + u' ' + usage.left(split), usage.mid(split + 1).trimmed());
+    }
+    helpEntry(text, QStringLiteral("sample-installation DIR [--tenants N] [--seed S]"),
+              QStringLiteral("write a sample program folder"));
     return text;
 }
 
@@ -245,10 +283,3 @@ int CliContext::usage(const QString& problem) const
     return CommandLine::usage(err, problem);
 }
 
-bool CliContext::ledgerOpen() const
-{
-    if (settings.HostDatabase)
-        return true;
-    dialogs.message(Startup::ledgerNotOpenText(), QStringLiteral("Paywick"), Dialogs::Icon::Information);
-    return false;
-}

@@ -177,12 +177,13 @@ void MainWindow::centre()
          area.top() + qRound((area.height() - size.height()) / 2.0));
 }
 
-bool MainWindow::load()
+bool MainWindow::load(int lockWaitMs)
 {
     centre();
     m_version->setText(Settings::version());
     Startup::LoadOptions options;
     options.offerRetryWhenLocked = true;
+    options.busyTimeoutMs = lockWaitMs;
     QString problem;
     Startup::Outcome outcome;
     {
@@ -196,7 +197,8 @@ bool MainWindow::load()
                        QStringLiteral("Program folder: ") +
                        QDir::toNativeSeparators(m_settings.ProgramFolder));
     if (outcome == Startup::Outcome::StoppedByError) {
-        m_problem->setText(problem +
+        // A reason made of an error's number, text and path has no full stop of its own.
+        m_problem->setText(problem + (problem.endsWith(u'.') ? QString() : QStringLiteral(".")) +
                            QStringLiteral(" The buttons that need the Rentmoor data file are turned "
                                           "off; close Paywick and start it again once this is "
                                           "mended."));

@@ -25,8 +25,9 @@ public:
     /// Form_Load: centres the window, shows the version and runs start-up with a busy cursor. A
     /// ledger file locked by another program is offered Retry and Cancel. When start-up could not
     /// make the settings, the buttons that need the ledger are turned off and a label says why.
-    /// False when the program is to end.
-    bool load();
+    /// False when the program is to end. `lockWaitMs`: how long each step waits for another
+    /// program's lock before Retry and Cancel are offered.
+    bool load(int lockWaitMs = 5000);
 
     /// Makes a button open a screen; a button with neither a screen nor an action stays disabled.
     void registerScreen(const QString& screenName, ScreenFactory factory);

@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "menu_commands.h"
 #include "payee_wiring.h"
+#include "payment_wiring.h"
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
 #include "rent_collection.h"
@@ -23,11 +24,7 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     });
     // Owner and vendor payment batches.
     const auto reportError = [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); };
-    const auto batchSettings = [&settings] {
-        return BatchSettings{settings.ProgramFolder,     settings.WorkFolder,      settings.SiteID,
-                             settings.PaymentType,       settings.OnVirtualServer, settings.PaymentsFile,
-                             settings.PaymentsAnswerFile};
-    };
+    const auto batchSettings = [&settings] { return batchSettingsOf(settings); };
     window.registerScreen(QStringLiteral("frmMakePayments"), [&, reportError, batchSettings](QWidget* owner) {
         return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, reportError,
                                       owner);

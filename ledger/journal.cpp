@@ -44,11 +44,48 @@ Journal::Journal(Database& db, const QString& workFolder) : m_db(db)
         if (attachedPath.isEmpty() || QFileInfo(attachedPath) != QFileInfo(path))
             m_db.execute(QStringLiteral("ATTACH DATABASE ? AS paywick"), {FieldValue(path)});
         m_db.execute(createTable.arg(QStringLiteral("paywick.")));
+        probeWrite();
     } catch (const EngineError& error) {
         throw FileError(FileError::PathFileAccess,
                         QStringLiteral("The Paywick journal could not be opened, so nothing was posted (%1)")
-                            .arg(error.detail().isEmpty() ? error.description() : error.detail()),
+                            .arg(reason(error)),
                         path);
+    }
+}
+
+void Journal::probeWrite()
+{
+    // A journal that can be read but not written (read-only, held by another program's write, in
+    // a folder that takes no new file for its rollback journal) would fail only when the first
+    // payment lands, after the user has confirmed it, and the failure would name the ledger file.
+    // A row written to the journal alone and taken back at once tells the user before anything is
+    // asked; the ledger file is not touched.
+    m_db.execute(QStringLiteral("SAVEPOINT paywick_probe"));
+    try {
+        m_db.execute(QStringLiteral("INSERT OR REPLACE INTO paywick.PostedPayments (Kind, Reference) "
+                                    "VALUES ('PROBE', '')"));
+    } catch (const EngineError&) {
+        m_db.execute(QStringLiteral("ROLLBACK TO paywick_probe"));
+        m_db.execute(QStringLiteral("RELEASE paywick_probe"));
+        throw;
+    }
+    m_db.execute(QStringLiteral("ROLLBACK TO paywick_probe"));
+    m_db.execute(QStringLiteral("RELEASE paywick_probe"));
+}
+
+QString Journal::reason(const EngineError& error)
+{
+    switch (error.number()) {
+    case EngineError::Locked:
+        return QStringLiteral("another program is using it; try again once it is done");
+    case EngineError::ReadOnly:
+        return QStringLiteral("the file is read-only");
+    case EngineError::NotADatabase:
+        return QStringLiteral("the file is not a Paywick journal");
+    case EngineError::CannotOpen:
+        return QStringLiteral("the file or its folder cannot be written");
+    default:
+        return error.detail().isEmpty() ? error.description() : error.detail();
     }
 }
 

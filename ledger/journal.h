@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class EngineError;
 
 /// One payment from the processor that this program has posted.
 struct JournalEntry {
@@ -32,7 +33,8 @@ public:
     static QString fileName() { return QStringLiteral("Paywick_Journal.sqlite"); }
 
     /// Attaches the working folder's journal to the ledger connection, creating it on first use.
-    /// Must be called outside any unit of work. Throws FileError when the file cannot be opened.
+    /// Must be called outside any unit of work. Throws FileError when the file cannot be opened or
+    /// written (read-only, locked by another program, not a journal).
     Journal(Database& db, const QString& workFolder);
 
     std::optional<JournalEntry> find(const QString& kind, const QString& reference) const;
@@ -43,5 +45,10 @@ public:
     void record(JournalEntry entry);
 
 private:
+    /// Throws EngineError when the journal cannot be written now.
+    void probeWrite();
+    /// Why the journal cannot be used, in the user's words.
+    static QString reason(const EngineError& error);
+
     Database& m_db;
 };

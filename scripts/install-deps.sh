@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, test and run PW-Crv. Quick when all is there.
 set -euo pipefail
+# e2fsprogs: chattr, with which the tests make a file read-only even for root.
 packages=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest
-          libbenchmark-dev xvfb xauth bc time)
+          libbenchmark-dev xvfb xauth bc time e2fsprogs)
 # The rent print test reads the words of its PDF with pdftotext.
 packages+=(poppler-utils)
 missing=()

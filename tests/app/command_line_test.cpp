@@ -2,32 +2,15 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
-
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(PWCRV_CLI), arguments);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000))
-        return {-1, {}, QStringLiteral("did not finish")};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 TEST(CommandLine, WritesASampleInstallation)
 {
@@ -68,6 +51,50 @@ TEST(CommandLine, BadUsageExitsWithTwo)
         EXPECT_EQ(run.status, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage: pwcrv-cli"))) << args.join(u' ').toStdString();
     }
+}
+
+TEST(CommandLine, HelpListsEveryCommandWithItsArgumentsAndWhatItDoes)
+{
+    const CliRun run = runCli({QStringLiteral("--help")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n');
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 100) << "too long to read in a terminal: " << line.toStdString();
+    // Each command stands at the start of its line with its arguments; what it does is below it.
+    const QList<std::pair<const char*, const char*>> commands = {
+        {"settings", "print every process-wide setting"},
+        {"post-answers", "post the processor's answer file"},
+        {"import-rent [FILE]", "load the tenant payment report"},
+        {"post-rent [FILE] [--deposit NUMBER | --no-deposit]", "post the tenant payment report"},
+        {"select-payments [--sort Payee|Date|Amount|Entry]", "list the payments"},
+        {"make-batch ACH|CC [--sort S] [--select all|CKID,...]", "write the payment batch file"},
+        {"post-processed", "as the payment screen does"},
+        {"tenants [--show paywick|all]", "tenant participation grid"},
+        {"set-paywick TENANTID=Y|N|D ... | --all Y|N", "mark tenants"},
+        {"export-tenants", "PaywickExport.csv"},
+        {"owners [--show paywick|all] [--sort name|number|paywick]", "list the owners"},
+        {"vendors [--show paywick|all] [--sort name|number|paywick]", "list the vendors"},
+        {"set-ach owner|vendor ID=Y|N ...", "paid by ACH"},
+        {"make-template owner|vendor", "enrolment template"},
+        {"convert-template owner|vendor", "upload file"},
+        {"import-tokens owner|vendor", "tokens"},
+        {"sample-installation DIR [--tenants N] [--seed S]", "sample program folder"},
+    };
+    for (const auto& [usage, what] : commands) {
+        const QString start = QStringLiteral("  ") + QString::fromLatin1(usage);
+        const auto at =
+            std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        ASSERT_NE(at, lines.end()) << usage;
+        // A long argument list goes on over a further line before the description.
+        auto description = std::next(at);
+        while (description != lines.end() && description->startsWith(QStringLiteral("            ")))
+            ++description;
+        ASSERT_NE(description, lines.end()) << usage;
+        EXPECT_TRUE(description->startsWith(u"      ") && description->contains(QString::fromLatin1(what)))
+            << usage << ": " << description->toStdString();
+    }
+    EXPECT_TRUE(run.out.contains(u"--answers LIST"));
+    EXPECT_TRUE(run.out.contains(u"4 start-up did not finish"));
 }
 
 TEST(CommandLine, SettingsPrintsTheInstallationsSettingsInOrder)

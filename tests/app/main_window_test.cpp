@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/screens.h"
 #include "app/settings.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,7 +188,7 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
         EXPECT_TRUE(label->isVisible()) << c.name;
         EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.reason)))
             << c.name << ": " << label->text().toStdString();
-        EXPECT_TRUE(label->text().contains(u"The buttons that need the Rentmoor data file are turned off"))
+        EXPECT_TRUE(label->text().contains(u". The buttons that need the Rentmoor data file are turned off"))
             << c.name;
     }
 }
@@ -258,7 +260,7 @@ TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetried
         Settings fresh;
         fresh.ProgramFolder = folder.path();
         MainWindow menu(fresh, boxes, platform);
-        ASSERT_TRUE(menu.load());
+        ASSERT_TRUE(menu.load(200));
         if (held)
             host.exec(QStringLiteral("ROLLBACK"));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
@@ -297,6 +299,81 @@ TEST_F(MainWindowTest, PostProcessedPaymentsButtonPostsTheAnswerFile)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(),
               20 - dialogs.pendingReplies());
     EXPECT_GT(20 - dialogs.pendingReplies(), 0);
+}
+
+TEST_F(MainWindowTest, EveryButtonOpensItsScreenOrRunsItsRoutine)
+{
+    registerScreens(*window, settings, dialogs, platform);
+    ASSERT_TRUE(window->load());
+    window->show();
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString() << " is turned off";
+
+    // A modal screen holds the click until it closes: each one seen is noted and closed.
+    QStringList modal;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            modal.append(shown->objectName());
+            shown->close();
+        }
+    });
+    closer.start(20);
+
+    struct Case {
+        const char* button;
+        std::function<void()> answer; ///< queues what the boxes of the click will be answered
+        const char* screen;           ///< the window it opens, or nullptr for a routine
+        std::function<bool()> ran;    ///< for a routine: whether it did its work
+    };
+    const QString report = folder.file(QStringLiteral("Corvane/export.csv"));
+    const QList<Case> cases = {
+        {"cmdVirtualTerminal", [&] { dialogs.reply(QStringLiteral("https://terminal.example.com/")); },
+         nullptr,
+         [&] { return platform.opened == QStringList{QStringLiteral("https://terminal.example.com/")}; }},
+        {"cmdPostACHPaymentFile", [&] { dialogs.answer(Dialogs::Answer::Cancel); }, nullptr,
+         [&] { return settings.CancelAllPosting; }},
+        // The report is loaded; closing the screen without posting asks first.
+        {"cmdDownloadPayment",
+         [&] { dialogs.reply(report).answer(Dialogs::Answer::Yes); },
+         "frmDownload",
+         {}},
+        {"cmdMakeACHPayments", [] {}, "frmMakePayments", {}},
+        {"cmdTenantUpdate", [] {}, "frmTenantUpdate", {}},
+        {"cmdActivateVendors", [] {}, "frmActivateVendors", {}},
+        {"cmdActivateOwners", [] {}, "frmActivateOwners", {}},
+        {"cmdMakePayments", [] {}, "frmMakePayments", {}},
+        {"cmdViewFiles", [] {}, "frmViewFiles", {}},
+        {"cmdSiteID", [&] { dialogs.reply(QStringLiteral("5150")); }, nullptr,
+         [&] { return settings.SiteID == u"5150"; }},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        modal.clear();
+        c.answer();
+        QTest::mouseClick(button(c.button), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.pendingReplies(), 0) << c.button << ": a box it was to show did not come";
+        for (const ScriptedDialogs::Box& box : dialogs.messages())
+            EXPECT_FALSE(box.title == u"Paywick Error Message" || box.text.startsWith(u"Error "))
+                << c.button << ": " << box.text.toStdString();
+        if (!c.screen) {
+            EXPECT_TRUE(c.ran()) << c.button << " did not run its routine";
+            continue;
+        }
+        const QString screen = QString::fromLatin1(c.screen);
+        if (QWidget* open = window->openScreen(screen); open && open->isVisible()) {
+            EXPECT_TRUE(open->isWindow()) << c.button;
+            open->close();
+            QApplication::processEvents();
+        } else {
+            EXPECT_EQ(modal, QStringList{screen}) << c.button << " opened no " << c.screen;
+        }
+    }
+
+    QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(settings.HostDatabase) << "Exit releases the ledger file";
 }
 
 } // namespace

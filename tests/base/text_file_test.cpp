@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -54,38 +53,6 @@ TEST(TextFile, FailuresAreNumberedAndLoseNothing)
     }
 }
 
-/// Makes a folder refuse new files while it lives: read-only for an ordinary user, immutable for
-/// root, who may write into read-only folders.
-class LockedFolder {
-public:
-    explicit LockedFolder(const QString& path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (refusesFiles())
-            return;
-        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~LockedFolder()
-    {
-        if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool refusesFiles() const
-    {
-        QFile probe(m_path + QStringLiteral("/probe"));
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.remove();
-        return false;
-    }
-
-private:
-    QString m_path;
-    bool m_immutable = false;
-};
-
 TEST(TextFile, AFailedWriteKeepsTheEarlierFileWhole)
 {
     TempFolder folder;
@@ -94,8 +61,8 @@ TEST(TextFile, AFailedWriteKeepsTheEarlierFileWhole)
     const QString earlier = locked + QStringLiteral("/batch.txt");
     writeBytes(earlier, "earlier\r\n");
     {
-        LockedFolder guard(locked);
-        if (!guard.refusesFiles())
+        ReadOnlyPath guard(locked);
+        if (!guard.holds())
             GTEST_SKIP() << "no way to make a folder refuse new files here";
         EXPECT_THROW(TextFile::write(earlier, {QStringLiteral("new")}), FileError);
     }

@@ -9,21 +9,6 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(PWCRV_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 /// The sample installation with its report copied aside, so that a run's tidying leaves the copy.
 struct Installation {
     TempFolder folder;
@@ -56,8 +41,8 @@ TEST(RentCommands, ImportPrintsTheReviewRowsAndPostRentPostsThemOnce)
 {
     Installation sample;
     const QString report = sample.report();
-    const CliRun imported = cli(sample.args({"import-rent", report}));
-    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const CliRun imported = runCli(sample.args({"import-rent", report}));
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
     const QStringList lines = imported.out.split(u'\n', Qt::SkipEmptyParts);
     const qsizetype numbered =
         lines.indexOf(QRegularExpression(QStringLiteral("^Number of Paywick Payments: \\d+$")));
@@ -70,16 +55,17 @@ TEST(RentCommands, ImportPrintsTheReviewRowsAndPostRentPostsThemOnce)
     }
     EXPECT_TRUE(lines[numbered + 1].startsWith(u"Total of Paywick Payments: $"));
 
-    const CliRun post = cli(sample.args({"post-rent", report, "--deposit", "1001", "--mgmt-fees"}));
-    EXPECT_EQ(post.exitCode, 0) << post.out.toStdString();
+    const CliRun post = runCli(sample.args({"post-rent", report, "--deposit", "1001", "--mgmt-fees"}));
+    EXPECT_EQ(post.status, 0) << post.out.toStdString();
     EXPECT_TRUE(post.out.contains(u"[Rentmoor Paywick] Your Rentmoor Ledgers are now updated."));
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions WHERE TransType = 'I'").toInt(), matched);
     EXPECT_EQ(sample.sql("SELECT CkNumber || ' ' || CkAmount FROM CheckDepPrinted WHERE CkType = 'D'"),
               QStringLiteral("1001 ") +
                   sample.sql("SELECT sum(TransAmount) FROM Transactions WHERE TransType = 'I'"));
 
-    const CliRun again = cli(sample.args({"post-rent", sample.report(), "--deposit", "1002", "--mgmt-fees"}));
-    EXPECT_EQ(again.exitCode, 0);
+    const CliRun again =
+        runCli(sample.args({"post-rent", sample.report(), "--deposit", "1002", "--mgmt-fees"}));
+    EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.out.contains(u"were posted before and will not be posted again"));
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions WHERE TransType = 'I'").toInt(), matched);
     EXPECT_EQ(sample.sql("SELECT count(*) FROM CheckDepPrinted WHERE CkType = 'D'"), u"1");
@@ -117,8 +103,8 @@ TEST(RentCommands, StopsUsageAndExitStatus)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CliRun run = cli(sample.args(c.args));
-        EXPECT_EQ(run.exitCode, c.exitCode);
+        const CliRun run = runCli(sample.args(c.args));
+        EXPECT_EQ(run.status, c.exitCode);
         EXPECT_TRUE((run.out + run.err).contains(QString::fromLatin1(c.output)))
             << (run.out + run.err).toStdString();
     }
@@ -129,16 +115,16 @@ TEST(RentCommands, DeletedRowsAreNotPostedAndAreOfferedAgain)
 {
     Installation sample;
     const auto matchedRows = [&] {
-        const CliRun listed = cli(sample.args({"import-rent", sample.report()}));
+        const CliRun listed = runCli(sample.args({"import-rent", sample.report()}));
         return listed.out.split(u'\n').filter(QRegularExpression(QStringLiteral("^O\\d")));
     };
     const QStringList before = matchedRows();
     ASSERT_GE(before.size(), 3);
     ASSERT_TRUE(before[0].startsWith(u'O') && before[1].startsWith(u'O'))
         << "the sample's first rows are matched";
-    const CliRun run = cli(sample.args({"post-rent", sample.report(), "--no-deposit", "--delete-rows", "2,1",
-                                        "--remark-choice", "2", "--remark", "December"}));
-    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const CliRun run = runCli(sample.args({"post-rent", sample.report(), "--no-deposit", "--delete-rows",
+                                           "2,1", "--remark-choice", "2", "--remark", "December"}));
+    EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_EQ(sample.sql("SELECT group_concat(DISTINCT TransRemark) FROM Transactions"), u"December");
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions").toInt(), before.size() - 2);
     EXPECT_EQ(matchedRows(), before.mid(0, 2)) << "the deleted rows are offered again, the rest was posted";
@@ -151,22 +137,17 @@ TEST(RentCommands, TheVirtualServerPostsTheReportFromTheUsersDownloadFolder)
     QDir().mkpath(home + QStringLiteral("/Downloads"));
     QFile::copy(sample.report(), home + QStringLiteral("/Downloads/export.csv"));
     const auto run = [&](const QStringList& command) {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("COMPUTERNAME"), QStringLiteral("RENTMOOR"));
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.remove(QStringLiteral("XDG_DOWNLOAD_DIR"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PWCRV_CLI), sample.args(QStringList{QStringLiteral("--yes")} + command));
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                      QString::fromUtf8(process.readAllStandardError())};
+        return runCli(sample.args(QStringList{QStringLiteral("--yes")} + command), environment);
     };
-    EXPECT_EQ(run({"post-rent", sample.report(), "--no-deposit"}).exitCode, 2)
+    EXPECT_EQ(run({"post-rent", sample.report(), "--no-deposit"}).status, 2)
         << "no FILE on the virtual server";
     const CliRun posted = run({"post-rent", "--no-deposit"});
-    EXPECT_EQ(posted.exitCode, 0) << (posted.out + posted.err).toStdString();
+    EXPECT_EQ(posted.status, 0) << (posted.out + posted.err).toStdString();
     EXPECT_TRUE(posted.out.contains(u"You are using the Rentmoor Virtual Server") &&
                 posted.out.contains(u" -> Yes"));
     EXPECT_GT(sample.sql("SELECT count(*) FROM Transactions").toInt(), 0);
@@ -211,8 +192,8 @@ TEST(RentCommands, AKilledPostingRunLeavesTheLedgerAsItWas)
         EXPECT_TRUE(QFile::exists(sample.folder.file(QStringLiteral("Corvane/export.csv"))))
             << "nothing is tidied";
     }
-    const CliRun finished = cli(sample.args(post));
-    EXPECT_EQ(finished.exitCode, 0);
+    const CliRun finished = runCli(sample.args(post));
+    EXPECT_EQ(finished.status, 0);
     EXPECT_NE(ledgerSnapshot(sample), before);
     EXPECT_EQ(sample.sql("SELECT count(*) FROM CheckDepPrinted WHERE CkType = 'D'"), u"1");
 }

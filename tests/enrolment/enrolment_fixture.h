@@ -55,21 +55,3 @@ inline QStringList boxTexts(const ScriptedDialogs& dialogs)
     return texts;
 }
 
-/// One run of the real pwcrv-cli on a program folder, with nothing on its standard input.
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-
-    static CliRun of(const QString& programFolder, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(PWCRV_CLI),
-                      QStringList{QStringLiteral("--folder"), programFolder} + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-};

@@ -13,7 +13,7 @@ protected:
         probe = std::make_unique<SqlProbe>(ledger);
     }
 
-    CliRun cli(const QStringList& arguments) const { return CliRun::of(folder.path(), arguments); }
+    CliRun cli(const QStringList& arguments) const { return runCliOn(folder.path(), arguments); }
 
     QString work(const QString& name) const { return folder.file(QStringLiteral("Corvane/") + name); }
 

@@ -20,7 +20,7 @@ protected:
     TenantLedger ledger;
     SqlProbe probe{ledger.path};
 
-    CliRun run(const QStringList& arguments) { return CliRun::of(ledger.folder.path(), arguments); }
+    CliRun run(const QStringList& arguments) { return runCliOn(ledger.folder.path(), arguments); }
     QString uploadFile() const { return ledger.workFile(tenantUploadName); }
 };
 

@@ -13,10 +13,12 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -675,23 +677,83 @@ TEST(AnswerPosting, TheCleanUpLandsWhole)
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
 }
 
-TEST(AnswerPosting, AJournalThatCannotBeOpenedStopsThePostingBeforeAnything)
+TEST(AnswerPosting, AJournalThatCannotBeUsedStopsThePostingBeforeAnything)
 {
-    AnswerRun run;
-    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
-    // Something that is not a journal stands where the journal would be made.
-    QDir(run.folder.path()).mkpath(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
-    const QString before = run.snapshot();
-    try {
-        run.post();
-        ADD_FAILURE() << "posted without the journal";
-    } catch (const FileError& error) {
-        EXPECT_TRUE(error.description().startsWith(u"The Paywick journal could not be opened, so nothing was "
-                                                   u"posted"))
-            << error.description().toStdString();
+    struct Case {
+        const char* name;
+        bool earlierRun; ///< a run has made the journal before
+        std::function<void(AnswerRun& run, const QString& journal)> arrange;
+        const char* reason; ///< what the message says after its opening
+    };
+    std::unique_ptr<ReadOnlyPath> readOnly;
+    std::unique_ptr<SqlProbe> otherWriter;
+    const QList<Case> cases = {
+        // Something that is not a journal stands where the journal would be made.
+        {"a folder in its place", false, [](AnswerRun&, const QString& journal) { QDir().mkpath(journal); },
+         ""},
+        {"a file that is not a database", false,
+         [](AnswerRun&, const QString& journal) { writeBytes(journal, QByteArray(4096, 'x')); },
+         "(the file is not a Paywick journal)"},
+        {"a read-only journal", true,
+         [&](AnswerRun& run, const QString& journal) {
+             readOnly = std::make_unique<ReadOnlyPath>(journal);
+             run.db = std::make_unique<Database>(run.path); // a new session opens it afresh
+         },
+         "(the file is read-only)"},
+        {"a working folder that takes no new file", true,
+         [&](AnswerRun& run, const QString& journal) {
+             readOnly = std::make_unique<ReadOnlyPath>(QFileInfo(journal).absolutePath());
+             run.db = std::make_unique<Database>(run.path);
+         },
+         "(the file or its folder cannot be written)"},
+        // Another program is in the middle of writing to it: it holds the journal's write lock, not
+        // the ledger's.
+        {"a journal locked by another program", true,
+         [&](AnswerRun& run, const QString& journal) {
+             otherWriter = std::make_unique<SqlProbe>(journal);
+             otherWriter->exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO PostedPayments (Kind, Reference) "
+                                              "VALUES ('CHECK', 'O9B1')"));
+             run.db = std::make_unique<Database>(run.path, 100);
+         },
+         "(another program is using it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerRun run;
+        run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+        const QString journal = run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
+        if (c.earlierRun) {
+            run.dialogs.answer(Answer::No);
+            run.post();
+            run.dialogs.clear();
+        }
+        c.arrange(run, journal);
+        if (readOnly && !readOnly->holds()) {
+            readOnly.reset();
+            continue; // this machine cannot make a file read-only
+        }
+        const QString before = run.snapshot();
+        const QByteArray journalBefore = QFileInfo(journal).isFile() ? readBytes(journal) : QByteArray();
+        try {
+            run.post();
+            ADD_FAILURE() << c.name << ": posted without the journal";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.description().startsWith(
+                QStringLiteral("The Paywick journal could not be opened, so nothing was posted ") +
+                QString::fromLatin1(c.reason)))
+                << c.name << ": " << error.description().toStdString();
+            EXPECT_EQ(error.path(), journal) << c.name;
+        }
+        EXPECT_TRUE(run.questions().isEmpty()) << c.name << ": no payment was offered";
+        EXPECT_EQ(run.snapshot(), before) << c.name;
+        if (QFileInfo(journal).isFile()) {
+            EXPECT_EQ(readBytes(journal), journalBefore) << c.name << ": the journal is as it was";
+        }
+        readOnly.reset();
+        if (otherWriter)
+            otherWriter->exec(QStringLiteral("ROLLBACK"));
+        otherWriter.reset();
     }
-    EXPECT_TRUE(run.questions().isEmpty()) << "no payment was offered";
-    EXPECT_EQ(run.snapshot(), before);
 }
 
 } // namespace

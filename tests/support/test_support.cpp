@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -138,4 +140,51 @@ QByteArray readBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
+}
+
+CliRun runCli(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PWCRV_CLI), arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {-1, {}, QStringLiteral("did not finish")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+ReadOnlyPath::ReadOnlyPath(const QString& path) : m_path(path), m_before(QFile::permissions(path))
+{
+    QFile::setPermissions(path, QFileInfo(path).isDir() ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                        : QFileDevice::ReadOwner);
+    if (holds())
+        return;
+    m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+ReadOnlyPath::~ReadOnlyPath()
+{
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    QFile::setPermissions(m_path, m_before);
+}
+
+bool ReadOnlyPath::holds() const
+{
+    if (QFileInfo(m_path).isDir()) {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+    QFile probe(m_path);
+    return !probe.open(QIODevice::ReadWrite);
+}
+
+CliRun runCliOn(const QString& programFolder, const QStringList& arguments)
+{
+    return runCli(QStringList{QStringLiteral("--folder"), programFolder} + arguments);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileDevice>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,6 +62,35 @@ private:
     std::thread m_thread;
 };
 
+/// Makes a file or folder refuse writes while it lives: read-only for an ordinary user, immutable
+/// for root, who may write into read-only ones. holds() says whether this machine allowed it.
+class ReadOnlyPath {
+public:
+    explicit ReadOnlyPath(const QString& path);
+    ~ReadOnlyPath();
+    ReadOnlyPath(const ReadOnlyPath&) = delete;
+    ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
+    bool holds() const;
+
+private:
+    QString m_path;
+    QFileDevice::Permissions m_before;
+    bool m_immutable = false;
+};
+
 /// Writes a file as raw bytes.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
+
+/// One run of the real pwcrv-cli: its exit status (-1 when it did not finish) and what it printed.
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs pwcrv-cli with the arguments and nothing on its input, in the given environment (the
+/// test's own when none is given).
+CliRun runCli(const QStringList& arguments, const QProcessEnvironment& environment = {});
+/// Runs pwcrv-cli on a program folder ("--folder DIR" before the arguments).
+CliRun runCliOn(const QString& programFolder, const QStringList& arguments);

@@ -55,6 +55,21 @@ TEST(ConsoleDialogs, YesToAllAndNoCancelWhereTheBoxHasNone)
                   Answer::Yes);
 }
 
+TEST(ConsoleDialogs, PrintsALongListWhole)
+{
+    QString printed;
+    QTextStream out(&printed);
+    ConsoleDialogs dialogs(out);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.append(QStringLiteral("Line %1").arg(i));
+    dialogs.listMessage(QStringLiteral("Not posted:"), lines, QStringLiteral("Post them by hand."),
+                        QStringLiteral("Paywick"), Icon::Information);
+    out.flush();
+    EXPECT_EQ(printed, QStringLiteral("[Paywick] Not posted:\n") + lines.join(u'\n') +
+                           QStringLiteral("\nPost them by hand.\n"));
+}
+
 TEST(ScriptedDialogs, RecordsTextsWordForWordAndRefusesUnexpectedBoxes)
 {
     ScriptedDialogs dialogs;

@@ -10,8 +10,11 @@
 #include "ui/selected_rows.h"
 
 #include <QAbstractItemModelTester>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,48 @@ TEST(QtDialogsFilter, HostFilterBecomesQtFilter)
     EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Export File (export.csv)|export.csv|")),
               u"Export File (export.csv)");
     EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Text|*.txt|All|*.*")), u"Text (*.txt);;All (*.*)");
+}
+
+TEST(QtDialogsList, ALongListShowsItsFirstLinesInTheBoxAndTheWholeListInItsDetails)
+{
+    widgetApplication();
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines.append(
+            QStringLiteral("Line %1, payment key O3B%2: no entered check %2 was found").arg(i).arg(2000 + i));
+    for (const qsizetype count : {qsizetype(3), qsizetype(400)}) {
+        QString text;
+        QString details;
+        int height = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                details = box->detailedText();
+                height = box->sizeHint().height();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        QtDialogs dialogs;
+        dialogs.listMessage(QStringLiteral("These accepted payments were not posted:"), lines.mid(0, count),
+                            QStringLiteral("Post them by hand."), QStringLiteral("Paywick"),
+                            Dialogs::Icon::Information);
+        EXPECT_TRUE(text.startsWith(u"These accepted payments were not posted:\nLine 1, payment key O3B2001"))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"Post them by hand.")) << text.toStdString();
+        if (count <= QtDialogs::listLinesShown) {
+            EXPECT_TRUE(details.isEmpty());
+            EXPECT_TRUE(text.contains(u"Line 3,"));
+            continue;
+        }
+        EXPECT_EQ(text.count(u"payment key"), QtDialogs::listLinesShown);
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("... and %1 more (see the details)").arg(count - QtDialogs::listLinesShown)));
+        EXPECT_EQ(details.split(u'\n'), lines) << "the details hold the whole list";
+        EXPECT_LT(height, QGuiApplication::primaryScreen()->availableGeometry().height())
+            << "the box fits on the screen";
+    }
 }
 
 } // namespace
