@@ -4,6 +4,7 @@
 #include "download_print.h"
 #include "tools/platform.h"
 #include "ui/array_model.h"
+#include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 
 #include <QApplication>
@@ -25,15 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-/// The wait cursor for as long as a step of the screen runs.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {

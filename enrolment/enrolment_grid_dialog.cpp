@@ -48,16 +48,6 @@ private:
 
 } // namespace
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 EnrolmentGridDialog::EnrolmentGridDialog(ErrorHandler onError, QWidget* parent)
     : QDialog(parent), m_onError(std::move(onError))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/busy_cursor.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -61,13 +62,4 @@ protected:
 private:
     ErrorHandler m_onError;
     bool m_closing = false;
-};
-
-/// The hourglass while the ledger is read or written.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
 };

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "selection_query.h"
+#include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 
 #include <QApplication>
@@ -133,16 +134,12 @@ void MakePaymentsWindow::refreshRows()
 
 void MakePaymentsWindow::runHandler(const std::function<void()>& handler)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        BusyCursor busy;
         handler();
     } catch (const UnansweredPrompt&) {
-        QApplication::restoreOverrideCursor();
         throw;
     } catch (const std::exception& error) {
-        QApplication::restoreOverrideCursor();
         m_reportError(error);
-        return;
     }
-    QApplication::restoreOverrideCursor();
 }
