@@ -201,8 +201,7 @@ DownloadReview::LoadOutcome FrmDownload::load()
 {
     BusyCursor busy;
     const DownloadReview::LoadOutcome outcome = m_review->load();
-    delete m_progress;
-    m_progress = nullptr;
+    endProgress();
     m_grid->applyColumnLayout();
     refresh();
     return outcome;
@@ -240,6 +239,12 @@ void FrmDownload::showProgress(int done, int total)
     m_progress->setValue(done);
 }
 
+void FrmDownload::endProgress()
+{
+    delete m_progress;
+    m_progress = nullptr;
+}
+
 void FrmDownload::depositBoxLeft()
 {
     if (!m_review->setDepositText(m_depositNumber->text()))
@@ -268,8 +273,7 @@ void FrmDownload::updateLedgers()
     {
         BusyCursor busy;
         outcome = m_review->update();
-        delete m_progress;
-        m_progress = nullptr;
+        endProgress();
     }
     if (outcome != DownloadReview::UpdateOutcome::Posted)
         return;
@@ -290,8 +294,7 @@ void FrmDownload::printScreen()
     BusyCursor busy;
     PrintScreen(printer, *m_review, QDateTime::currentDateTime(),
                 [this](int done, int total) { showProgress(done, total); });
-    delete m_progress;
-    m_progress = nullptr;
+    endProgress();
 }
 
 void FrmDownload::guarded(const std::function<void()>& handler)
