@@ -108,13 +108,5 @@ struct DownloadRig {
         return review;
     }
 
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto& box : dialogs.boxes())
-            texts.append(box.text);
-        return texts;
-    }
-
     QString sql(const QString& query) const { return SqlProbe(ledger).value(query); }
 };
