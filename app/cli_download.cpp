@@ -80,18 +80,21 @@ std::optional<QString> parse(const QString& command, const QStringList& args, bo
     return std::nullopt;
 }
 
-/// Starts the command: checks the FILE against the installation and loads the report.
-std::optional<int> start(const QString& command, const RentOptions& options, CliContext& context,
-                         DownloadReview& review)
+/// Starts the command: reads the arguments, checks the FILE against the installation and loads the
+/// report; the exit status when the command ends there.
+std::optional<int> start(const QString& command, const QStringList& args, bool posting, CliContext& context,
+                         DownloadReview& review, RentOptions* options)
 {
+    if (const auto problem = parse(command, args, posting, options))
+        return context.usage(*problem);
     const bool virtualServer = context.settings.OnVirtualServer == u"True";
-    if (virtualServer && !options.file.isEmpty())
+    if (virtualServer && !options->file.isEmpty())
         return context.usage(command + QStringLiteral(" takes no FILE on the virtual server: the report is "
                                                       "taken from the download folder"));
-    if (!virtualServer && options.file.isEmpty())
+    if (!virtualServer && options->file.isEmpty())
         return context.usage(command + QStringLiteral(" needs the report's FILE"));
     if (!virtualServer)
-        context.dialogs.setOpenFileAnswer(options.file);
+        context.dialogs.setOpenFileAnswer(options->file);
     switch (review.load()) {
     case DownloadReview::LoadOutcome::Loaded:
         return std::nullopt;
@@ -107,10 +110,8 @@ std::optional<int> start(const QString& command, const RentOptions& options, Cli
 int importRent(const QStringList& args, CliContext& context)
 {
     RentOptions options;
-    if (const auto problem = parse(QStringLiteral("import-rent"), args, false, &options))
-        return context.usage(*problem);
     DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
-    if (const auto status = start(QStringLiteral("import-rent"), options, context, review))
+    if (const auto status = start(QStringLiteral("import-rent"), args, false, context, review, &options))
         return *status;
     for (int r = 1; r <= review.count(); ++r) {
         QStringList cells;
@@ -126,10 +127,8 @@ int importRent(const QStringList& args, CliContext& context)
 int postRent(const QStringList& args, CliContext& context)
 {
     RentOptions options;
-    if (const auto problem = parse(QStringLiteral("post-rent"), args, true, &options))
-        return context.usage(*problem);
     DownloadReview review(rentCollectionSettings(context.settings, context.platform), context.dialogs);
-    if (const auto status = start(QStringLiteral("post-rent"), options, context, review))
+    if (const auto status = start(QStringLiteral("post-rent"), args, true, context, review, &options))
         return *status;
 
     // Row numbers are those of the grid as loaded, so the rows go from the bottom up.

@@ -10,12 +10,12 @@ DownloadSettings rentCollectionSettings(const Settings& settings, const Platform
         settings.WorkFolder,
         settings.OnVirtualServer == u"True",
         DownloadReview::userDownloadFolder(platform.environment(QStringLiteral("USERNAME"))),
-        settings.RentIncomeCategory,
-        settings.RentIncomeDefault,
-        settings.MgmtFeeCategory,
-        settings.MgmtFeeDefault,
-        settings.LateFeeCategory,
-        settings.LateFeeDefault};
+        {.rentIncomeCategory = settings.RentIncomeCategory,
+         .rentIncomeDefault = settings.RentIncomeDefault,
+         .lateFeeCategory = settings.LateFeeCategory,
+         .lateFeeDefault = settings.LateFeeDefault,
+         .mgmtFeeCategory = settings.MgmtFeeCategory,
+         .mgmtFeeDefault = settings.MgmtFeeDefault}};
     download.tenantPaymentsFile = settings.TenantPaymentsFile;
     return download;
 }

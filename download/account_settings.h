@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+/// The account category and account default settings of the three income kinds a rent payment
+/// may post to, as the host preferences hold them.
+struct IncomeAccounts {
+    QString rentIncomeCategory;
+    QString rentIncomeDefault;
+    QString lateFeeCategory;
+    QString lateFeeDefault;
+    QString mgmtFeeCategory;
+    QString mgmtFeeDefault;
+};
+
 /// The host keeps an income kind's ledger account as a category setting such as
 /// "Rent Income;B-4010": after the first ";" the one-letter post-to kind, one more character, then
 /// the account number. Its account default ("Rent Payment") is the standard remark of that kind.

@@ -2,7 +2,7 @@
 
 #include "download_review.h"
 #include "review_column.h"
-#include "ui/array_model.h"
+#include "ui/grid_column.h"
 
 #include <QFontMetrics>
 #include <QMarginsF>
@@ -16,21 +16,20 @@ namespace {
 
 struct PrintColumn {
     int column; ///< review column, 0 for the row number
-    const char* caption;
-    int share; ///< width in parts of the page
+    int share;  ///< width in parts of the page
     bool right = false;
 };
 
-constexpr std::array<PrintColumn, 10> printColumns{{{0, "#", 4, true},
-                                                    {DownloadColumnOID, "OID", 8},
-                                                    {DownloadColumnTID, "TID", 5},
-                                                    {DownloadColumnTenantName, "Tenant Name", 16},
-                                                    {DownloadColumnAddress, "Rental Unit Address", 17},
-                                                    {DownloadColumnAmount, "Amount", 10, true},
-                                                    {DownloadColumnDate, "Date", 14},
-                                                    {DownloadColumnGatewayID, "Gateway ID", 10},
-                                                    {DownloadColumnMethod, "Method", 12},
-                                                    {DownloadColumnTransType, "Trans Type", 10}}};
+constexpr std::array<PrintColumn, 10> printColumns{{{0, 4, true},
+                                                    {DownloadColumnOID, 8},
+                                                    {DownloadColumnTID, 5},
+                                                    {DownloadColumnTenantName, 16},
+                                                    {DownloadColumnAddress, 17},
+                                                    {DownloadColumnAmount, 10, true},
+                                                    {DownloadColumnDate, 14},
+                                                    {DownloadColumnGatewayID, 10},
+                                                    {DownloadColumnMethod, 12},
+                                                    {DownloadColumnTransType, 10}}};
 
 QString cellText(const DownloadReview& review, int row, int column)
 {
@@ -62,26 +61,29 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
     if (!painter.isActive())
         return printed;
     QFont font(QStringLiteral("Sans Serif"), 8);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetrics plainMetrics(font, &device);
+    const QFontMetrics boldMetrics(boldFont, &device);
     painter.setFont(font);
     const QRect page = painter.viewport();
-    const int lineHeight = QFontMetrics(font, &device).height() + 2;
+    const int lineHeight = plainMetrics.height() + 2;
     // Room between neighbouring columns, so that a right-aligned amount never runs into the date.
-    const int gap = QFontMetrics(font, &device).horizontalAdvance(QStringLiteral("00"));
+    const int gap = plainMetrics.horizontalAdvance(QStringLiteral("00"));
     int totalShare = 0;
     for (const PrintColumn& c : printColumns)
         totalShare += c.share;
 
+    const QList<GridColumn> gridColumns = DownloadReview::gridColumns();
     int y = 0;
     const auto drawRow = [&](const QStringList& cells, bool bold) {
-        QFont rowFont = font;
-        rowFont.setBold(bold);
-        painter.setFont(rowFont);
+        painter.setFont(bold ? boldFont : font);
+        const QFontMetrics& metrics = bold ? boldMetrics : plainMetrics;
         int x = 0;
         for (std::size_t i = 0; i < printColumns.size(); ++i) {
             const int width = page.width() * printColumns[i].share / totalShare;
             const QRect box(x + gap / 2, y, width - gap, lineHeight);
-            const QString text =
-                QFontMetrics(rowFont, &device).elidedText(cells[qsizetype(i)], Qt::ElideRight, box.width());
+            const QString text = metrics.elidedText(cells[qsizetype(i)], Qt::ElideRight, box.width());
             painter.drawText(box, Qt::AlignVCenter | (printColumns[i].right ? Qt::AlignRight : Qt::AlignLeft),
                              text);
             x += width;
@@ -107,7 +109,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
             return;
         QStringList captions;
         for (const PrintColumn& c : printColumns)
-            captions.append(QString::fromLatin1(c.caption));
+            captions.append(c.column == 0 ? QStringLiteral("#") : gridColumns[c.column - 1].caption);
         drawRow(captions, true);
         painter.drawLine(0, y, page.width(), y);
         y += 2;

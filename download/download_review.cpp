@@ -517,17 +517,18 @@ DownloadReview::UpdateOutcome DownloadReview::update()
             .arg(QString::fromLatin1(kind), QString::fromLatin1(consequence));
     };
     const char* nothingPosted = "Nothing was posted to the Rentmoor Ledgers.";
-    if (!isValidAccountCategory(m_settings.rentIncomeCategory)) {
+    if (!isValidAccountCategory(m_settings.accounts.rentIncomeCategory)) {
         m_dialogs.message(accountMessage("Rent Income", nothingPosted), paywick, Dialogs::Icon::None);
         m_postingAborted = true;
         return UpdateOutcome::AccountInvalid;
     }
-    if (!isValidAccountCategory(m_settings.lateFeeCategory)) {
+    if (!isValidAccountCategory(m_settings.accounts.lateFeeCategory)) {
         m_dialogs.message(accountMessage("Late Fee Received", nothingPosted), paywick, Dialogs::Icon::None);
         m_postingAborted = true;
         return UpdateOutcome::AccountInvalid;
     }
-    const bool feeAccountMissing = m_postMgmtFees && !isValidAccountCategory(m_settings.mgmtFeeCategory);
+    const bool feeAccountMissing =
+        m_postMgmtFees && !isValidAccountCategory(m_settings.accounts.mgmtFeeCategory);
 
     QList<RentRow> rows;
     for (int r = 1; r <= m_count; ++r) {
@@ -546,17 +547,12 @@ DownloadReview::UpdateOutcome DownloadReview::update()
         return UpdateOutcome::NothingToPost;
     }
 
-    const RentPostingChoices choices{m_settings.rentIncomeCategory,
-                                     m_settings.rentIncomeDefault,
-                                     m_settings.lateFeeCategory,
-                                     m_settings.lateFeeDefault,
-                                     m_settings.mgmtFeeCategory,
-                                     m_settings.mgmtFeeDefault,
-                                     m_createDeposit,
-                                     m_depositText,
-                                     m_remarkChoice,
-                                     m_remarkText,
-                                     m_postMgmtFees && !feeAccountMissing};
+    const RentPostingChoices choices{.accounts = m_settings.accounts,
+                                     .createDeposit = m_createDeposit,
+                                     .depositText = m_depositText,
+                                     .remarkChoice = m_remarkChoice,
+                                     .remarkText = m_remarkText,
+                                     .postMgmtFees = m_postMgmtFees && !feeAccountMissing};
     RentPostingResult result;
     try {
         Journal journal(*m_settings.db, m_settings.workFolder);

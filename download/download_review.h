@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_settings.h"
 #include "base/currency.h"
 #include "review_column.h"
 
@@ -23,12 +24,7 @@ struct DownloadSettings {
     bool onVirtualServer = false;
     /// The user's download folder; used on the virtual server only.
     QString downloadFolder;
-    QString rentIncomeCategory;
-    QString rentIncomeDefault;
-    QString mgmtFeeCategory;
-    QString mgmtFeeDefault;
-    QString lateFeeCategory;
-    QString lateFeeDefault;
+    IncomeAccounts accounts;
     /// The working copy of the report, a bare name in the folder of the payment files.
     QString tenantPaymentsFile = QStringLiteral("RM_Corvane_Tenant_Payments.csv");
 };

@@ -27,10 +27,17 @@
 
 namespace {
 
+/// A control with its caption and the name that tests and the screen print find it by.
+template <typename Control> Control* named(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* control = new Control(caption, parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = named<QPushButton>(name, caption, parent);
     // No button posts on Enter: the user presses "Update Rentmoor Ledgers NOW" on purpose.
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -39,9 +46,7 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 
 QLabel* label(const char* name, const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return named<QLabel>(name, text, parent);
 }
 
 } // namespace
@@ -101,8 +106,7 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     note->setWordWrap(true);
 
     // The remark choice.
-    auto* remarks = new QGroupBox(QStringLiteral("Transaction Remark Choices:"), this);
-    remarks->setObjectName(QStringLiteral("optRemark"));
+    auto* remarks = named<QGroupBox>("optRemark", QStringLiteral("Transaction Remark Choices:"), this);
     auto* remarkLayout = new QVBoxLayout(remarks);
     m_remarkChoice = new QButtonGroup(this);
     const QStringList choices = DownloadReview::remarkChoices();
@@ -120,19 +124,15 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     connect(m_remark, &QLineEdit::textChanged, m_review.get(), &DownloadReview::setRemarkText);
 
     // Management fees and the deposit.
-    auto* fees = new QGroupBox(QStringLiteral("Post Management Fees"), this);
-    fees->setObjectName(QStringLiteral("fraPostMgmtFees"));
-    m_postMgmtFees =
-        new QCheckBox(QStringLiteral("Post a managment fee on each rent income transaction."), fees);
-    m_postMgmtFees->setObjectName(QStringLiteral("chkPostMgmtFees"));
+    auto* fees = named<QGroupBox>("fraPostMgmtFees", QStringLiteral("Post Management Fees"), this);
+    m_postMgmtFees = named<QCheckBox>(
+        "chkPostMgmtFees", QStringLiteral("Post a managment fee on each rent income transaction."), fees);
     (new QVBoxLayout(fees))->addWidget(m_postMgmtFees);
     connect(m_postMgmtFees, &QCheckBox::toggled, m_review.get(), &DownloadReview::setPostMgmtFees);
 
-    auto* deposit = new QGroupBox(QStringLiteral("Create Deposit:"), this);
-    deposit->setObjectName(QStringLiteral("frmCreateDeposit"));
-    m_createDeposit =
-        new QCheckBox(QStringLiteral("Yes, create a deposit using this deposit number:"), deposit);
-    m_createDeposit->setObjectName(QStringLiteral("chkCreateDeposit"));
+    auto* deposit = named<QGroupBox>("frmCreateDeposit", QStringLiteral("Create Deposit:"), this);
+    m_createDeposit = named<QCheckBox>(
+        "chkCreateDeposit", QStringLiteral("Yes, create a deposit using this deposit number:"), deposit);
     m_depositNumber = new QLineEdit(deposit);
     m_depositNumber->setObjectName(QStringLiteral("txtCreateDeposit"));
     m_depositNumber->installEventFilter(this);
@@ -201,8 +201,7 @@ DownloadReview::LoadOutcome FrmDownload::load()
 {
     BusyCursor busy;
     const DownloadReview::LoadOutcome outcome = m_review->load();
-    delete m_progress;
-    m_progress = nullptr;
+    endProgress();
     m_grid->applyColumnLayout();
     refresh();
     return outcome;
@@ -240,6 +239,12 @@ void FrmDownload::showProgress(int done, int total)
     m_progress->setValue(done);
 }
 
+void FrmDownload::endProgress()
+{
+    delete m_progress;
+    m_progress = nullptr;
+}
+
 void FrmDownload::depositBoxLeft()
 {
     if (!m_review->setDepositText(m_depositNumber->text()))
@@ -268,8 +273,7 @@ void FrmDownload::updateLedgers()
     {
         BusyCursor busy;
         outcome = m_review->update();
-        delete m_progress;
-        m_progress = nullptr;
+        endProgress();
     }
     if (outcome != DownloadReview::UpdateOutcome::Posted)
         return;
@@ -290,8 +294,7 @@ void FrmDownload::printScreen()
     BusyCursor busy;
     PrintScreen(printer, *m_review, QDateTime::currentDateTime(),
                 [this](int done, int total) { showProgress(done, total); });
-    delete m_progress;
-    m_progress = nullptr;
+    endProgress();
 }
 
 void FrmDownload::guarded(const std::function<void()>& handler)

@@ -42,6 +42,8 @@ protected:
 private:
     void refresh();
     void showProgress(int done, int total);
+    /// Closes the progress dialog of a finished step, so that the next step starts its own.
+    void endProgress();
     void depositBoxLeft();
     /// Runs a handler of the screen; a failure is shown, never thrown into the window's event loop.
     void guarded(const std::function<void()>& handler);

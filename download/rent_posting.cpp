@@ -33,12 +33,28 @@ FieldValue checkNumber(const RentPostingChoices& choices)
     return FieldValue(numeric(text));
 }
 
-QString remarkOf(const RentRow& row, const RentPostingChoices& choices)
+/// The account, post-to kinds and standard remarks that every payment of one run shares.
+struct RunAccounts {
+    explicit RunAccounts(const IncomeAccounts& accounts)
+        : rentAccount(AccountIDFromSetting(accounts.rentIncomeCategory)),
+          rentKind(PostToFromSetting(accounts.rentIncomeCategory)),
+          lateFeeKind(PostToFromSetting(accounts.lateFeeCategory)),
+          rentRemark(DefaultRemark(accounts.rentIncomeDefault)),
+          lateFeeRemark(DefaultRemark(accounts.lateFeeDefault))
+    {
+    }
+    std::int32_t rentAccount;
+    QString rentKind;
+    QString lateFeeKind;
+    QString rentRemark;
+    QString lateFeeRemark;
+};
+
+QString remarkOf(const RentRow& row, const RentPostingChoices& choices, const RunAccounts& run)
 {
     switch (choices.remarkChoice) {
     case 0:
-        return isLateFeeRow(row) ? DefaultRemark(choices.lateFeeDefault)
-                                 : DefaultRemark(choices.rentIncomeDefault);
+        return isLateFeeRow(row) ? run.lateFeeRemark : run.rentRemark;
     case 1:
         return Vb::left(Vb::trim(row.cell(DownloadColumnMethod)), 60);
     case 2:
@@ -115,18 +131,20 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     Recordset transactions = db.openRecordset(QStringLiteral("SELECT * from Transactions"));
     Recordset units = tableSet(db, QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"));
     Recordset tenants = tableSet(db, QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"));
-    const std::int32_t rentAccount = AccountIDFromSetting(choices.rentIncomeCategory);
+    const RunAccounts run(choices.accounts);
     const FieldValue number = checkNumber(choices);
     const QString depositDetail =
         choices.createDeposit ? Vb::valText(Vb::trim(choices.depositText)) : QString();
+    // The fees are dated like their payments; each date is read once, by the rent loop.
+    QList<FieldValue> dates;
+    dates.reserve(rows.size());
 
     for (const RentRow& row : rows) {
         if (progress && result.posted % 256 == 0)
             progress(result.posted, int(rows.size()));
         const std::int64_t tenant = numeric(row.cell(DownloadColumnTID));
         const Currency amount = rowAmount(row.cell(DownloadColumnAmount));
-        const QString kind = isLateFeeRow(row) ? PostToFromSetting(choices.lateFeeCategory)
-                                               : PostToFromSetting(choices.rentIncomeCategory);
+        const QString& kind = isLateFeeRow(row) ? run.lateFeeKind : run.rentKind;
         const std::optional<FieldValue> date = paymentDate(row.cell(DownloadColumnDate));
         if (!date || !seekKey(units, tenant)) {
             result.invalidRow = row.row;
@@ -134,12 +152,12 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         }
 
         transactions.addNew();
-        transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(rentAccount));
+        transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(run.rentAccount));
         transactions.setField(QStringLiteral("TransPostToID"), tenant);
         transactions.setField(QStringLiteral("TransAmount"), amount);
         transactions.setField(QStringLiteral("TransDate"), *date);
         transactions.setField(QStringLiteral("TransCheckNumber"), number);
-        transactions.setField(QStringLiteral("TransRemark"), remarkOf(row, choices));
+        transactions.setField(QStringLiteral("TransRemark"), remarkOf(row, choices, run));
         transactions.setField(QStringLiteral("TransType"), QStringLiteral("I"));
         transactions.setField(QStringLiteral("TransStatus"), kind);
         transactions.setField(QStringLiteral("TransTax"), QStringLiteral("N"));
@@ -169,15 +187,17 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
                         amount.toText(Currency::Format::General),
                         QStringLiteral("T%1").arg(tenant),
                         depositDetail});
+        dates.append(*date);
         ++result.posted;
     }
 
     if (!choices.postMgmtFees)
         return result;
     Recordset owners = tableSet(db, QStringLiteral("Owners"), QStringLiteral("OwnerIDIndex"));
-    const std::int32_t feeAccount = AccountIDFromSetting(choices.mgmtFeeCategory);
-    const QString feeRemark = DefaultRemark(choices.mgmtFeeDefault);
-    for (const RentRow& row : rows) {
+    const std::int32_t feeAccount = AccountIDFromSetting(choices.accounts.mgmtFeeCategory);
+    const QString feeRemark = DefaultRemark(choices.accounts.mgmtFeeDefault);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const RentRow& row = rows[i];
         if (Vb::left(row.cell(DownloadColumnTransType), 4) != u"SALE")
             continue;
         const std::int64_t owner = ownerOf(row);
@@ -197,7 +217,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(feeAccount));
         transactions.setField(QStringLiteral("TransPostToID"), tenant);
         transactions.setField(QStringLiteral("TransAmount"), fee);
-        transactions.setField(QStringLiteral("TransDate"), *paymentDate(row.cell(DownloadColumnDate)));
+        transactions.setField(QStringLiteral("TransDate"), dates[i]);
         transactions.setField(QStringLiteral("TransCheckNumber"), number);
         transactions.setField(QStringLiteral("TransRemark"), feeRemark);
         transactions.setField(QStringLiteral("TransType"), QStringLiteral("E"));
@@ -256,26 +276,27 @@ Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>
 {
     Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitPrintedChecks"));
     const QString depositNumber = Vb::trim(choices.depositText);
-    const std::int32_t rentAccount = AccountIDFromSetting(choices.rentIncomeCategory);
+    const std::int64_t splitCheckNumber = numeric(depositNumber);
+    const RunAccounts run(choices.accounts);
     Currency total;
     for (const RentRow& row : rows) {
         const Currency amount = rowAmount(row.cell(DownloadColumnAmount));
         splits.addNew();
         splits.setField(QStringLiteral("CkNumber"), depositId);
         if (!depositNumber.isEmpty())
-            splits.setField(QStringLiteral("CkCheckNumber"), numeric(depositNumber));
+            splits.setField(QStringLiteral("CkCheckNumber"), splitCheckNumber);
         splits.setField(QStringLiteral("CkAmount"), amount);
         total += amount;
-        splits.setField(QStringLiteral("CkAccountID"), std::int64_t(rentAccount));
+        splits.setField(QStringLiteral("CkAccountID"), std::int64_t(run.rentAccount));
         splits.setField(QStringLiteral("CkPostToID"), numeric(row.cell(DownloadColumnTID)));
         if (choices.remarkChoice >= 0 && choices.remarkChoice <= 2)
-            splits.setField(QStringLiteral("CkRemark"), remarkOf(row, choices));
+            splits.setField(QStringLiteral("CkRemark"), remarkOf(row, choices, run));
         splits.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
         splits.setField(QStringLiteral("CkType"), QStringLiteral("D"));
         splits.setField(QStringLiteral("CkPmtType"), QStringLiteral("ACH"));
         splits.setField(QStringLiteral("CkPostTo"), Vb::trim(row.cell(DownloadColumnTransType)) == u"Late Fee"
-                                                        ? PostToFromSetting(choices.lateFeeCategory)
-                                                        : PostToFromSetting(choices.rentIncomeCategory));
+                                                        ? run.lateFeeKind
+                                                        : run.rentKind);
         splits.update();
     }
     return total;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_settings.h"
 #include "base/currency.h"
 #include "ledger/engine/field_value.h"
 
@@ -23,12 +24,7 @@ struct RentRow {
 
 /// What the user chose on the screen and what the host preferences say, for one posting run.
 struct RentPostingChoices {
-    QString rentIncomeCategory;
-    QString rentIncomeDefault;
-    QString lateFeeCategory;
-    QString lateFeeDefault;
-    QString mgmtFeeCategory;
-    QString mgmtFeeDefault;
+    IncomeAccounts accounts;
     bool createDeposit = false;
     QString depositText;
     int remarkChoice = 0;

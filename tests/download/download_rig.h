@@ -43,12 +43,12 @@ struct DownloadRig {
         settings.db = db.get();
         settings.workFolder = folder.file(QStringLiteral("Corvane"));
         settings.downloadFolder = folder.file(QStringLiteral("Downloads"));
-        settings.rentIncomeCategory = QStringLiteral("Rent Income;B-4010");
-        settings.rentIncomeDefault = QStringLiteral("Rent Payment");
-        settings.mgmtFeeCategory = QStringLiteral("Management Fee;O-6020");
-        settings.mgmtFeeDefault = QStringLiteral("Management Fee");
-        settings.lateFeeCategory = QStringLiteral("Late Fee Received;T-4020");
-        settings.lateFeeDefault = QStringLiteral("Late Fee");
+        settings.accounts.rentIncomeCategory = QStringLiteral("Rent Income;B-4010");
+        settings.accounts.rentIncomeDefault = QStringLiteral("Rent Payment");
+        settings.accounts.mgmtFeeCategory = QStringLiteral("Management Fee;O-6020");
+        settings.accounts.mgmtFeeDefault = QStringLiteral("Management Fee");
+        settings.accounts.lateFeeCategory = QStringLiteral("Late Fee Received;T-4020");
+        settings.accounts.lateFeeDefault = QStringLiteral("Late Fee");
     }
 
     /// One report line: seventeen fields as the processor writes them, quoted.
@@ -106,14 +106,6 @@ struct DownloadRig {
         const auto outcome = review->load();
         EXPECT_EQ(int(outcome), int(expected));
         return review;
-    }
-
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto& box : dialogs.boxes())
-            texts.append(box.text);
-        return texts;
     }
 
     QString sql(const QString& query) const { return SqlProbe(ledger).value(query); }

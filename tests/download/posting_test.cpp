@@ -145,18 +145,18 @@ TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
 {
     struct Case {
         const char* name;
-        QString DownloadSettings::*setting;
+        QString IncomeAccounts::*setting;
         const char* value;
         const char* kind;
     };
     for (const Case& c :
-         {Case{"empty rent", &DownloadSettings::rentIncomeCategory, "", "Rent Income"},
-          Case{"rent without ;", &DownloadSettings::rentIncomeCategory, "Rent Income", "Rent Income"},
-          Case{"rent account 0", &DownloadSettings::rentIncomeCategory, "Rent;B-0", "Rent Income"},
-          Case{"late fee without ;", &DownloadSettings::lateFeeCategory, "Late", "Late Fee Received"}}) {
+         {Case{"empty rent", &IncomeAccounts::rentIncomeCategory, "", "Rent Income"},
+          Case{"rent without ;", &IncomeAccounts::rentIncomeCategory, "Rent Income", "Rent Income"},
+          Case{"rent account 0", &IncomeAccounts::rentIncomeCategory, "Rent;B-0", "Rent Income"},
+          Case{"late fee without ;", &IncomeAccounts::lateFeeCategory, "Late", "Late Fee Received"}}) {
         SCOPED_TRACE(c.name);
         DownloadRig rig;
-        rig.settings.*c.setting = QString::fromLatin1(c.value);
+        rig.settings.accounts.*c.setting = QString::fromLatin1(c.value);
         auto review = rig.load(threeTenants());
         review->setDepositText(QStringLiteral("7"));
         rig.dialogs.clear();
@@ -174,7 +174,7 @@ TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
     {
         SCOPED_TRACE("management fee account missing: rents posted, fees not");
         DownloadRig rig;
-        rig.settings.mgmtFeeCategory = QStringLiteral("Management Fee");
+        rig.settings.accounts.mgmtFeeCategory = QStringLiteral("Management Fee");
         auto review = rig.load(threeTenants());
         review->setCreateDeposit(false);
         review->setPostMgmtFees(true);
@@ -228,9 +228,9 @@ TEST(RentPosting, ADepositWithoutANumberLeavesTheSplitsUnnumbered)
 {
     DownloadRig rig;
     RentPostingChoices choices;
-    choices.rentIncomeCategory = rig.settings.rentIncomeCategory;
-    choices.lateFeeCategory = rig.settings.lateFeeCategory;
-    choices.rentIncomeDefault = QStringLiteral("Rent Payment");
+    choices.accounts.rentIncomeCategory = rig.settings.accounts.rentIncomeCategory;
+    choices.accounts.lateFeeCategory = rig.settings.accounts.lateFeeCategory;
+    choices.accounts.rentIncomeDefault = QStringLiteral("Rent Payment");
     choices.createDeposit = true;
     const auto row = [](const char* tid, const char* amount, const char* type) {
         QStringList cells(DownloadColumnCount);
@@ -298,8 +298,8 @@ TEST(RentPosting, ADepositNumberTheLedgerCannotHoldIsRefused)
 TEST(RentPosting, PostToKindsLateFeesAndRowsThatAreNotPosted)
 {
     DownloadRig rig;
-    rig.settings.rentIncomeCategory = QStringLiteral("Rent Income;T-4010");
-    rig.settings.lateFeeCategory = QStringLiteral("Late Fee Received;P-4020");
+    rig.settings.accounts.rentIncomeCategory = QStringLiteral("Rent Income;T-4010");
+    rig.settings.accounts.lateFeeCategory = QStringLiteral("Late Fee Received;P-4020");
     auto review = rig.load(DownloadRig::report(
         {DownloadRig::line("g1", "T1", "100"), DownloadRig::line("g2", "T2", "40"),
          DownloadRig::line("g3", "T77", "999"), DownloadRig::line("g4", "T3", "999", "SALE", "1")}));

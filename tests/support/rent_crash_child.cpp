@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
