@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace TenantExport {
 
 QString csvValue(const QString& value)
