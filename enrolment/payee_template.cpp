@@ -97,7 +97,7 @@ QStringList lines(PayeeKind kind, Database& db, const QString& siteId)
         ++lineNumber;
         const auto field = [&](const char* name) { return records.field(QString::fromLatin1(name)); };
         QStringList fields(FieldCount);
-        fields[0] = QString::number(lineNumber);
+        fields[LineNumberField - 1] = QString::number(lineNumber);
         fields[1] = siteId;
         fields[2] = namePart(field(sources.firstName), 18);
         fields[3] = namePart(field(sources.lastName), 30);
