@@ -76,23 +76,24 @@ int setPaywick(const QStringList& args, CliContext& context)
         return closeScreen(*screen);
     }
 
-    QList<std::pair<QString, QString>> edits;
+    // By number, so that T012 and 12 name the same tenant.
+    QList<std::pair<qint64, QString>> edits;
     for (const QString& arg : args) {
         const qsizetype eq = arg.indexOf(u'=');
         QString id = eq < 0 ? QString() : arg.left(eq).trimmed();
         if (id.startsWith(u'T', Qt::CaseInsensitive))
             id.remove(0, 1);
         bool numeric = false;
-        id.toLongLong(&numeric);
+        const qint64 number = id.toLongLong(&numeric);
         if (!numeric)
             return context.usage(usage + QStringLiteral(", not '%1'").arg(arg));
-        edits.append({id, arg.mid(eq + 1)});
+        edits.append({number, arg.mid(eq + 1)});
     }
     auto screen = openScreen(context);
     // One walk of the grid finds every tenant asked for.
-    QHash<QString, int> firstRow;
+    QHash<qint64, int> firstRow;
     for (int row = screen->grid().rowCount() - 1; row >= 0; --row)
-        firstRow.insert(screen->grid().value(row, TenantUpdate::TID), row);
+        firstRow.insert(screen->grid().value(row, TenantUpdate::TID).toLongLong(), row);
     for (const auto& edit : edits)
         if (!firstRow.contains(edit.first)) {
             context.err << "pwcrv-cli: no tenant " << edit.first << " in the grid; nothing was changed"

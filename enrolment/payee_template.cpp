@@ -61,10 +61,35 @@ QString joinFields(const QStringList& fields, QChar separator)
     return line;
 }
 
+namespace {
+
+/// Where a payee kind keeps the fields of its template line; owners have no phone or e-mail there.
+struct TemplateSources {
+    const char* firstName;
+    const char* lastName;
+    const char* address;
+    const char* city;
+    const char* state;
+    const char* zip;
+    const char* phone;
+    const char* email;
+};
+
+const TemplateSources& sourcesOf(PayeeKind kind)
+{
+    static constexpr TemplateSources owner{"OFirstName1", "OLastName1", "OAddress1", "OCity",
+                                           "OState",      "OZip",       nullptr,     nullptr};
+    static constexpr TemplateSources vendor{"VenContact", "VenName", "VenAddress1", "VenCity",
+                                            "VenState",   "VenZip",  "VenPhone1",   "VenEmail1"};
+    return kind == PayeeKind::Owner ? owner : vendor;
+}
+
+} // namespace
+
 QStringList lines(PayeeKind kind, Database& db, const QString& siteId)
 {
     const PayeeTraits& traits = PayeeTraits::of(kind);
-    const bool owner = kind == PayeeKind::Owner;
+    const TemplateSources& sources = sourcesOf(kind);
     Recordset records = db.openRecordset(traits.participatingQuery(), RecordsetType::Dynaset);
     QStringList result;
     int lineNumber = 0;
@@ -72,19 +97,19 @@ QStringList lines(PayeeKind kind, Database& db, const QString& siteId)
         ++lineNumber;
         const auto field = [&](const char* name) { return records.field(QString::fromLatin1(name)); };
         QStringList fields(FieldCount);
-        fields[0] = QString::number(lineNumber);
+        fields[LineNumberField - 1] = QString::number(lineNumber);
         fields[1] = siteId;
-        fields[2] = namePart(owner ? field("OFirstName1") : field("VenContact"), 18);
-        fields[3] = namePart(owner ? field("OLastName1") : field("VenName"), 30);
-        fields[4] = addressPart(owner ? field("OAddress1") : field("VenAddress1"));
-        fields[5] = addressPart(owner ? field("OCity") : field("VenCity"));
-        fields[6] = addressPart(owner ? field("OState") : field("VenState"));
-        fields[7] = addressPart(owner ? field("OZip") : field("VenZip"));
+        fields[2] = namePart(field(sources.firstName), 18);
+        fields[3] = namePart(field(sources.lastName), 30);
+        fields[4] = addressPart(field(sources.address));
+        fields[5] = addressPart(field(sources.city));
+        fields[6] = addressPart(field(sources.state));
+        fields[7] = addressPart(field(sources.zip));
         fields[8] = QStringLiteral("USA");
-        if (!owner) {
-            fields[9] = contactPart(field("VenPhone1"));
-            fields[10] = contactPart(field("VenEmail1"));
-        }
+        if (sources.phone)
+            fields[9] = contactPart(field(sources.phone));
+        if (sources.email)
+            fields[10] = contactPart(field(sources.email));
         fields[PayeeKeyField - 1] = Vb::trim(traits.letter + records.field(traits.idField).toText());
         fields[13] = QStringLiteral("ACH");
         fields[14] = QStringLiteral("Load");

@@ -149,9 +149,14 @@ void PayeeUpdate::gridSql()
     emit rowsChanged();
 }
 
+QString PayeeUpdate::listedLabel() const
+{
+    return PayeeTraits::of(m_kind).plural + QStringLiteral(" Listed:");
+}
+
 QString PayeeUpdate::listedCaption() const
 {
-    return PayeeTraits::of(m_kind).plural + QStringLiteral(" Listed: ") + QString::number(rowCount());
+    return listedLabel() + u' ' + QString::number(rowCount());
 }
 
 int PayeeUpdate::rowOfPayee(qint64 number)

@@ -40,7 +40,9 @@ public:
     int rowCount() const { return m_grid.rowCount(); }
     int participationColumn() const { return m_participationColumn; }
     int tokenColumn() const { return m_tokenColumn; }
-    /// "Owners Listed:" and the row count.
+    /// labListed: "Owners Listed:" or "Vendors Listed:".
+    QString listedLabel() const;
+    /// labListed and the row count, as the window shows them side by side.
     QString listedCaption() const;
 
     /// The row of the payee with this number, or -1 when it is not listed.

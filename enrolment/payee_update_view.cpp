@@ -32,7 +32,7 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     QPushButton* exitButton = makeButton(QStringLiteral("cmdExit"), QStringLiteral("&Save and Exit"));
     auto* actions = new QVBoxLayout;
     actions->addWidget(exitButton);
-    actions->addLayout(makeCountRow(PayeeTraits::of(kind).plural + QStringLiteral(" Listed:"), &m_count));
+    actions->addLayout(makeCountRow(m_screen->listedLabel(), &m_count));
     actions->addStretch();
 
     auto* options = new QHBoxLayout;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace TenantExport {
 
 QString csvValue(const QString& value)
@@ -29,26 +31,31 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
     const QString title = QStringLiteral("Rentmoor Paywick Export");
     const QString path = QDir(workFolder).filePath(TenantExport::fileName());
     // The query's own test follows the engine's text comparison; the exact "Y" is decided here.
-    static const char* const fields[] = {"TFirstName1", "TLastName1", "PropName", "UAddress",
-                                         "TAddress",    "TCity",      "TState",   "TZip",
-                                         "TEmail1",     "TEmail2",    "TPhone1",  "TPhone2"};
-    QStringList read{QStringLiteral("TenantID"), QStringLiteral("TACH")};
-    for (const char* field : fields)
-        read.append(QString::fromLatin1(field));
-    const TenantJoinRows rows(
-        db, HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"), read);
+    const QStringList exported{
+        QStringLiteral("TFirstName1"), QStringLiteral("TLastName1"), QStringLiteral("PropName"),
+        QStringLiteral("UAddress"),    QStringLiteral("TAddress"),   QStringLiteral("TCity"),
+        QStringLiteral("TState"),      QStringLiteral("TZip"),       QStringLiteral("TEmail1"),
+        QStringLiteral("TEmail2"),     QStringLiteral("TPhone1"),    QStringLiteral("TPhone2")};
+    const TenantJoinRows rows(db,
+                              HostQueries::tenantJoin() + QStringLiteral(" WHERE Trim(Tenants.TACH) = 'Y'"),
+                              QStringList{QStringLiteral("TenantID"), QStringLiteral("TACH")} + exported);
+    const qsizetype tenantId = rows.column(QStringLiteral("TenantID"));
+    const qsizetype mark = rows.column(QStringLiteral("TACH"));
+    const qsizetype firstName = rows.column(QStringLiteral("TFirstName1"));
+    QList<qsizetype> columns;
+    for (const QString& field : exported)
+        columns.append(rows.column(field));
 
     QStringList lines{QStringLiteral("Tenant ID,Tenant First Name,Tenant LastName,Property/Building Name,"
                                      "Rental Unit Address,Tenant Mailing Address,Tenant Mailing City,"
                                      "Tenant Mailing State,Tenant Mailing Zip,Tenant Email Address 1,"
                                      "Tenant Email Address 2,Tenant Phone 1,Tenant Phone 2")};
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (Vb::trim(rows.text(row, QStringLiteral("TACH"))) != u"Y" ||
-            Vb::trim(rows.text(row, QStringLiteral("TFirstName1"))) == u"VACANT")
+        if (Vb::trim(rows.text(row, mark)) != u"Y" || Vb::trim(rows.text(row, firstName)) == u"VACANT")
             continue;
-        QStringList values{u'T' + rows.text(row, QStringLiteral("TenantID"))};
-        for (const char* field : fields)
-            values.append(TenantExport::csvValue(Vb::trim(rows.text(row, QString::fromLatin1(field)))));
+        QStringList values{u'T' + rows.text(row, tenantId)};
+        for (const qsizetype column : columns)
+            values.append(TenantExport::csvValue(Vb::trim(rows.text(row, column))));
         lines.append(values.join(u','));
     }
 

@@ -15,10 +15,10 @@ TenantJoinRows::TenantJoinRows(Database& db, const QString& accessSql, const QSt
                           .arg(columns.join(QStringLiteral(", ")), AccessSql::translate(accessSql).sql));
 }
 
-const FieldValue& TenantJoinRows::value(qsizetype row, const QString& field) const
+qsizetype TenantJoinRows::column(const QString& field) const
 {
     const qsizetype column = m_fields.indexOf(field);
     if (column < 0)
         throw std::logic_error("field not read: " + field.toStdString());
-    return m_rows.at(row).at(column);
+    return column;
 }

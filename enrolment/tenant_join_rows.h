@@ -18,8 +18,11 @@ public:
     TenantJoinRows(Database& db, const QString& accessSql, const QStringList& fields);
 
     qsizetype size() const { return m_rows.size(); }
-    const FieldValue& value(qsizetype row, const QString& field) const;
-    QString text(qsizetype row, const QString& field) const { return value(row, field).toText(); }
+    /// Where a field stands in every row, to be looked up once before going through the rows.
+    /// Throws std::logic_error for a field that was not read.
+    qsizetype column(const QString& field) const;
+    const FieldValue& value(qsizetype row, qsizetype column) const { return m_rows.at(row).at(column); }
+    QString text(qsizetype row, qsizetype column) const { return value(row, column).toText(); }
 
 private:
     QStringList m_fields;

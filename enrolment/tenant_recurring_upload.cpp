@@ -69,12 +69,6 @@ QString uploadValue(const QString& text)
     return Vb::trim(value);
 }
 
-QString tenantName(const TenantJoinRows& rows, qsizetype row)
-{
-    return Vb::trim(rows.text(row, QStringLiteral("TFirstName1"))) + u' ' +
-           Vb::trim(rows.text(row, QStringLiteral("TLastName1")));
-}
-
 /// Removes an upload that no longer matches the marks; what the message adds when it cannot.
 QString removeEarlierUpload(const QString& path)
 {
@@ -97,8 +91,23 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
          QStringLiteral("TLastName1"), QStringLiteral("UAddress"), QStringLiteral("PropCity"),
          QStringLiteral("PropState"), QStringLiteral("PropZip"), QStringLiteral("TPhone1"),
          QStringLiteral("TEmail1"), QStringLiteral("TPayment")});
-    const auto field = [&](qsizetype row, const char* name) {
-        return uploadValue(tenants.text(row, QString::fromLatin1(name)));
+    const auto columnOf = [&](const char* name) { return tenants.column(QString::fromLatin1(name)); };
+    const qsizetype mark = columnOf("TACH");
+    const qsizetype tenantId = columnOf("UTenantID");
+    const qsizetype firstName = columnOf("TFirstName1");
+    const qsizetype lastName = columnOf("TLastName1");
+    const qsizetype street = columnOf("UAddress");
+    const qsizetype city = columnOf("PropCity");
+    const qsizetype state = columnOf("PropState");
+    const qsizetype zip = columnOf("PropZip");
+    const qsizetype phone = columnOf("TPhone1");
+    const qsizetype emailColumn = columnOf("TEmail1");
+    const qsizetype paymentColumn = columnOf("TPayment");
+    const auto field = [&](qsizetype row, qsizetype column) {
+        return uploadValue(tenants.text(row, column));
+    };
+    const auto tenantName = [&](qsizetype row) {
+        return Vb::trim(tenants.text(row, firstName)) + u' ' + Vb::trim(tenants.text(row, lastName));
     };
     QString companyName;
     {
@@ -113,20 +122,19 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
     QSet<QString> named;
     QString firstWithoutEmail; // as the single tenant's message names it
     for (qsizetype row = 0; row < tenants.size(); ++row) {
-        if (Vb::trim(tenants.text(row, QStringLiteral("TACH"))) != u"Y")
+        if (Vb::trim(tenants.text(row, mark)) != u"Y")
             continue;
-        const QString customerId = u'T' + field(row, "UTenantID");
-        const QString email = field(row, "TEmail1");
-        const FieldValue& payment = tenants.value(row, QStringLiteral("TPayment"));
+        const QString customerId = u'T' + field(row, tenantId);
+        const QString email = field(row, emailColumn);
+        const FieldValue& payment = tenants.value(row, paymentColumn);
         const TenantRecurringUpload::Amount amount = TenantRecurringUpload::recurringAmount(payment);
         if (email.isEmpty() || !amount.readable) {
             // A tenant with two units is named once.
             if (!named.contains(customerId)) {
                 named.insert(customerId);
-                const QString who =
-                    QStringLiteral("%1 (%2)").arg(Vb::trim(tenantName(tenants, row)), customerId);
+                const QString who = QStringLiteral("%1 (%2)").arg(Vb::trim(tenantName(row)), customerId);
                 if (email.isEmpty() && withoutEmail.isEmpty())
-                    firstWithoutEmail = tenantName(tenants, row);
+                    firstWithoutEmail = tenantName(row);
                 if (email.isEmpty())
                     withoutEmail.append(who);
                 if (!amount.readable)
@@ -140,14 +148,14 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             QString(),
             customerId,
             companyName,
-            field(row, "TFirstName1"),
-            field(row, "TLastName1"),
-            field(row, "UAddress"),
-            field(row, "PropCity"),
-            field(row, "PropState"),
-            field(row, "PropZip"),
+            field(row, firstName),
+            field(row, lastName),
+            field(row, street),
+            field(row, city),
+            field(row, state),
+            field(row, zip),
             QStringLiteral("United States"),
-            field(row, "TPhone1"),
+            field(row, phone),
             email,
             QString(),
             amount.value ? amount.value->toText(Currency::Format::General) : QString(),

@@ -40,13 +40,15 @@ struct SortLayout {
 
 const SortLayout& sortLayout(int item)
 {
+    // Every option from rental unit address on shows the unit and the tenant's names alike.
+    static constexpr std::array<int, 7> byUnit{500, 0, 0, 0, 4465, 2500, 2000};
     static const std::array<SortLayout, 5> layouts{{
         {" ORDER BY Owners.OLastName1, Owners.OFirstName1, Properties.PropName, Units.UAddress",
          {500, 2500, 1500, 0, 3000, 2000, 0}},
         {" ORDER BY PropName, UAddress", {500, 0, 0, 3465, 3500, 2000, 0}},
-        {" ORDER BY UAddress, UNumber", {500, 0, 0, 0, 4465, 2500, 2000}},
-        {" ORDER BY TLastName1, TFirstName1", {500, 0, 0, 0, 4465, 2500, 2000}},
-        {" ORDER BY TACH, TLastName1, TFirstName1", {500, 0, 0, 0, 4465, 2500, 2000}},
+        {" ORDER BY UAddress, UNumber", byUnit},
+        {" ORDER BY TLastName1, TFirstName1", byUnit},
+        {" ORDER BY TACH, TLastName1, TFirstName1", byUnit},
     }};
     return layouts.at(std::size_t(item));
 }

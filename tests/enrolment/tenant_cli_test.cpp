@@ -79,6 +79,11 @@ TEST_F(TenantCommands, SetPaywickEditsAsTheGridAndSavesOnExit)
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT TACH FROM Tenants WHERE TenantID = 13")), u"N");
     EXPECT_EQ(run({QStringLiteral("set-paywick"), QStringLiteral("18")}).status, 2);
+
+    // A tenant number written with leading zeros names the same tenant.
+    const CliRun padded = run({QStringLiteral("set-paywick"), QStringLiteral("T013=n")});
+    EXPECT_EQ(padded.status, 0) << padded.out.toStdString();
+    EXPECT_TRUE(padded.out.startsWith(u"13|")) << padded.out.toStdString();
 }
 
 TEST_F(TenantCommands, SetPaywickAllIsTheSelectAllBox)

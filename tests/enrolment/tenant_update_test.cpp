@@ -68,12 +68,16 @@ TEST_F(TenantUpdateTest, LoadShowsAllTenantsByRentalUnitAddress)
 
 TEST_F(TenantUpdateTest, EachSortOptionOrdersAndSizesTheGrid)
 {
+    // TID, Owner Last, Owner First, Property, Unit Address, Tenant Last, Tenant First
+    using Widths = std::array<int, 7>;
     struct Case {
         int item;
         const char* order;
-        std::array<int, 7> widths; // TID, Owner Last, Owner First, Property, Unit Address, Tenant Last, First
+        Widths widths;
         const char* firstTenant;
     };
+    // The last three sort options share one layout.
+    const Widths byUnit{500, 0, 0, 0, 4465, 2500, 2000};
     const Case cases[] = {
         {TenantUpdate::OwnerName,
          " ORDER BY Owners.OLastName1, Owners.OFirstName1, Properties.PropName, Units.UAddress",
@@ -83,18 +87,9 @@ TEST_F(TenantUpdateTest, EachSortOptionOrdersAndSizesTheGrid)
          " ORDER BY PropName, UAddress",
          {500, 0, 0, 3465, 3500, 2000, 0},
          "13"},
-        {TenantUpdate::TenantName,
-         " ORDER BY TLastName1, TFirstName1",
-         {500, 0, 0, 0, 4465, 2500, 2000},
-         "14"},
-        {TenantUpdate::PaywickSort,
-         " ORDER BY TACH, TLastName1, TFirstName1",
-         {500, 0, 0, 0, 4465, 2500, 2000},
-         "19"},
-        {TenantUpdate::RentalUnitAddressSort,
-         " ORDER BY UAddress, UNumber",
-         {500, 0, 0, 0, 4465, 2500, 2000},
-         "11"},
+        {TenantUpdate::TenantName, " ORDER BY TLastName1, TFirstName1", byUnit, "14"},
+        {TenantUpdate::PaywickSort, " ORDER BY TACH, TLastName1, TFirstName1", byUnit, "19"},
+        {TenantUpdate::RentalUnitAddressSort, " ORDER BY UAddress, UNumber", byUnit, "11"},
     };
     auto screen = openScreen();
     for (const Case& c : cases) {
