@@ -2,7 +2,6 @@
 
 #include "base/dialogs.h"
 #include "error_report.h"
-#include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
 #include "ui/arrow_cursor_dialogs.h"
@@ -61,27 +60,29 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     layout->addWidget(addButton(QStringLiteral("cmdVirtualTerminal"),
                                 QStringLiteral("Open online Corvane Virtual Terminal")));
 
-    auto* post = new QGroupBox(QStringLiteral("Post Payments"), this);
-    post->setObjectName(QStringLiteral("fraPostPayments"));
-    auto* postLayout = new QVBoxLayout(post);
-    postLayout->addWidget(addButton(QStringLiteral("cmdPostACHPaymentFile"),
-                                    QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")));
-    postLayout->addWidget(addButton(QStringLiteral("cmdDownloadPayment"),
-                                    QStringLiteral("&Post Rent Payments to Rentmoor ledgers")));
-    postLayout->addWidget(addButton(QStringLiteral("cmdMakeACHPayments"),
-                                    QStringLiteral("Create ACH Payment File for Owners and Vendors")));
-    layout->addWidget(post);
-
-    auto* setup = new QGroupBox(QStringLiteral("One-time Setup Actions"), this);
-    setup->setObjectName(QStringLiteral("fraOneTimeSetup"));
-    auto* setupLayout = new QVBoxLayout(setup);
-    setupLayout->addWidget(addButton(QStringLiteral("cmdTenantUpdate"),
-                                     QStringLiteral("&Create file to set up TENANT Recurring Payments")));
-    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateVendors"),
-                                     QStringLiteral("Activate your Vendors to use ACH Processing")));
-    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateOwners"),
-                                     QStringLiteral("Activate your Owners to use ACH Processing")));
-    layout->addWidget(setup);
+    const auto addGroup = [this, layout](const QString& objectName, const QString& title,
+                                         const QList<std::pair<QString, QString>>& buttons) {
+        auto* group = new QGroupBox(title, this);
+        group->setObjectName(objectName);
+        auto* groupLayout = new QVBoxLayout(group);
+        for (const auto& [name, caption] : buttons)
+            groupLayout->addWidget(addButton(name, caption));
+        layout->addWidget(group);
+    };
+    addGroup(
+        QStringLiteral("fraPostPayments"), QStringLiteral("Post Payments"),
+        {{QStringLiteral("cmdPostACHPaymentFile"),
+          QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")},
+         {QStringLiteral("cmdDownloadPayment"), QStringLiteral("&Post Rent Payments to Rentmoor ledgers")},
+         {QStringLiteral("cmdMakeACHPayments"),
+          QStringLiteral("Create ACH Payment File for Owners and Vendors")}});
+    addGroup(QStringLiteral("fraOneTimeSetup"), QStringLiteral("One-time Setup Actions"),
+             {{QStringLiteral("cmdTenantUpdate"),
+               QStringLiteral("&Create file to set up TENANT Recurring Payments")},
+              {QStringLiteral("cmdActivateVendors"),
+               QStringLiteral("Activate your Vendors to use ACH Processing")},
+              {QStringLiteral("cmdActivateOwners"),
+               QStringLiteral("Activate your Owners to use ACH Processing")}});
 
     layout->addWidget(addButton(QStringLiteral("cmdMakePayments"),
                                 QStringLiteral("Create CREDIT CARD Payment file for Owners and Vendors")));
@@ -114,8 +115,6 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     setFocusPolicy(Qt::StrongFocus);
 
     registerAction(QStringLiteral("cmdSiteID"), [this] { Startup::PromptSiteID(m_settings, m_dialogs); });
-    registerAction(QStringLiteral("cmdPostACHPaymentFile"),
-                   [this] { MenuCommands::postProcessedPayments(m_settings, m_dialogs); });
     registerAction(QStringLiteral("cmdExit"), [this] { close(); });
     updateButtons();
 }
