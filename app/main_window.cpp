@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "startup.h"
 #include "ui/arrow_cursor_dialogs.h"
+#include "ui/busy_cursor.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -16,23 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-/// The window's dialogs while start-up works: a busy cursor while it waits on the ledger file, the
-/// normal one while a box waits on the user.
-class BusyCursorDialogs : public ArrowCursorDialogs {
-public:
-    explicit BusyCursorDialogs(Dialogs& dialogs) : ArrowCursorDialogs(dialogs)
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursorDialogs() override { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursorDialogs(const BusyCursorDialogs&) = delete;
-    BusyCursorDialogs& operator=(const BusyCursorDialogs&) = delete;
-};
-
-} // namespace
 
 MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_dialogs(dialogs), m_platform(platform)
@@ -186,7 +170,9 @@ bool MainWindow::load(int lockWaitMs)
     QString problem;
     Startup::Outcome outcome;
     {
-        BusyCursorDialogs dialogs(m_dialogs);
+        // A busy cursor while start-up waits on the ledger file, the arrow while a box waits on the user.
+        const BusyCursor busy;
+        ArrowCursorDialogs dialogs(m_dialogs);
         outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem);
     }
     m_loaded = true;
