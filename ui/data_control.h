@@ -22,6 +22,7 @@ public:
     void setRecordSource(const QString& source) { m_recordSource = source; }
     const QString& recordSource() const { return m_recordSource; }
     void setRecordsetType(RecordsetType type) { m_type = type; }
+    void setConnect(const QString& connect) { m_connect = connect; }
 
     /// Runs the record source again; the record set is replaced.
     void refresh();
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<Database> m_own;
     QString m_databaseName;
     QString m_recordSource;
+    QString m_connect;
     RecordsetType m_type = RecordsetType::Dynaset;
     std::optional<Recordset> m_recordset;
 };
