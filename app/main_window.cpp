@@ -2,10 +2,10 @@
 
 #include "base/dialogs.h"
 #include "error_report.h"
-#include "menu_commands.h"
 #include "settings.h"
 #include "startup.h"
 #include "ui/arrow_cursor_dialogs.h"
+#include "ui/busy_cursor.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -17,23 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-/// The window's dialogs while start-up works: a busy cursor while it waits on the ledger file, the
-/// normal one while a box waits on the user.
-class BusyCursorDialogs : public ArrowCursorDialogs {
-public:
-    explicit BusyCursorDialogs(Dialogs& dialogs) : ArrowCursorDialogs(dialogs)
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursorDialogs() override { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursorDialogs(const BusyCursorDialogs&) = delete;
-    BusyCursorDialogs& operator=(const BusyCursorDialogs&) = delete;
-};
-
-} // namespace
 
 MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_dialogs(dialogs), m_platform(platform)
@@ -61,27 +44,29 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     layout->addWidget(addButton(QStringLiteral("cmdVirtualTerminal"),
                                 QStringLiteral("Open online Corvane Virtual Terminal")));
 
-    auto* post = new QGroupBox(QStringLiteral("Post Payments"), this);
-    post->setObjectName(QStringLiteral("fraPostPayments"));
-    auto* postLayout = new QVBoxLayout(post);
-    postLayout->addWidget(addButton(QStringLiteral("cmdPostACHPaymentFile"),
-                                    QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")));
-    postLayout->addWidget(addButton(QStringLiteral("cmdDownloadPayment"),
-                                    QStringLiteral("&Post Rent Payments to Rentmoor ledgers")));
-    postLayout->addWidget(addButton(QStringLiteral("cmdMakeACHPayments"),
-                                    QStringLiteral("Create ACH Payment File for Owners and Vendors")));
-    layout->addWidget(post);
-
-    auto* setup = new QGroupBox(QStringLiteral("One-time Setup Actions"), this);
-    setup->setObjectName(QStringLiteral("fraOneTimeSetup"));
-    auto* setupLayout = new QVBoxLayout(setup);
-    setupLayout->addWidget(addButton(QStringLiteral("cmdTenantUpdate"),
-                                     QStringLiteral("&Create file to set up TENANT Recurring Payments")));
-    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateVendors"),
-                                     QStringLiteral("Activate your Vendors to use ACH Processing")));
-    setupLayout->addWidget(addButton(QStringLiteral("cmdActivateOwners"),
-                                     QStringLiteral("Activate your Owners to use ACH Processing")));
-    layout->addWidget(setup);
+    const auto addGroup = [this, layout](const QString& objectName, const QString& title,
+                                         const QList<std::pair<QString, QString>>& buttons) {
+        auto* group = new QGroupBox(title, this);
+        group->setObjectName(objectName);
+        auto* groupLayout = new QVBoxLayout(group);
+        for (const auto& [name, caption] : buttons)
+            groupLayout->addWidget(addButton(name, caption));
+        layout->addWidget(group);
+    };
+    addGroup(
+        QStringLiteral("fraPostPayments"), QStringLiteral("Post Payments"),
+        {{QStringLiteral("cmdPostACHPaymentFile"),
+          QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")},
+         {QStringLiteral("cmdDownloadPayment"), QStringLiteral("&Post Rent Payments to Rentmoor ledgers")},
+         {QStringLiteral("cmdMakeACHPayments"),
+          QStringLiteral("Create ACH Payment File for Owners and Vendors")}});
+    addGroup(QStringLiteral("fraOneTimeSetup"), QStringLiteral("One-time Setup Actions"),
+             {{QStringLiteral("cmdTenantUpdate"),
+               QStringLiteral("&Create file to set up TENANT Recurring Payments")},
+              {QStringLiteral("cmdActivateVendors"),
+               QStringLiteral("Activate your Vendors to use ACH Processing")},
+              {QStringLiteral("cmdActivateOwners"),
+               QStringLiteral("Activate your Owners to use ACH Processing")}});
 
     layout->addWidget(addButton(QStringLiteral("cmdMakePayments"),
                                 QStringLiteral("Create CREDIT CARD Payment file for Owners and Vendors")));
@@ -114,8 +99,6 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     setFocusPolicy(Qt::StrongFocus);
 
     registerAction(QStringLiteral("cmdSiteID"), [this] { Startup::PromptSiteID(m_settings, m_dialogs); });
-    registerAction(QStringLiteral("cmdPostACHPaymentFile"),
-                   [this] { MenuCommands::postProcessedPayments(m_settings, m_dialogs); });
     registerAction(QStringLiteral("cmdExit"), [this] { close(); });
     updateButtons();
 }
@@ -187,7 +170,9 @@ bool MainWindow::load(int lockWaitMs)
     QString problem;
     Startup::Outcome outcome;
     {
-        BusyCursorDialogs dialogs(m_dialogs);
+        // A busy cursor while start-up waits on the ledger file, the arrow while a box waits on the user.
+        const BusyCursor busy;
+        ArrowCursorDialogs dialogs(m_dialogs);
         outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem);
     }
     m_loaded = true;

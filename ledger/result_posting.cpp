@@ -5,9 +5,7 @@
 #include "base/vb_text.h"
 #include "check_posting.h"
 #include "journal.h"
-#include "ledger/engine/engine_error.h"
-#include "ledger/engine/recordset.h"
-#include "ledger/engine/unit_of_work.h"
+#include "ledger/engine/database.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,25 +35,11 @@ QString alreadyPostedReason(const QString& checkId, const JournalEntry& entry)
                             : entry.postedAt);
 }
 
-/// Deletes the entered checks marked "X" in one unit: the file's write lock is taken once, not
-/// once per row, and no other program can remove a row under the walk. A row that is gone all the
-/// same is passed over.
+/// Deletes the entered checks marked "X" with one statement: the file's write lock is taken once,
+/// and no row is read back one by one only to be tested.
 void removePostedEnteredChecks(Database& db)
 {
-    UnitOfWork unit(db);
-    Recordset entered = db.openRecordset(QStringLiteral("CheckEntered"));
-    if (entered.recordCount() > 0) {
-        for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
-            try {
-                if (entered.field(QStringLiteral("CkType")).toText() == u"X")
-                    entered.deleteRecord();
-            } catch (const EngineError& error) {
-                if (error.number() != EngineError::RecordDeleted)
-                    throw;
-            }
-        }
-    }
-    unit.commit();
+    db.execute(QStringLiteral("DELETE FROM CheckEntered WHERE CkType = 'X'"));
 }
 
 } // namespace

@@ -22,11 +22,6 @@ void ArrayModel::setCell(int row, int column, const QString& value)
     m_cells[row - 1][column - 1] = value;
 }
 
-void ArrayModel::removeArrayRow(int row)
-{
-    m_cells.removeAt(row - 1);
-}
-
 void ArrayModel::rebind()
 {
     beginResetModel();

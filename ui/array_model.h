@@ -22,8 +22,6 @@ public:
     /// Cells by their 1-based row and column.
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& value);
-    /// Removes a row of the array; the rows after it move up.
-    void removeArrayRow(int row);
 
     /// Shows the array as it is now.
     void rebind();

@@ -27,7 +27,6 @@ public:
     void moveFirst();
     void moveNext();
     bool eof() const;
-    int currentRowIndex() const { return m_row; }
     QString columnValue(int column) const;
     /// Sets the bound field of the current row; false when the edit was cancelled.
     bool setColumnValue(int column, const QString& value);

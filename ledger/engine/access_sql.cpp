@@ -195,37 +195,39 @@ struct Arm {
     bool flattened = false;
 };
 
+/// The first token from `start` on, outside any parentheses, that `matches`; -1 when none does.
+template <typename Match> qsizetype findOutsideParentheses(const Tokens& t, qsizetype start, Match matches)
+{
+    int depth = 0;
+    for (qsizetype i = start; i < t.size(); ++i) {
+        if (isSymbol(t[i], u"("))
+            ++depth;
+        else if (isSymbol(t[i], u")"))
+            --depth;
+        else if (depth == 0 && matches(t[i]))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype findFrom(const Tokens& t)
+{
+    return findOutsideParentheses(t, 0, [](const Token& token) { return isWord(token, u"FROM"); });
+}
+
 /// Lays a FROM clause of nested inner joins flat: SQLite hides the rowid of a table inside a
 /// parenthesised join, and inner joins do not depend on their nesting.
 void flattenFrom(Arm& arm)
 {
     Tokens& t = arm.tokens;
-    qsizetype from = -1;
-    int depth = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (isSymbol(t[i], u"("))
-            ++depth;
-        else if (isSymbol(t[i], u")"))
-            --depth;
-        else if (depth == 0 && isWord(t[i], u"FROM")) {
-            from = i;
-            break;
-        }
-    }
+    const qsizetype from = findFrom(t);
     if (from < 0)
         return;
-    qsizetype end = t.size();
-    depth = 0;
-    for (qsizetype i = from + 1; i < t.size(); ++i) {
-        if (isSymbol(t[i], u"("))
-            ++depth;
-        else if (isSymbol(t[i], u")"))
-            --depth;
-        else if (depth == 0 && t[i].kind == Kind::Word && clauseWords().contains(t[i].text.toUpper())) {
-            end = i;
-            break;
-        }
-    }
+    qsizetype end = findOutsideParentheses(t, from + 1, [](const Token& token) {
+        return token.kind == Kind::Word && clauseWords().contains(token.text.toUpper());
+    });
+    if (end < 0)
+        end = t.size();
     JoinParser parser(t.mid(from + 1, end - from - 1));
     if (!parser.parse())
         return;
@@ -270,16 +272,12 @@ bool tiesRowsToTables(const Tokens& t)
 /// The ORDER BY of a UNION may only name result columns: "CheckEntered.CkDate" becomes "CkDate".
 void unqualifyFinalOrderBy(Tokens& t)
 {
+    // The last ORDER outside parentheses is the one that sorts the whole union.
+    const auto isOrder = [](const Token& token) { return isWord(token, u"ORDER"); };
     qsizetype order = -1;
-    int depth = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (isSymbol(t[i], u"("))
-            ++depth;
-        else if (isSymbol(t[i], u")"))
-            --depth;
-        else if (depth == 0 && isWord(t[i], u"ORDER"))
-            order = i;
-    }
+    for (qsizetype at = findOutsideParentheses(t, 0, isOrder); at >= 0;
+         at = findOutsideParentheses(t, at + 1, isOrder))
+        order = at;
     if (order < 0)
         return;
     for (qsizetype i = order; i + 2 < t.size();) {
@@ -681,18 +679,7 @@ Translation translate(QStringView accessSql, const ColumnKinds& columnKinds)
     Arm& only = arms.front();
     if (!only.flattened)
         return result; // nothing after FROM that we could read
-    qsizetype from = -1;
-    depth = 0;
-    for (qsizetype i = 0; i < only.tokens.size(); ++i) {
-        if (isSymbol(only.tokens[i], u"("))
-            ++depth;
-        else if (isSymbol(only.tokens[i], u")"))
-            --depth;
-        else if (depth == 0 && isWord(only.tokens[i], u"FROM")) {
-            from = i;
-            break;
-        }
-    }
+    const qsizetype from = findFrom(only.tokens);
     Tokens keys;
     for (qsizetype k = 0; k < only.tables.size(); ++k) {
         keys.append({Kind::Symbol, QStringLiteral(",")});

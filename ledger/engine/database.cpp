@@ -535,17 +535,6 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
     using Type = FieldValue::Type;
     if (value.isNull())
         return value;
-    if (kind == FieldKind::Currency && (value.type() == Type::Long || value.type() == Type::Double)) {
-        try {
-            return FieldValue(value.toCurrency());
-        } catch (const std::range_error&) {
-            throw EngineError(EngineError::Overflow,
-                              QStringLiteral("Overflow: the amount %1 for %2 is beyond the range of a "
-                                             "currency value.")
-                                  .arg(value.toText(), field),
-                              QStringLiteral("Fields(%1)").arg(field));
-        }
-    }
     const auto mismatch = [&]() -> FieldValue {
         throw EngineError(
             EngineError::TypeMismatch,
@@ -571,7 +560,15 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
             return value;
         case Type::Long:
         case Type::Double:
-            return FieldValue(value.toCurrency());
+            try {
+                return FieldValue(value.toCurrency());
+            } catch (const std::range_error&) {
+                throw EngineError(EngineError::Overflow,
+                                  QStringLiteral("Overflow: the amount %1 for %2 is beyond the range of a "
+                                                 "currency value.")
+                                      .arg(value.toText(), field),
+                                  QStringLiteral("Fields(%1)").arg(field));
+            }
         case Type::Text: {
             const auto amount = Currency::parse(value.toText());
             return amount ? FieldValue(*amount) : mismatch();

@@ -51,6 +51,12 @@ bool sameKey(const LookupKey& a, const LookupKey& b, bool numeric)
     return a.valid && b.valid && (numeric ? a.number == b.number : a.text == b.text);
 }
 
+[[noreturn]] void throwReadOnly(const QString& refusal, const QString& operation, const QString& source)
+{
+    throw EngineError(EngineError::ReadOnly, refusal + QStringLiteral(" Database or object is read-only."),
+                      operation, source);
+}
+
 } // namespace
 
 struct ResultColumn {
@@ -564,9 +570,7 @@ void Recordset::edit()
 {
     Keyset& k = keys();
     if (!k.updatable)
-        throw EngineError(EngineError::ReadOnly,
-                          QStringLiteral("Cannot update. Database or object is read-only."),
-                          QStringLiteral("Edit"), k.source);
+        throwReadOnly(QStringLiteral("Cannot update."), QStringLiteral("Edit"), k.source);
     // Edit reads the row afresh, so an update never builds on a value read earlier.
     for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
         const std::int64_t rowid = currentRowid(int(slot));
@@ -581,9 +585,7 @@ void Recordset::addNew()
 {
     Keyset& k = keys();
     if (!k.updatable || k.tables.size() != 1)
-        throw EngineError(EngineError::ReadOnly,
-                          QStringLiteral("Cannot add a record. Database or object is read-only."),
-                          QStringLiteral("AddNew"), k.source);
+        throwReadOnly(QStringLiteral("Cannot add a record."), QStringLiteral("AddNew"), k.source);
     const TableInfo& info = *k.tables.front().info;
     m_newKey = info.keyColumn >= 0 ? m_db->nextKey(info) : 0;
     m_pending.clear();
@@ -698,9 +700,7 @@ void Recordset::deleteRecord()
 {
     Keyset& k = keys();
     if (!k.updatable || k.tables.size() != 1)
-        throw EngineError(EngineError::ReadOnly,
-                          QStringLiteral("Cannot delete. Database or object is read-only."),
-                          QStringLiteral("Delete"), k.source);
+        throwReadOnly(QStringLiteral("Cannot delete."), QStringLiteral("Delete"), k.source);
     if (m_mode != EditMode::None)
         cancelUpdate();
     const qsizetype row = currentPosition();

@@ -43,7 +43,6 @@ public:
     ~Recordset();
 
     RecordsetType type() const;
-    bool isOpen() const { return m_keys != nullptr; }
     void close();
     /// Requery: reads the set's rows again from the file, as a new set on the same source would,
     /// and stands on the first. Clones made before keep the rows they had.

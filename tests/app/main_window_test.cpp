@@ -172,6 +172,7 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
         otherSettings.ProgramFolder = other.path();
         ScriptedDialogs otherDialogs;
         MainWindow menu(otherSettings, otherDialogs, platform);
+        registerScreens(menu, otherSettings, otherDialogs, platform);
         menu.registerScreen(QStringLiteral("frmMakePayments"),
                             [](QWidget* owner) { return new CountedScreen(owner); });
         ASSERT_TRUE(menu.load()) << c.name << ": the menu stays open";
@@ -195,6 +196,7 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
 
 TEST_F(MainWindowTest, NoStrayEnterStartsAPosting)
 {
+    registerScreens(*window, settings, dialogs, platform);
     ASSERT_TRUE(window->load());
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -260,6 +262,7 @@ TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetried
         Settings fresh;
         fresh.ProgramFolder = folder.path();
         MainWindow menu(fresh, boxes, platform);
+        registerScreens(menu, fresh, boxes, platform);
         ASSERT_TRUE(menu.load(200));
         if (held)
             host.exec(QStringLiteral("ROLLBACK"));
@@ -288,6 +291,7 @@ TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
 
 TEST_F(MainWindowTest, PostProcessedPaymentsButtonPostsTheAnswerFile)
 {
+    registerScreens(*window, settings, dialogs, platform);
     ASSERT_TRUE(window->load());
     ASSERT_TRUE(button("cmdPostACHPaymentFile")->isEnabled());
     for (int i = 0; i < 20; ++i)
