@@ -1,12 +1,12 @@
 #include "processed_payments.h"
 
-#include "base/answer_file.h"
 #include "base/dialogs.h"
 #include "base/vb_text.h"
 #include "grouped_commit.h"
 #include "ledger/check_posting.h"
 #include "ledger/engine/database.h"
 #include "ledger/journal.h"
+#include "ledger/payment_answer.h"
 #include "ledger/transaction_posting.h"
 
 #include <QDir>
@@ -89,30 +89,28 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
 
     try {
         for (const AnswerFile::Line& line : answers.lines()) {
-            const auto field = [&line](int number) { return line.field(number); };
-            const QString key = field(7).trimmed();
-            const qsizetype b = Vb::inStr(key, u"B", 2);
-            const QString checkId = b > 0 ? Vb::mid(key, b + 1) : QString();
-            const QString payeeId = b > 0 ? Vb::left(key, b - 1) : key;
-            const bool accepted = field(5) == u"ACCEPT" && field(4) == u"Y";
+            const PaymentAnswer answer(line);
+            const QString& key = answer.key();
+            const QString checkId = answer.checkId();
             const auto passOver = [&](const QString& reason) {
-                passedOver.append(
-                    QStringLiteral("Line %1, payment key %2: %3").arg(line.number).arg(key, reason));
+                passedOver.append(answer.passedOver(reason));
             };
 
-            if (!accepted) {
+            if (!answer.accepted()) {
                 ++result.rejected;
                 if (!showRejections)
                     continue;
-                const bool found = b > 0 && findEnteredCheck(sets, checkId) != EnteredCheckState::Missing;
-                const QString text = rejectionText(payeeId, found ? &sets.enteredChecks : nullptr);
+                const bool found =
+                    answer.namesCheck() && findEnteredCheck(sets, checkId) != EnteredCheckState::Missing;
+                const QString text =
+                    rejectionText(answer.kind() + answer.payeeId(), found ? &sets.enteredChecks : nullptr);
                 group.release();
                 if (dialogs.ask(text, QStringLiteral("Paywick"), Dialogs::Buttons::YesNo) ==
                     Dialogs::Answer::No)
                     showRejections = false;
                 continue;
             }
-            if (b == 0) {
+            if (!answer.namesCheck()) {
                 passOver(QStringLiteral("the key has no \"B\" after its first letter, so it names no check"));
                 continue;
             }
