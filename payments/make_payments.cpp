@@ -1,8 +1,8 @@
 #include "make_payments.h"
 
 #include "base/dialogs.h"
-#include "grouped_commit.h"
 #include "ledger/engine/database.h"
+#include "posted_rows.h"
 #include "selection_query.h"
 
 #include <QDir>
@@ -190,22 +190,5 @@ void MakePayments::CheckForDistributionFile(bool loginIncomplete, Dialogs& dialo
 
 int MakePayments::DeleteEnteredSplits(Database& db)
 {
-    // Only the marked lines are read: walking every line of a large ledger would read each one.
-    Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitChecks WHERE CkType = 'X'"),
-                                        RecordsetType::Dynaset);
-    if (splits.recordCount() < 1)
-        return 0;
-    // Removing many lines is grouped, so that it neither pays a commit per line nor holds the file
-    // locked long while the host program may be waiting to write.
-    GroupedCommit group(db, 200);
-    int removed = 0;
-    for (splits.moveFirst(); !splits.eof(); splits.moveNext())
-        if (splits.field(QStringLiteral("CkType")).toText() == u"X") {
-            group.begin();
-            splits.deleteRecord();
-            ++removed;
-            group.next();
-        }
-    group.release();
-    return removed;
+    return removePostedRows(db, QStringLiteral("SplitChecks"), 200);
 }

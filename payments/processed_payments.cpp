@@ -8,6 +8,7 @@
 #include "ledger/journal.h"
 #include "ledger/payment_answer.h"
 #include "ledger/transaction_posting.h"
+#include "posted_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,26 +44,6 @@ QString rejectionText(const QString& payeeId, Recordset* check)
            cr + cr +
            QStringLiteral("Do you want to continue receiving these messages stopping at each unprocessed "
                           "transaction?");
-}
-
-/// Removes the entered checks marked "X": the ones this run posted, and any left by a run that was
-/// ended before its clean-up.
-void removePostedEnteredChecks(Database& db)
-{
-    // Only the marked checks are read: walking every entered check would read each one.
-    Recordset entered = db.openRecordset(QStringLiteral("SELECT * FROM CheckEntered WHERE CkType = 'X'"));
-    if (entered.recordCount() <= 0)
-        return;
-    GroupedCommit group(db, lockMilliseconds);
-    for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
-        // The query ignores case as the host's engine does; only this program's own mark counts.
-        if (entered.field(QStringLiteral("CkType")).toText() != u"X")
-            continue;
-        group.begin();
-        entered.deleteRecord();
-        group.next();
-    }
-    group.release();
 }
 
 } // namespace
@@ -161,7 +142,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
         throw;
     }
 
-    removePostedEnteredChecks(db);
+    removePostedRows(db, QStringLiteral("CheckEntered"), lockMilliseconds);
     result.passedOver = int(passedOver.size());
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
