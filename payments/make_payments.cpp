@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <numeric>
+
 MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
                            std::function<BatchSettings()> settings, QObject* parent)
     : QObject(parent), m_db(db), m_dialogs(dialogs), m_platform(platform), m_settings(std::move(settings)),
@@ -101,17 +103,24 @@ void MakePayments::selectAll()
 {
     if (rowCount() < 1)
         return;
+    QList<int> rows(rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    selectRows(rows);
+    updateTotal();
+}
+
+void MakePayments::selectRows(const QList<int>& rows)
+{
     QSet<qsizetype> selected;
     for (const Recordset::Bookmark& bookmark : m_selected.items())
         selected.insert(bookmark.row);
     QList<Recordset::Bookmark> added;
-    for (int row = 0; row < rowCount(); ++row) {
+    for (const int row : rows) {
         const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
         if (!selected.contains(bookmark.row))
             added.append(bookmark);
     }
     m_selected.addAll(added);
-    updateTotal();
 }
 
 void MakePayments::deSelectAll()
@@ -126,14 +135,7 @@ bool MakePayments::selectCheck(qint64 checkId)
     const auto rows = m_rowsOfCheck.constFind(checkId);
     if (rows == m_rowsOfCheck.constEnd())
         return false;
-    QSet<qsizetype> selected;
-    for (const Recordset::Bookmark& bookmark : m_selected.items())
-        selected.insert(bookmark.row);
-    QList<Recordset::Bookmark> added;
-    for (const int row : *rows)
-        if (!selected.contains(m_grid->bookmarkAt(row).row))
-            added.append(m_grid->bookmarkAt(row));
-    m_selected.addAll(added);
+    selectRows(*rows);
     return true;
 }
 
