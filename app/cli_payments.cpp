@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "payment_wiring.h"
 #include "payments/make_payments.h"
+#include "payments/selection_query.h"
 #include "settings.h"
 #include "ui/console_dialogs.h"
 
@@ -15,12 +16,11 @@ namespace {
 /// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
 std::optional<QString> sortOption(const QString& value)
 {
-    for (const QString& option : {QStringLiteral("Payee"), QStringLiteral("Date"), QStringLiteral("Amount")})
+    if (value.compare(u"Entry", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Entry Order");
+    for (const QString& option : SelectionQuery::sortOptions())
         if (value.compare(option, Qt::CaseInsensitive) == 0)
             return option;
-    if (value.compare(u"Entry", Qt::CaseInsensitive) == 0 ||
-        value.compare(u"Entry Order", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Entry Order");
     return std::nullopt;
 }
 
