@@ -76,6 +76,12 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
             const auto passOver = [&](const QString& reason) {
                 passedOver.append(answer.passedOver(reason));
             };
+            const auto passOverUnposted = [&](EnteredCheckState state) {
+                passOver(
+                    state == EnteredCheckState::Missing
+                        ? QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))
+                        : QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+            };
 
             if (!answer.accepted()) {
                 ++result.rejected;
@@ -99,16 +105,11 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 passOver(QStringLiteral("this payment was already posted"));
                 continue;
             }
-            switch (findEnteredCheck(sets, checkId)) {
-            case EnteredCheckState::Missing:
-                passOver(QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId)));
+            // Changed cannot come here: only a confirmed check can change, and nothing is asked.
+            if (const EnteredCheckState found = findEnteredCheck(sets, checkId);
+                found == EnteredCheckState::Missing || found == EnteredCheckState::AlreadyPosted) {
+                passOverUnposted(found);
                 continue;
-            case EnteredCheckState::AlreadyPosted:
-                passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
-                continue;
-            case EnteredCheckState::Waiting:
-            case EnteredCheckState::Changed: // only a confirmed check can change; nothing is asked here
-                break;
             }
             const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
             group.begin();
@@ -117,10 +118,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 db, sets, checkId, CheckPostingRoad{PaymentTypeMark::Unset, &journal, key}, &state);
             if (!unposted) {
                 // Another program removed or posted the check after it was found.
-                passOver(
-                    state == EnteredCheckState::Missing
-                        ? QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))
-                        : QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+                passOverUnposted(state);
                 group.next();
                 continue;
             }
