@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "payment_wiring.h"
 #include "payments/make_payments.h"
+#include "payments/selection_query.h"
 #include "settings.h"
 #include "ui/console_dialogs.h"
 
@@ -15,12 +16,11 @@ namespace {
 /// "--sort" takes the option list's own texts; "Entry" stands for "Entry Order".
 std::optional<QString> sortOption(const QString& value)
 {
-    for (const QString& option : {QStringLiteral("Payee"), QStringLiteral("Date"), QStringLiteral("Amount")})
+    if (value.compare(u"Entry", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Entry Order");
+    for (const QString& option : SelectionQuery::sortOptions())
         if (value.compare(option, Qt::CaseInsensitive) == 0)
             return option;
-    if (value.compare(u"Entry", Qt::CaseInsensitive) == 0 ||
-        value.compare(u"Entry Order", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Entry Order");
     return std::nullopt;
 }
 
@@ -58,6 +58,15 @@ std::optional<QString> parse(const QStringList& args, bool batch, Options& optio
     return std::nullopt;
 }
 
+/// Loads the screen as the window does, then lists its rows in the order asked for.
+void loadSorted(MakePayments& screen, const QString& sort)
+{
+    screen.load();
+    // The load lists the rows by payee; a failure it passed over is reported by the second run.
+    if (sort != screen.sortOption() || !screen.isListed())
+        screen.setSortOption(sort);
+}
+
 } // namespace
 
 int selectPayments(const QStringList& args, CliContext& context)
@@ -67,10 +76,7 @@ int selectPayments(const QStringList& args, CliContext& context)
         return context.usage(*problem);
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettingsOf(context.settings); });
-    screen.load();
-    // The load lists the rows by payee; a failure it passed over is reported by the second run.
-    if (options.sort != screen.sortOption() || !screen.isListed())
-        screen.setSortOption(options.sort);
+    loadSorted(screen, options.sort);
     const RecordsetModel& grid = screen.grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
         QStringList cells;
@@ -101,10 +107,7 @@ int makeBatch(const QStringList& args, CliContext& context)
     context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettingsOf(context.settings); });
-    screen.load();
-    // The load lists the rows by payee; a failure it passed over is reported by the second run.
-    if (options.sort != screen.sortOption() || !screen.isListed())
-        screen.setSortOption(options.sort);
+    loadSorted(screen, options.sort);
     if (all)
         screen.selectAll();
     for (const qint64 id : checkIds)

@@ -6,17 +6,13 @@
 #include "check_posting.h"
 #include "journal.h"
 #include "ledger/engine/database.h"
+#include "payment_answer.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString listed(int line, const QString& key, const QString& reason)
-{
-    return QStringLiteral("Line %1, payment key %2: %3").arg(line).arg(key, reason);
-}
 
 /// A field as a message shows it: a carriage return left at the end of a line is no part of it.
 QString shown(const QString& field)
@@ -64,48 +60,40 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
     QStringList passedOver;
     QStringList notAccepted;
     for (const AnswerFile::Line& line : answers.lines()) {
-        const auto field = [&line](int number) { return line.field(number); };
-        const QString key = field(7);
-        const int lineNumber = line.number;
-        if (field(5) != u"ACCEPT" || field(4) != u"Y") {
-            notAccepted.append(
-                listed(lineNumber, shown(key),
-                       QStringLiteral("paid \"%1\", result \"%2\"").arg(shown(field(4)), shown(field(5)))));
+        const PaymentAnswer answer(line);
+        if (!answer.accepted()) {
+            notAccepted.append(answer.passedOver(QStringLiteral("paid \"%1\", result \"%2\"")
+                                                     .arg(shown(line.field(4)), shown(line.field(5)))));
             continue;
         }
 
-        const qsizetype b = Vb::inStr(key, u"B", 2);
-        if (b == 0) {
-            passedOver.append(
-                listed(lineNumber, key.trimmed(),
-                       QStringLiteral("the key has no \"B\" after its first letter, so it names no check")));
+        if (!answer.namesCheck()) {
+            passedOver.append(answer.passedOver(
+                QStringLiteral("the key has no \"B\" after its first letter, so it names no check")));
             continue;
         }
-        const QString kind = Vb::left(key, 1);
-        const QString checkId = Vb::mid(key, b + 1);
+        const QString checkId = answer.checkId();
         // A payment the journal holds was posted by this program, whatever the entered checks say
         // now: posting it again would pay its lines into the ledgers twice.
-        if (const auto entry = posted.constFind(key.trimmed()); entry != posted.constEnd()) {
-            passedOver.append(listed(lineNumber, key.trimmed(), alreadyPostedReason(checkId, *entry)));
+        if (const auto entry = posted.constFind(answer.key()); entry != posted.constEnd()) {
+            passedOver.append(answer.passedOver(alreadyPostedReason(checkId, *entry)));
             continue;
         }
-        const CheckPostingRoad road{PaymentTypeMark::Ach, &journal, key};
-        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, kind, checkId, road)) {
+        const CheckPostingRoad road{PaymentTypeMark::Ach, &journal, answer.key()};
+        switch (PostEnteredCheck(db, dialogs, sets, cancelAllPosting, answer.kind(), checkId, road)) {
         case CheckPostingOutcome::Missing:
             passedOver.append(
-                listed(lineNumber, key.trimmed(),
-                       QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))));
+                answer.passedOver(QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))));
             break;
         case CheckPostingOutcome::AlreadyPosted:
-            passedOver.append(
-                listed(lineNumber, key.trimmed(),
-                       QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))));
+            passedOver.append(answer.passedOver(
+                QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId))));
             break;
         case CheckPostingOutcome::Changed:
-            passedOver.append(listed(lineNumber, key.trimmed(),
-                                     QStringLiteral("entered check %1 was changed by another program while "
-                                                    "it was asked for; run the posting again to confirm it")
-                                         .arg(Vb::valText(checkId))));
+            passedOver.append(
+                answer.passedOver(QStringLiteral("entered check %1 was changed by another program while "
+                                                 "it was asked for; run the posting again to confirm it")
+                                      .arg(Vb::valText(checkId))));
             break;
         default:
             break;

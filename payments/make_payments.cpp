@@ -1,12 +1,14 @@
 #include "make_payments.h"
 
 #include "base/dialogs.h"
-#include "grouped_commit.h"
 #include "ledger/engine/database.h"
+#include "posted_rows.h"
 #include "selection_query.h"
 
 #include <QDir>
 #include <QSet>
+
+#include <numeric>
 
 MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
                            std::function<BatchSettings()> settings, QObject* parent)
@@ -101,17 +103,24 @@ void MakePayments::selectAll()
 {
     if (rowCount() < 1)
         return;
+    QList<int> rows(rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    selectRows(rows);
+    updateTotal();
+}
+
+void MakePayments::selectRows(const QList<int>& rows)
+{
     QSet<qsizetype> selected;
     for (const Recordset::Bookmark& bookmark : m_selected.items())
         selected.insert(bookmark.row);
     QList<Recordset::Bookmark> added;
-    for (int row = 0; row < rowCount(); ++row) {
+    for (const int row : rows) {
         const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
         if (!selected.contains(bookmark.row))
             added.append(bookmark);
     }
     m_selected.addAll(added);
-    updateTotal();
 }
 
 void MakePayments::deSelectAll()
@@ -126,14 +135,7 @@ bool MakePayments::selectCheck(qint64 checkId)
     const auto rows = m_rowsOfCheck.constFind(checkId);
     if (rows == m_rowsOfCheck.constEnd())
         return false;
-    QSet<qsizetype> selected;
-    for (const Recordset::Bookmark& bookmark : m_selected.items())
-        selected.insert(bookmark.row);
-    QList<Recordset::Bookmark> added;
-    for (const int row : *rows)
-        if (!selected.contains(m_grid->bookmarkAt(row).row))
-            added.append(m_grid->bookmarkAt(row));
-    m_selected.addAll(added);
+    selectRows(*rows);
     return true;
 }
 
@@ -190,22 +192,5 @@ void MakePayments::CheckForDistributionFile(bool loginIncomplete, Dialogs& dialo
 
 int MakePayments::DeleteEnteredSplits(Database& db)
 {
-    // Only the marked lines are read: walking every line of a large ledger would read each one.
-    Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitChecks WHERE CkType = 'X'"),
-                                        RecordsetType::Dynaset);
-    if (splits.recordCount() < 1)
-        return 0;
-    // Removing many lines is grouped, so that it neither pays a commit per line nor holds the file
-    // locked long while the host program may be waiting to write.
-    GroupedCommit group(db, 200);
-    int removed = 0;
-    for (splits.moveFirst(); !splits.eof(); splits.moveNext())
-        if (splits.field(QStringLiteral("CkType")).toText() == u"X") {
-            group.begin();
-            splits.deleteRecord();
-            ++removed;
-            group.next();
-        }
-    group.release();
-    return removed;
+    return removePostedRows(db, QStringLiteral("SplitChecks"), 200);
 }

@@ -80,6 +80,8 @@ signals:
 
 private:
     void run();
+    /// Adds the grid rows not selected yet, in the order given.
+    void selectRows(const QList<int>& rows);
     void updateTotal();
 
     Database& m_db;

@@ -34,6 +34,19 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
     return l;
 }
 
+/// A one-line caption with its field beside it, the rest of the row left empty.
+QHBoxLayout* captionedRow(QWidget* parent, const char* labelName, const QString& caption, QWidget* field)
+{
+    auto* row = new QHBoxLayout;
+    QLabel* captionLabel = label(parent, labelName, caption);
+    captionLabel->setWordWrap(false);
+    captionLabel->setBuddy(field);
+    row->addWidget(captionLabel);
+    row->addWidget(field);
+    row->addStretch();
+    return row;
+}
+
 } // namespace
 
 MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
@@ -53,17 +66,10 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
                              "is successful, the checks will then be removed from the 'Entered Check' "
                              "file in the Rentmoor program.")));
 
-    auto* sortRow = new QHBoxLayout;
-    auto* sortLabel = label(this, "labSortBy", QStringLiteral("Sort By:"));
-    sortLabel->setWordWrap(false);
     m_sortBy = new QComboBox(this);
     m_sortBy->setObjectName(QStringLiteral("optSortBy"));
     m_sortBy->addItems(SelectionQuery::sortOptions());
-    sortLabel->setBuddy(m_sortBy);
-    sortRow->addWidget(sortLabel);
-    sortRow->addWidget(m_sortBy);
-    sortRow->addStretch();
-    layout->addLayout(sortRow);
+    layout->addLayout(captionedRow(this, "labSortBy", QStringLiteral("Sort By:"), m_sortBy));
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("gridMakePayments"));
@@ -76,18 +82,13 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
                              "'Ctrl-Click' to choose multiple items, or 'Shift-Click' to choose a group "
                              "of items.")));
 
-    auto* totalRow = new QHBoxLayout;
-    auto* totalLabel = label(this, "labMakePaymentsTotal", QStringLiteral("Total Amount to be Paid:"));
-    totalLabel->setWordWrap(false);
     m_total = new QLineEdit(this);
     m_total->setObjectName(QStringLiteral("txtTotalSelected"));
     m_total->setReadOnly(true);
     m_total->setAlignment(Qt::AlignRight);
     m_total->setFixedWidth(180);
-    totalRow->addWidget(totalLabel);
-    totalRow->addWidget(m_total);
-    totalRow->addStretch();
-    layout->addLayout(totalRow);
+    layout->addLayout(
+        captionedRow(this, "labMakePaymentsTotal", QStringLiteral("Total Amount to be Paid:"), m_total));
 
     auto* buttons = new QHBoxLayout;
     QPushButton* selectAll = button(this, "cmdSelectAll", QStringLiteral("&Select All"));

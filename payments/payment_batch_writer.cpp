@@ -90,12 +90,14 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         rows.setBookmark(bookmark);
         const qint64 checkId = rows.field(QStringLiteral("CkID")).toLong();
         const QString payee = text(rows, "CkPayee");
+        const auto leaveOut = [&](const QString& reason) {
+            leftOut.append(QStringLiteral("Check %1 to %2: %3").arg(checkId).arg(Vb::trim(payee), reason));
+        };
         const QStringList payees = payeesOfCheck.value(checkId);
         if (payees.size() > 1) {
             if (!seenChecks.contains(checkId))
-                leftOut.append(QStringLiteral("Check %1 to %2: the name belongs to more than one payee (%3)")
-                                   .arg(checkId)
-                                   .arg(Vb::trim(payee), payees.join(QStringLiteral(", "))));
+                leaveOut(QStringLiteral("the name belongs to more than one payee (%1)")
+                             .arg(payees.join(QStringLiteral(", "))));
             seenChecks.insert(checkId);
             continue;
         }
@@ -104,15 +106,11 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         seenChecks.insert(checkId);
         const auto state = waiting.constFind(checkId);
         if (state == waiting.constEnd()) {
-            leftOut.append(QStringLiteral("Check %1 to %2: it is no longer among the entered checks")
-                               .arg(checkId)
-                               .arg(Vb::trim(payee)));
+            leaveOut(QStringLiteral("it is no longer among the entered checks"));
             continue;
         }
         if (*state == u"X") {
-            leftOut.append(QStringLiteral("Check %1 to %2: it has already been posted")
-                               .arg(checkId)
-                               .arg(Vb::trim(payee)));
+            leaveOut(QStringLiteral("it has already been posted"));
             continue;
         }
 
@@ -124,10 +122,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         if (idField < 0) {
             owners.findFirst(idCriterion("OwnerID", payeeNumber));
             if (owners.noMatch()) {
-                leftOut.append(QStringLiteral("Check %1 to %2: owner %3 is no longer in the ledger")
-                                   .arg(checkId)
-                                   .arg(Vb::trim(payee))
-                                   .arg(payeeNumber));
+                leaveOut(QStringLiteral("owner %1 is no longer in the ledger").arg(payeeNumber));
                 continue;
             }
             kind = QStringLiteral("O");
@@ -145,10 +140,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         } else {
             vendors.findFirst(idCriterion("VenID", payeeNumber));
             if (vendors.noMatch()) {
-                leftOut.append(QStringLiteral("Check %1 to %2: vendor %3 is no longer in the ledger")
-                                   .arg(checkId)
-                                   .arg(Vb::trim(payee))
-                                   .arg(payeeNumber));
+                leaveOut(QStringLiteral("vendor %1 is no longer in the ledger").arg(payeeNumber));
                 continue;
             }
             kind = QStringLiteral("V");

@@ -1,13 +1,14 @@
 #include "processed_payments.h"
 
-#include "base/answer_file.h"
 #include "base/dialogs.h"
 #include "base/vb_text.h"
 #include "grouped_commit.h"
 #include "ledger/check_posting.h"
 #include "ledger/engine/database.h"
 #include "ledger/journal.h"
+#include "ledger/payment_answer.h"
 #include "ledger/transaction_posting.h"
+#include "posted_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,26 +46,6 @@ QString rejectionText(const QString& payeeId, Recordset* check)
                           "transaction?");
 }
 
-/// Removes the entered checks marked "X": the ones this run posted, and any left by a run that was
-/// ended before its clean-up.
-void removePostedEnteredChecks(Database& db)
-{
-    // Only the marked checks are read: walking every entered check would read each one.
-    Recordset entered = db.openRecordset(QStringLiteral("SELECT * FROM CheckEntered WHERE CkType = 'X'"));
-    if (entered.recordCount() <= 0)
-        return;
-    GroupedCommit group(db, lockMilliseconds);
-    for (entered.moveFirst(); !entered.eof(); entered.moveNext()) {
-        // The query ignores case as the host's engine does; only this program's own mark counts.
-        if (entered.field(QStringLiteral("CkType")).toText() != u"X")
-            continue;
-        group.begin();
-        entered.deleteRecord();
-        group.next();
-    }
-    group.release();
-}
-
 } // namespace
 
 ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString& workFolder,
@@ -89,30 +70,34 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
 
     try {
         for (const AnswerFile::Line& line : answers.lines()) {
-            const auto field = [&line](int number) { return line.field(number); };
-            const QString key = field(7).trimmed();
-            const qsizetype b = Vb::inStr(key, u"B", 2);
-            const QString checkId = b > 0 ? Vb::mid(key, b + 1) : QString();
-            const QString payeeId = b > 0 ? Vb::left(key, b - 1) : key;
-            const bool accepted = field(5) == u"ACCEPT" && field(4) == u"Y";
+            const PaymentAnswer answer(line);
+            const QString& key = answer.key();
+            const QString checkId = answer.checkId();
             const auto passOver = [&](const QString& reason) {
-                passedOver.append(
-                    QStringLiteral("Line %1, payment key %2: %3").arg(line.number).arg(key, reason));
+                passedOver.append(answer.passedOver(reason));
+            };
+            const auto passOverUnposted = [&](EnteredCheckState state) {
+                passOver(
+                    state == EnteredCheckState::Missing
+                        ? QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))
+                        : QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
             };
 
-            if (!accepted) {
+            if (!answer.accepted()) {
                 ++result.rejected;
                 if (!showRejections)
                     continue;
-                const bool found = b > 0 && findEnteredCheck(sets, checkId) != EnteredCheckState::Missing;
-                const QString text = rejectionText(payeeId, found ? &sets.enteredChecks : nullptr);
+                const bool found =
+                    answer.namesCheck() && findEnteredCheck(sets, checkId) != EnteredCheckState::Missing;
+                const QString text =
+                    rejectionText(answer.kind() + answer.payeeId(), found ? &sets.enteredChecks : nullptr);
                 group.release();
                 if (dialogs.ask(text, QStringLiteral("Paywick"), Dialogs::Buttons::YesNo) ==
                     Dialogs::Answer::No)
                     showRejections = false;
                 continue;
             }
-            if (b == 0) {
+            if (!answer.namesCheck()) {
                 passOver(QStringLiteral("the key has no \"B\" after its first letter, so it names no check"));
                 continue;
             }
@@ -120,16 +105,11 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 passOver(QStringLiteral("this payment was already posted"));
                 continue;
             }
-            switch (findEnteredCheck(sets, checkId)) {
-            case EnteredCheckState::Missing:
-                passOver(QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId)));
+            // Changed cannot come here: only a confirmed check can change, and nothing is asked.
+            if (const EnteredCheckState found = findEnteredCheck(sets, checkId);
+                found == EnteredCheckState::Missing || found == EnteredCheckState::AlreadyPosted) {
+                passOverUnposted(found);
                 continue;
-            case EnteredCheckState::AlreadyPosted:
-                passOver(QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
-                continue;
-            case EnteredCheckState::Waiting:
-            case EnteredCheckState::Changed: // only a confirmed check can change; nothing is asked here
-                break;
             }
             const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
             group.begin();
@@ -138,10 +118,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 db, sets, checkId, CheckPostingRoad{PaymentTypeMark::Unset, &journal, key}, &state);
             if (!unposted) {
                 // Another program removed or posted the check after it was found.
-                passOver(
-                    state == EnteredCheckState::Missing
-                        ? QStringLiteral("no entered check %1 was found").arg(Vb::valText(checkId))
-                        : QStringLiteral("entered check %1 was already posted").arg(Vb::valText(checkId)));
+                passOverUnposted(state);
                 group.next();
                 continue;
             }
@@ -163,7 +140,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
         throw;
     }
 
-    removePostedEnteredChecks(db);
+    removePostedRows(db, QStringLiteral("CheckEntered"), lockMilliseconds);
     result.passedOver = int(passedOver.size());
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),

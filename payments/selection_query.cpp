@@ -4,27 +4,30 @@ namespace SelectionQuery {
 
 namespace {
 
-QString orderBy(const QString& sortOption)
-{
-    if (sortOption == u"Date")
-        return QStringLiteral(" ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee");
-    if (sortOption == u"Payee")
-        return QStringLiteral(" ORDER BY CheckEntered.CkPayee,CheckEntered.CkDate");
-    if (sortOption == u"Amount")
-        return QStringLiteral(" ORDER BY CheckEntered.CkAmount,CheckEntered.CkDate");
-    return {};
-}
+struct SortClauses {
+    const char* option;
+    /// In the host's own text.
+    const char* host;
+    /// In the plan, whose ORDER BY names result columns, as the ORDER BY of a UNION must, and sorts
+    /// the payee's name as the host's engine sorts text: without regard to case.
+    const char* plan;
+};
 
-/// The ORDER BY of the plan names result columns, as the ORDER BY of a UNION must, and sorts the
-/// payee's name as the host's engine sorts text: without regard to case.
-QString planOrderBy(const QString& sortOption)
+// "Entry Order" has no clause: the database's own order.
+constexpr SortClauses sortClauses[] = {
+    {"Date", " ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee",
+     " ORDER BY CkDate, CkPayee COLLATE vb_text"},
+    {"Payee", " ORDER BY CheckEntered.CkPayee,CheckEntered.CkDate",
+     " ORDER BY CkPayee COLLATE vb_text, CkDate"},
+    {"Amount", " ORDER BY CheckEntered.CkAmount,CheckEntered.CkDate", " ORDER BY CkAmount, CkDate"},
+};
+
+QString orderBy(const QString& sortOption, const char* SortClauses::*clause)
 {
-    if (sortOption == u"Date")
-        return QStringLiteral(" ORDER BY CkDate, CkPayee COLLATE vb_text");
-    if (sortOption == u"Payee")
-        return QStringLiteral(" ORDER BY CkPayee COLLATE vb_text, CkDate");
-    if (sortOption == u"Amount")
-        return QStringLiteral(" ORDER BY CkAmount, CkDate");
+    for (const SortClauses& c : sortClauses) {
+        if (sortOption == QLatin1StringView(c.option))
+            return QString::fromLatin1(c.*clause);
+    }
     return {};
 }
 
@@ -50,7 +53,8 @@ QString text(const QString& sortOption, int vendorCheckFlag)
                " SELECT CheckEntered.*, Vendors.VenID as IDField, Vendors.VenName, Vendors.VenContact "
                "FROM CheckEntered INNER JOIN Vendors ON (Trim(CheckEntered.CkPayee) = "
                "Trim(Vendors.VenName + \" \") AND Vendors.VACH = 'Y' AND Trim(Vendors.VACHID) <> '')") +
-           QStringLiteral(" WHERE CKVendorID = ") + QString::number(vendorCheckFlag) + orderBy(sortOption);
+           QStringLiteral(" WHERE CKVendorID = ") + QString::number(vendorCheckFlag) +
+           orderBy(sortOption, &SortClauses::host);
 }
 
 QString plan(const QString& sortOption, int vendorCheckFlag)
@@ -77,7 +81,7 @@ QString plan(const QString& sortOption, int vendorCheckFlag)
                "INNER JOIN CheckEntered ON trim(CheckEntered.CkPayee) = VendorKeys.NameKey COLLATE vb_text "
                "INNER JOIN Vendors ON Vendors.rowid = VendorKeys.VendorRow "
                "WHERE CKVendorID = ") +
-           QString::number(vendorCheckFlag) + planOrderBy(sortOption);
+           QString::number(vendorCheckFlag) + orderBy(sortOption, &SortClauses::plan);
 }
 
 } // namespace SelectionQuery

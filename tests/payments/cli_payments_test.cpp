@@ -31,6 +31,17 @@ TEST(PaymentCommands, SelectPaymentsPrintsTheGridRowsInTheChosenOrder)
     EXPECT_EQ(ids, probe.column(QStringLiteral("SELECT CkID FROM CheckEntered WHERE CkID IN (") +
                                 ids.join(u',') + QStringLiteral(") ORDER BY CkAmount, CkDate")));
     EXPECT_EQ(runCli({"--folder", folder.path(), "select-payments", "--sort", "Size"}).status, 2);
+    // Every spelling of an option lists the same rows as the option itself.
+    const struct {
+        const char* spelling;
+        const char* option;
+    } spellings[] = {{"amount", "Amount"}, {"entry", "Entry Order"}, {"ENTRY ORDER", "Entry Order"}};
+    for (const auto& c : spellings) {
+        const CliRun spelled = runCli({"--folder", folder.path(), "select-payments", "--sort", c.spelling});
+        const CliRun plain = runCli({"--folder", folder.path(), "select-payments", "--sort", c.option});
+        ASSERT_EQ(spelled.status, 0) << c.spelling << ": " << spelled.err.toStdString();
+        EXPECT_EQ(spelled.out, plain.out) << c.spelling;
+    }
 }
 
 TEST(PaymentCommands, BatchOfAllRowsCarriesKeysThatTheAnswerPostingAccepts)

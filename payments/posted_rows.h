@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+/// Removes the rows of an entered-check table (CheckEntered, SplitChecks) that the check posting
+/// marked "X": the ones a run posted, and any left by a run that was ended before its clean-up.
+/// Only the marked rows are read, and the deletions are grouped so that they neither pay a commit
+/// per row nor hold the ledger file locked for longer than the given time at once. Returns how many
+/// rows were removed.
+int removePostedRows(Database& db, const QString& table, int lockMilliseconds);
