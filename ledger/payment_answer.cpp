@@ -1,6 +1,9 @@
 #include "payment_answer.h"
 
 #include "base/vb_text.h"
+#include "journal.h"
+
+#include <QDate>
 
 PaymentAnswer::PaymentAnswer(const AnswerFile::Line& line)
     : m_lineNumber(line.number), m_accepted(line.field(5) == u"ACCEPT" && line.field(4) == u"Y"),
@@ -26,4 +29,18 @@ QString PaymentAnswer::checkId() const
 QString PaymentAnswer::passedOver(const QString& reason) const
 {
     return QStringLiteral("Line %1, payment key %2: %3").arg(m_lineNumber).arg(m_key, reason);
+}
+
+QString PaymentAnswer::namesNoCheckReason()
+{
+    return QStringLiteral("the key has no \"B\" after its first letter, so it names no check");
+}
+
+QString PaymentAnswer::postedBeforeReason(const JournalEntry& entry) const
+{
+    const QDate date = QDate::fromString(entry.postedAt.left(10), Qt::ISODate);
+    return QStringLiteral("entered check %1 was already posted by Paywick on %2")
+        .arg(Vb::valText(checkId()),
+             date.isValid() ? QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year())
+                            : entry.postedAt);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct JournalEntry;
+
 /// One line of the processor's answer to the payment batch, as both postings of it read the line:
 /// whether the processor paid it, and its payment key taken apart into the payee kind letter, the
 /// payee number and the entered check's id.
@@ -30,6 +32,10 @@ public:
 
     /// The line as a list of passed-over payments shows it.
     QString passedOver(const QString& reason) const;
+    /// Why a line whose key names no check is passed over.
+    static QString namesNoCheckReason();
+    /// Why a payment the journal holds is passed over: both postings say it the same way.
+    QString postedBeforeReason(const JournalEntry& entry) const;
 
 private:
     int m_lineNumber = 0;

@@ -22,15 +22,6 @@ QString shown(const QString& field)
     return Vb::trim(text);
 }
 
-QString alreadyPostedReason(const QString& checkId, const JournalEntry& entry)
-{
-    const QDate date = QDate::fromString(entry.postedAt.left(10), Qt::ISODate);
-    return QStringLiteral("entered check %1 was already posted by Paywick on %2")
-        .arg(Vb::valText(checkId),
-             date.isValid() ? QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year())
-                            : entry.postedAt);
-}
-
 /// Deletes the entered checks marked "X" with one statement: the file's write lock is taken once,
 /// and no row is read back one by one only to be tested.
 void removePostedEnteredChecks(Database& db)
@@ -68,15 +59,14 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         }
 
         if (!answer.namesCheck()) {
-            passedOver.append(answer.passedOver(
-                QStringLiteral("the key has no \"B\" after its first letter, so it names no check")));
+            passedOver.append(answer.passedOver(PaymentAnswer::namesNoCheckReason()));
             continue;
         }
         const QString checkId = answer.checkId();
         // A payment the journal holds was posted by this program, whatever the entered checks say
         // now: posting it again would pay its lines into the ledgers twice.
         if (const auto entry = posted.constFind(answer.key()); entry != posted.constEnd()) {
-            passedOver.append(answer.passedOver(alreadyPostedReason(checkId, *entry)));
+            passedOver.append(answer.passedOver(answer.postedBeforeReason(*entry)));
             continue;
         }
         const CheckPostingRoad road{PaymentTypeMark::Ach, &journal, answer.key()};

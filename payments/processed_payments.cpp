@@ -98,11 +98,11 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
                 continue;
             }
             if (!answer.namesCheck()) {
-                passOver(QStringLiteral("the key has no \"B\" after its first letter, so it names no check"));
+                passOver(PaymentAnswer::namesNoCheckReason());
                 continue;
             }
-            if (journaled.contains(key)) {
-                passOver(QStringLiteral("this payment was already posted"));
+            if (const auto entry = journaled.constFind(key); entry != journaled.constEnd()) {
+                passOver(answer.postedBeforeReason(*entry));
                 continue;
             }
             // Changed cannot come here: only a confirmed check can change, and nothing is asked.

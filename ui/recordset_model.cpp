@@ -116,12 +116,5 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    if (!m_editFailure)
-        return setValue(index.row(), index.column(), value.toString());
-    try {
-        return setValue(index.row(), index.column(), value.toString());
-    } catch (const std::exception& error) {
-        m_editFailure(error);
-        return false;
-    }
+    return setValue(index.row(), index.column(), value.toString());
 }

@@ -28,12 +28,6 @@ public:
 
     void setBeforeColumnUpdate(BeforeColumnUpdate handler) { m_before = std::move(handler); }
 
-    /// Called when an edit typed into a grid cannot be written (a ledger file locked by the host):
-    /// the edit is refused and the failure reported here, as no failure may leave a view's event
-    /// handler. Without a handler the failure goes to the caller of setData.
-    using EditFailure = std::function<void(const std::exception& error)>;
-    void setEditFailure(EditFailure handler) { m_editFailure = std::move(handler); }
-
     /// Re-reads the rows after the data control was refreshed.
     void reload();
 
@@ -60,5 +54,4 @@ private:
     QList<GridColumn> m_columns;
     QList<Recordset::Bookmark> m_rows;
     BeforeColumnUpdate m_before;
-    EditFailure m_editFailure;
 };

@@ -107,9 +107,9 @@ TEST(PostCheckTest, ASecondRunPostsNothingTwice)
     EXPECT_EQ(again.posted, 0);
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"1");
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
-    EXPECT_TRUE(
-        f.dialogs.messages()[0].text.contains(QStringLiteral("payment key O1B1: this payment was already "
-                                                             "posted")));
+    // Both postings name a journaled payment the same way, with the day it was posted.
+    EXPECT_TRUE(f.dialogs.messages()[0].text.contains(
+        QStringLiteral("payment key O1B1: entered check 1 was already posted by Paywick on ")));
 }
 
 TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
