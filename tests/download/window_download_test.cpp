@@ -5,6 +5,7 @@
 #include "download/frm_download.h"
 #include "download/review_column.h"
 #include "download_rig.h"
+#include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
 #include "ui/data_grid.h"
@@ -310,18 +311,13 @@ TEST_F(DownloadScreen, EveryCellReadsWholeInItsColumnAndAllColumnsFitTheScreen)
 
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
 {
-    widgetApplication();
-    TempFolder folder;
-    writeSample(folder.path(), 10, 2);
-    Settings settings;
-    settings.ProgramFolder = folder.path();
-    ScriptedDialogs dialogs;
-    FakePlatform platform;
-    MainWindow window(settings, dialogs, platform);
-    registerScreens(window, settings, dialogs, platform);
-    ASSERT_TRUE(window.load());
-    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdDownloadPayment"));
+    MenuRig rig(10, 2);
+    ASSERT_TRUE(rig.menu.load());
+    auto* button = rig.button(QStringLiteral("cmdDownloadPayment"));
     ASSERT_TRUE(button->isEnabled());
+    const TempFolder& folder = rig.folder;
+    ScriptedDialogs& dialogs = rig.dialogs;
+    MainWindow& window = rig.menu;
 
     // The button asks for the report, loads it and shows the review modally; leaving asks first.
     dialogs.reply(folder.file(QStringLiteral("Corvane/export.csv")));

@@ -4,6 +4,7 @@
 #include "enrolment/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
+#include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
 #include "ui/data_grid.h"
@@ -136,17 +137,12 @@ TEST_F(TenantUpdateWindow, ARefusedLetterKeepsTheOldMarkAndClosingWritesNothing)
 
 TEST(TenantUpdateMenu, TheMenuButtonOpensTheScreenModally)
 {
-    widgetApplication();
-    TempFolder folder;
-    writeSample(folder.path(), 10, 2);
-    Settings settings;
-    settings.ProgramFolder = folder.path();
-    ScriptedDialogs dialogs;
-    FakePlatform platform;
-    MainWindow menu(settings, dialogs, platform);
-    ASSERT_TRUE(menu.load());
-    registerScreens(menu, settings, dialogs, platform);
-    auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdTenantUpdate"));
+    MenuRig rig(10, 2);
+    ASSERT_TRUE(rig.menu.load());
+    const TempFolder& folder = rig.folder;
+    const Settings& settings = rig.settings;
+    MainWindow& menu = rig.menu;
+    auto* button = rig.button(QStringLiteral("cmdTenantUpdate"));
     ASSERT_TRUE(button->isEnabled());
 
     QString seen;

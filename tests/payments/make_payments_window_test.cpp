@@ -7,6 +7,7 @@
 #include "payments/view_files_window.h"
 #include "payments_fixture.h"
 #include "tests/support/cursor_noting_dialogs.h"
+#include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "ui/data_grid.h"
 
@@ -229,18 +230,15 @@ namespace {
 
 TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt)
 {
-    widgetApplication();
-    TempFolder folder;
-    writeSample(folder.path());
-    Settings settings;
-    settings.ProgramFolder = folder.path();
-    ScriptedDialogs dialogs;
-    FakePlatform platform;
-    MainWindow menu(settings, dialogs, platform);
-    registerScreens(menu, settings, dialogs, platform);
-    ASSERT_TRUE(menu.load());
+    MenuRig rig;
+    ASSERT_TRUE(rig.menu.load());
+    const TempFolder& folder = rig.folder;
+    const Settings& settings = rig.settings;
+    ScriptedDialogs& dialogs = rig.dialogs;
+    const FakePlatform& platform = rig.platform;
+    MainWindow& menu = rig.menu;
     const auto click = [&](const char* name) {
-        auto* button = menu.findChild<QPushButton*>(QString::fromLatin1(name));
+        auto* button = rig.button(QString::fromLatin1(name));
         ASSERT_TRUE(button && button->isEnabled()) << name;
         button->click();
     };
