@@ -149,7 +149,7 @@ void DownloadReview::setCountCaption()
 
 DownloadReview::LoadOutcome DownloadReview::load()
 {
-    m_createDeposit = true;
+    m_choices.createDeposit = true;
     m_posted = false;
     m_postingAborted = false;
     emit changed();
@@ -360,7 +360,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             m_array->setCell(r, c, rows[r - 1][c - 1]);
     m_array->rebind();
     m_count = count;
-    m_remarkChoice = 0;
+    m_choices.remarkChoice = 0;
     setCountCaption();
     TransactionTotal();
     emit changed();
@@ -466,16 +466,16 @@ void DownloadReview::emptiedList()
 
 bool DownloadReview::setDepositText(const QString& text)
 {
-    m_depositText = Vb::trim(text);
+    m_choices.depositText = Vb::trim(text);
     emit changed();
-    if (!m_depositText.isEmpty() && !Vb::isNumeric(m_depositText)) {
+    if (!m_choices.depositText.isEmpty() && !Vb::isNumeric(m_choices.depositText)) {
         m_dialogs.message(QStringLiteral("Please enter a number only for the Deposit Number"),
                           QStringLiteral("Create Deposit"), Dialogs::Icon::Information);
         return false;
     }
     // The ledger keeps the deposit number as a long integer; a longer number would be stored as
     // another number, or one the host program cannot read back.
-    const double number = Vb::val(m_depositText);
+    const double number = Vb::val(m_choices.depositText);
     if (number > std::numeric_limits<std::int32_t>::max() ||
         number < std::numeric_limits<std::int32_t>::min()) {
         m_dialogs.message(QStringLiteral("The Deposit Number is too large. It has to be a number of at most "
@@ -490,13 +490,13 @@ void DownloadReview::setRemarkChoice(int choice)
 {
     if (choice < 0 || choice > 2)
         return;
-    m_remarkChoice = choice;
+    m_choices.remarkChoice = choice;
     emit changed();
 }
 
 DownloadReview::UpdateOutcome DownloadReview::update()
 {
-    if (m_createDeposit && Vb::trim(m_depositText).isEmpty()) {
+    if (m_choices.createDeposit && Vb::trim(m_choices.depositText).isEmpty()) {
         m_dialogs.message(
             QStringLiteral("You MUST enter a Deposit Number if you are creating a deposit. It has to "
                            "be a number only, possibly from today's date"),
@@ -505,7 +505,7 @@ DownloadReview::UpdateOutcome DownloadReview::update()
     }
     // The number goes on every rent row as its check number even without a deposit, so a text the
     // box refused is never posted, ticked or not.
-    if (!Vb::trim(m_depositText).isEmpty() && !setDepositText(m_depositText))
+    if (!Vb::trim(m_choices.depositText).isEmpty() && !setDepositText(m_choices.depositText))
         return UpdateOutcome::DepositNumberMissing;
 
     m_postingAborted = false;
@@ -528,7 +528,7 @@ DownloadReview::UpdateOutcome DownloadReview::update()
         return UpdateOutcome::AccountInvalid;
     }
     const bool feeAccountMissing =
-        m_postMgmtFees && !isValidAccountCategory(m_settings.accounts.mgmtFeeCategory);
+        m_choices.postMgmtFees && !isValidAccountCategory(m_settings.accounts.mgmtFeeCategory);
 
     QList<RentRow> rows;
     for (int r = 1; r <= m_count; ++r) {
@@ -547,12 +547,9 @@ DownloadReview::UpdateOutcome DownloadReview::update()
         return UpdateOutcome::NothingToPost;
     }
 
-    const RentPostingChoices choices{.accounts = m_settings.accounts,
-                                     .createDeposit = m_createDeposit,
-                                     .depositText = m_depositText,
-                                     .remarkChoice = m_remarkChoice,
-                                     .remarkText = m_remarkText,
-                                     .postMgmtFees = m_postMgmtFees && !feeAccountMissing};
+    RentPostingChoices choices = m_choices;
+    choices.accounts = m_settings.accounts;
+    choices.postMgmtFees = choices.postMgmtFees && !feeAccountMissing;
     RentPostingResult result;
     try {
         Journal journal(*m_settings.db, m_settings.workFolder);
@@ -560,7 +557,7 @@ DownloadReview::UpdateOutcome DownloadReview::update()
         UnitOfWork unit(*m_settings.db);
         result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
         if (!result.invalidRow) {
-            if (m_createDeposit)
+            if (m_choices.createDeposit)
                 CreateDeposit(*m_settings.db, rows, choices);
             unit.commit();
         }

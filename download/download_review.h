@@ -2,6 +2,7 @@
 
 #include "account_settings.h"
 #include "base/currency.h"
+#include "rent_posting.h"
 #include "review_column.h"
 
 #include <QList>
@@ -80,11 +81,11 @@ public:
     /// The deposit number box lost the focus: its text is trimmed and checked; false (after the
     /// message) when it is not a number.
     bool setDepositText(const QString& text);
-    void setCreateDeposit(bool create) { m_createDeposit = create; }
+    void setCreateDeposit(bool create) { m_choices.createDeposit = create; }
     /// 0 the standard remark, 1 the Method column, 2 the remark text; the remark box is enabled for 2.
     void setRemarkChoice(int choice);
-    void setRemarkText(const QString& text) { m_remarkText = text; }
-    void setPostMgmtFees(bool post) { m_postMgmtFees = post; }
+    void setRemarkText(const QString& text) { m_choices.remarkText = text; }
+    void setPostMgmtFees(bool post) { m_choices.postMgmtFees = post; }
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     /// TransactionTotal: the payment total of rows 1 to N, shown in labTransTotal.
@@ -97,12 +98,12 @@ public:
     Currency total() const { return m_total; }
     QString paymentsCaption() const { return m_paymentsCaption; }
     QString totalCaption() const { return m_totalCaption; }
-    bool createDeposit() const { return m_createDeposit; }
-    QString depositText() const { return m_depositText; }
-    int remarkChoice() const { return m_remarkChoice; }
-    QString remarkText() const { return m_remarkText; }
-    bool remarkTextEnabled() const { return m_remarkChoice == 2; }
-    bool postMgmtFees() const { return m_postMgmtFees; }
+    bool createDeposit() const { return m_choices.createDeposit; }
+    QString depositText() const { return m_choices.depositText; }
+    int remarkChoice() const { return m_choices.remarkChoice; }
+    QString remarkText() const { return m_choices.remarkText; }
+    bool remarkTextEnabled() const { return m_choices.remarkChoice == 2; }
+    bool postMgmtFees() const { return m_choices.postMgmtFees; }
     bool actionsEnabled() const { return m_actionsEnabled; }
     bool posted() const { return m_posted; }
     bool postingAborted() const { return m_postingAborted; }
@@ -139,11 +140,7 @@ private:
     Currency m_total;
     QString m_paymentsCaption = QStringLiteral("Number of Paywick Payments:");
     QString m_totalCaption;
-    bool m_createDeposit = false;
-    QString m_depositText;
-    int m_remarkChoice = 0;
-    QString m_remarkText;
-    bool m_postMgmtFees = false;
+    RentPostingChoices m_choices; ///< the deposit, remark and fee boxes as the user set them
     bool m_actionsEnabled = true;
     bool m_posted = false;
     bool m_postingAborted = false;
