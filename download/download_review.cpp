@@ -266,7 +266,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     const QHash<QString, JournalEntry> postedBefore =
-        Journal(*m_settings.db, m_settings.workFolder).entries(QString::fromLatin1(Journal::RentKind));
+        Journal(*m_settings.db, m_settings.workFolder, Journal::Use::Read)
+            .entries(QString::fromLatin1(Journal::RentKind));
 
     QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
     QStringList postedBeforeLines;

@@ -59,7 +59,7 @@ QString WorkFolderFiles::deleteQuestion(const QString& name)
 
 std::optional<QString> WorkFolderFiles::kept(const QString& name)
 {
-    const QString journal = Journal::fileName();
+    const QString journal = Journal::legacyFileName();
     const QString file = QFileInfo(name).fileName();
     // SQLite's companions of the file: a rollback journal, or the log and index of WAL mode.
     for (const QString& suffix :

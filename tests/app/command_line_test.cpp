@@ -289,10 +289,12 @@ TEST(CommandLine, ALedgerHeldByTheHostStopsThePostingWithNothingWritten)
         {QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
     host.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.contains(
-        QStringLiteral("[Paywick Error Message] Error 3260: The Rentmoor data file is in use "
-                       "and locked by another program.")))
-        << run.out.toStdString();
+    // Nothing is asked before the user is told which file refuses the posting.
+    EXPECT_EQ(run.out,
+              QStringLiteral("[Paywick Error Message] Error 75: The ledger file could not be written, so "
+                             "nothing was posted (another program is using it; try again once it is "
+                             "done): ") +
+                  folder.file(QStringLiteral("rmdatafl.mdb")) + u'\n');
     EXPECT_EQ(host.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
     EXPECT_EQ(host.value(QStringLiteral("SELECT count(*) FROM CheckEntered WHERE CkType = 'X'")), u"0");
 }

@@ -1,8 +1,13 @@
 #include "tests/support/test_support.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -84,6 +89,102 @@ TEST(PostingCrash, AKilledRunLeavesEveryCheckWholeOrUntouched)
     expectEveryCheckWholeOrUntouched(probe, checks, before);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt(), checks);
+}
+
+/// Copies every file of a program folder into another, keeping the subfolders.
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
+}
+
+/// What a posting leaves in the books: a payment posted twice, or not at all, changes it.
+QString booksOf(const QString& folder)
+{
+    SqlProbe probe(QDir(folder).filePath(QStringLiteral("rmdatafl.mdb")));
+    EXPECT_EQ(probe.value(QStringLiteral("PRAGMA integrity_check")), u"ok");
+    return probe.value(QStringLiteral(
+               "SELECT (SELECT count(*) || '/' || total(TransAmount) FROM Transactions) || '/' || (SELECT "
+               "count(*) FROM CheckDepPrinted) || '/' || (SELECT count(*) FROM SplitPrintedChecks) || '/' || "
+               "(SELECT total(OCurrBal) FROM Owners) || '/' || (SELECT total(TCurrBal) FROM Tenants) || '/' "
+               "|| "
+               "(SELECT total(UCurrBal) FROM Units) || '/' || (SELECT total(PCurrBal) FROM Properties)")) +
+           u'/' + journalCount(probe);
+}
+
+TEST(PostingCrash, InWalModeARunKilledAtAnyCommitIsFinishedByTheNextRunWithNothingPostedTwice)
+{
+    TempFolder pristine;
+    writeSample(pristine.path(), 40, 11);
+    {
+        SqlProbe probe(pristine.file(QStringLiteral("rmdatafl.mdb")));
+        ASSERT_EQ(probe.value(QStringLiteral("PRAGMA journal_mode = WAL")), u"wal");
+        acceptEveryCheck(pristine, probe);
+    }
+    const QString report = pristine.file(QStringLiteral("reports/export.csv"));
+    QDir().mkpath(QFileInfo(report).absolutePath());
+    ASSERT_TRUE(QFile::copy(pristine.file(QStringLiteral("Corvane/export.csv")), report));
+
+    // Each run works on its own copy of the report: a finished rent posting removes it.
+    const auto reportIn = [&](const QString& folder) {
+        const QString copy = QDir(folder).filePath(QStringLiteral("reports/export.csv"));
+        QFile::remove(copy);
+        QFile::copy(report, copy);
+        return copy;
+    };
+    struct Road {
+        const char* name;
+        std::function<QStringList(const QString& folder)> command;
+    };
+    const Road roads[] = {
+        {"post-rent",
+         [&](const QString& folder) {
+             return QStringList{QStringLiteral("post-rent"), reportIn(folder), QStringLiteral("--deposit"),
+                                QStringLiteral("1001")};
+         }},
+        {"post-processed", [](const QString&) { return QStringList{QStringLiteral("post-processed")}; }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const auto arguments = [&](const QString& folder) {
+            return QStringList{QStringLiteral("--folder"), folder, QStringLiteral("--yes")} +
+                   road.command(folder);
+        };
+        QString expected;
+        {
+            TempFolder once;
+            copyFolder(pristine.path(), once.path());
+            const CliRun run = runCli(arguments(once.path()));
+            ASSERT_EQ(run.status, 0) << (run.out + run.err).toStdString();
+            expected = booksOf(once.path());
+            ASSERT_NE(expected, booksOf(pristine.path())) << "the road posts something";
+        }
+        for (const char* point : {"@commit", "@committed"}) {
+            bool finished = false;
+            for (int n = 1; !finished && n < 100; ++n) {
+                SCOPED_TRACE(std::string(point) + " " + std::to_string(n));
+                TempFolder folder;
+                copyFolder(pristine.path(), folder.path());
+                QProcess child;
+                child.start(QStringLiteral(PWCRV_CLI_CRASH_CHILD),
+                            QStringList{QString::fromLatin1(point), QString::number(n)} +
+                                arguments(folder.path()));
+                ASSERT_TRUE(child.waitForFinished(120000));
+                finished = child.exitStatus() == QProcess::NormalExit;
+                // The user runs the same posting again, on the same report and answer file.
+                const CliRun again = runCli(arguments(folder.path()));
+                EXPECT_NE(again.status, -1);
+                EXPECT_EQ(booksOf(folder.path()), expected) << (again.out + again.err).toStdString();
+            }
+            EXPECT_TRUE(finished) << point << ": the run was never left to finish";
+        }
+    }
 }
 
 } // namespace

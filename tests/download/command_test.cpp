@@ -176,19 +176,20 @@ TEST(RentCommands, AKilledPostingRunLeavesTheLedgerAsItWas)
         const char* table;
         int row;
     };
-    for (const Kill& kill : {Kill{"Transactions", 1}, Kill{"Transactions", 9}, Kill{"PostedPayments", 4},
-                             Kill{"CheckDepPrinted", 1}, Kill{"SplitPrintedChecks", 5}}) {
+    for (const Kill& kill :
+         {Kill{"Transactions", 1}, Kill{"Transactions", 9}, Kill{"PaywickPostedPayments", 4},
+          Kill{"CheckDepPrinted", 1}, Kill{"SplitPrintedChecks", 5}}) {
         SCOPED_TRACE(std::string(kill.table) + " " + std::to_string(kill.row));
         QProcess child;
-        child.start(QStringLiteral(PWCRV_RENT_CRASH_CHILD),
+        child.start(QStringLiteral(PWCRV_CLI_CRASH_CHILD),
                     QStringList{QString::fromLatin1(kill.table), QString::number(kill.row)} +
                         sample.args(post));
         ASSERT_TRUE(child.waitForFinished(120000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         EXPECT_EQ(sample.sql("PRAGMA integrity_check"), u"ok");
         EXPECT_EQ(ledgerSnapshot(sample), before);
-        const QString journal = sample.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
-        EXPECT_EQ(SqlProbe(journal).value("SELECT count(*) FROM PostedPayments"), u"0");
+        EXPECT_EQ(sample.sql("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Paywick%'"), u"0")
+            << "the journal table is made in the posting's unit, and went back with it";
         EXPECT_TRUE(QFile::exists(sample.folder.file(QStringLiteral("Corvane/export.csv"))))
             << "nothing is tidied";
     }

@@ -128,10 +128,7 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
                             {"1", "1001", "300", "4010", "2", "Rent Payment", "P", "D", "ACH", "B"},
                             {"1", "1001", "200", "4010", "3", "Rent Payment", "P", "D", "ACH", "B"}}));
 
-    SqlProbe journal(rig.workFile("Paywick_Journal.sqlite"));
-    EXPECT_EQ(journal.rows(
-                  "SELECT Kind, Reference, PaymentDate, Amount, Payee, Detail FROM PostedPayments ORDER BY "
-                  "Reference"),
+    EXPECT_EQ(journalRows(probe, "Kind, Reference, PaymentDate, Amount, Payee, Detail", "ORDER BY Reference"),
               (QList<QStringList>{{"RENT", "g1", "2026-12-01T09:15:00", "500", "T1", "1001"},
                                   {"RENT", "g2", "2026-12-01T09:15:00", "300", "T2", "1001"},
                                   {"RENT", "g3", "2026-12-01T09:15:00", "200", "T3", "1001"}}));
@@ -348,9 +345,7 @@ TEST(RentPosting, ARowThatCannotBePostedStopsTheRunWithNothingWritten)
                                                       u"file for remove any invalid tenants in the "
                                                       "file.");
         EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
-        EXPECT_EQ(
-            SqlProbe(rig.workFile("Paywick_Journal.sqlite")).value("SELECT count(*) FROM PostedPayments"),
-            u"0");
+        EXPECT_EQ(journalCount(SqlProbe(rig.ledger)), u"0");
         EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")))
             << "the files stay as they were";
     }
@@ -360,18 +355,84 @@ TEST(RentPosting, APaymentJournaledByAnotherRunMeanwhileStopsTheWholeRun)
 {
     DownloadRig rig;
     auto review = rig.load(threeTenants());
-    SqlProbe(rig.workFile("Paywick_Journal.sqlite"))
-        .exec("INSERT INTO PostedPayments VALUES ('RENT', 'g3', '2026-12-01T10:00:00', '2026-12-01', '200', "
-              "'T3', '')");
+    SqlProbe(rig.ledger)
+        .exec(
+            "CREATE TABLE PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, "
+            "Amount TEXT, Payee TEXT, Detail TEXT); CREATE UNIQUE INDEX PaywickPostedPaymentsKey ON "
+            "PaywickPostedPayments (Kind, Reference);"
+            "INSERT INTO PaywickPostedPayments VALUES ('RENT', 'g3', '2026-12-01T10:00:00', '2026-12-01', "
+            "'200', "
+            "'T3', '')");
     review->setDepositText(QStringLiteral("5"));
     rig.dialogs.clear();
     EXPECT_EQ(review->update(), Update::Failed);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
-    EXPECT_TRUE(rig.dialogs.messages()[0].text.startsWith(u"Nothing was posted to the Rentmoor Ledgers: "));
+    EXPECT_EQ(
+        rig.dialogs.messages()[0].text,
+        u"Nothing was posted to the Rentmoor Ledgers: the payment with Gateway ID g3 was just posted by "
+        u"another run of Paywick. Load the report again to see what is left to post.");
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
-    EXPECT_EQ(SqlProbe(rig.workFile("Paywick_Journal.sqlite")).value("SELECT count(*) FROM PostedPayments"),
-              u"1");
+    EXPECT_EQ(journalCount(SqlProbe(rig.ledger)), u"1");
     EXPECT_FALSE(review->posted());
+}
+
+TEST(RentPosting, TwoRunsOfOneReportAtOncePostItOnce)
+{
+    // Two sessions load the same report; the first posts it while the second still shows it.
+    DownloadRig rig;
+    Database otherSession(rig.ledger);
+    DownloadSettings other = rig.settings;
+    other.db = &otherSession;
+    ScriptedDialogs otherDialogs;
+    writeBytes(rig.reportPath(), threeTenants());
+    DownloadReview second(other, otherDialogs);
+    otherDialogs.reply(rig.reportPath());
+    ASSERT_EQ(second.load(), DownloadReview::LoadOutcome::Loaded);
+
+    auto first = rig.load(threeTenants());
+    first->setCreateDeposit(false);
+    ASSERT_EQ(first->update(), Update::Posted);
+
+    second.setCreateDeposit(false);
+    otherDialogs.clear();
+    EXPECT_EQ(second.update(), Update::Failed);
+    ASSERT_FALSE(otherDialogs.messages().isEmpty());
+    EXPECT_EQ(
+        otherDialogs.messages().at(0).text,
+        u"Nothing was posted to the Rentmoor Ledgers: the payment with Gateway ID g1 was just posted by "
+        u"another run of Paywick. Load the report again to see what is left to post.");
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"3");
+    EXPECT_EQ(journalCount(SqlProbe(rig.ledger)), u"3");
+}
+
+TEST(RentPosting, AnEarlierJournalFileCountsUntilThePostingTakesItOver)
+{
+    DownloadRig rig;
+    const QString legacy = rig.workFile("Paywick_Journal.sqlite");
+    {
+        SqlProbe earlier(legacy);
+        earlier.exec(
+            "CREATE TABLE PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, "
+            "Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference));"
+            "INSERT INTO PostedPayments VALUES ('RENT', 'g2', '2026-11-02T10:00:00', '2026-11-01', "
+            "'300', 'T2', '');"
+            "INSERT INTO PostedPayments VALUES ('CHECK', 'O1B5', '2026-11-02T10:00:00', '2026-11-01', "
+            "'20', 'O1', '9')");
+    }
+    auto review = rig.load(threeTenants());
+    EXPECT_EQ(review->cell(2, DownloadColumnMethod), u"POSTED BEFORE");
+    EXPECT_EQ(review->totalCaption(), u"$700.00");
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Paywick%'"), u"0")
+        << "loading a report changes nothing in the ledger file";
+    EXPECT_TRUE(QFileInfo::exists(legacy));
+
+    review->setCreateDeposit(false);
+    ASSERT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(journalRows(SqlProbe(rig.ledger), "Kind || ' ' || Reference", "ORDER BY Reference"),
+              (QList<QStringList>{{"CHECK O1B5"}, {"RENT g1"}, {"RENT g2"}, {"RENT g3"}}));
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+    EXPECT_TRUE(QFileInfo::exists(legacy + ".imported"));
+    EXPECT_EQ(rig.sql("SELECT group_concat(TransTID, ',') FROM Transactions"), u"1,3");
 }
 
 TEST(RentPosting, AFeeWhoseOwnerIsGoneIsListedAndTheRestPosts)

@@ -626,8 +626,7 @@ TEST(AnswerPosting, AnAmountBeyondTheCurrencyRangeStopsTheRunWithNothingOfTheChe
         }
         EXPECT_EQ(run.snapshot(), before) << c.name;
         // The journal's row for the payment went back with the check.
-        SqlProbe journal(run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite")));
-        EXPECT_EQ(journal.value(QStringLiteral("SELECT count(*) FROM PostedPayments")), u"0") << c.name;
+        EXPECT_EQ(journalCount(*run.probe), u"0") << c.name;
     }
 }
 
@@ -637,9 +636,8 @@ TEST(AnswerPosting, TheJournalRecordsEachPostedPaymentWithItsCheck)
     run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
     run.dialogs.answer(Answer::Yes).answer(Answer::No);
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
-    SqlProbe journal(run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite")));
-    EXPECT_EQ(journal.rows(QStringLiteral("SELECT Kind, Reference, PaymentDate, Amount, Payee, Detail, "
-                                          "substr(PostedAt, 1, 10) FROM PostedPayments")),
+    EXPECT_EQ(journalRows(*run.probe, QStringLiteral("Kind, Reference, PaymentDate, Amount, Payee, Detail, "
+                                                     "substr(PostedAt, 1, 10)")),
               (QList<QStringList>{{"CHECK", "V1B2045", "2026-11-03", "150", "V1", "1",
                                    QDate::currentDate().toString(Qt::ISODate)}}));
 
@@ -654,10 +652,9 @@ TEST(AnswerPosting, TheJournalRecordsEachPostedPaymentWithItsCheck)
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
     EXPECT_TRUE(run.notices().at(0).contains(u"Line 1, payment key V1B2045: entered check 2045 was already "
                                              u"posted by Paywick on "));
-    EXPECT_EQ(
-        journal.value(QStringLiteral(
-            "SELECT group_concat(Reference) FROM (SELECT Reference FROM PostedPayments ORDER BY rowid)")),
-        u"V1B2045,O3B2046");
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(Reference) FROM (SELECT Reference FROM "
+                                       "PaywickPostedPayments ORDER BY rowid)")),
+              u"V1B2045,O3B2046");
 }
 
 TEST(AnswerPosting, TheCleanUpLandsWhole)
@@ -677,42 +674,32 @@ TEST(AnswerPosting, TheCleanUpLandsWhole)
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
 }
 
-TEST(AnswerPosting, AJournalThatCannotBeUsedStopsThePostingBeforeAnything)
+TEST(AnswerPosting, ALedgerThatCannotBeWrittenStopsThePostingBeforeAnything)
 {
     struct Case {
         const char* name;
-        bool earlierRun; ///< a run has made the journal before
-        std::function<void(AnswerRun& run, const QString& journal)> arrange;
+        std::function<void(AnswerRun& run)> arrange;
         const char* reason; ///< what the message says after its opening
     };
     std::unique_ptr<ReadOnlyPath> readOnly;
     std::unique_ptr<SqlProbe> otherWriter;
     const QList<Case> cases = {
-        // Something that is not a journal stands where the journal would be made.
-        {"a folder in its place", false, [](AnswerRun&, const QString& journal) { QDir().mkpath(journal); },
-         ""},
-        {"a file that is not a database", false,
-         [](AnswerRun&, const QString& journal) { writeBytes(journal, QByteArray(4096, 'x')); },
-         "(the file is not a Paywick journal)"},
-        {"a read-only journal", true,
-         [&](AnswerRun& run, const QString& journal) {
-             readOnly = std::make_unique<ReadOnlyPath>(journal);
+        {"a read-only ledger file",
+         [&](AnswerRun& run) {
+             readOnly = std::make_unique<ReadOnlyPath>(run.path);
              run.db = std::make_unique<Database>(run.path); // a new session opens it afresh
          },
          "(the file is read-only)"},
-        {"a working folder that takes no new file", true,
-         [&](AnswerRun& run, const QString& journal) {
-             readOnly = std::make_unique<ReadOnlyPath>(QFileInfo(journal).absolutePath());
+        {"a program folder that takes no rollback journal",
+         [&](AnswerRun& run) {
+             readOnly = std::make_unique<ReadOnlyPath>(QFileInfo(run.path).absolutePath());
              run.db = std::make_unique<Database>(run.path);
          },
          "(the file or its folder cannot be written)"},
-        // Another program is in the middle of writing to it: it holds the journal's write lock, not
-        // the ledger's.
-        {"a journal locked by another program", true,
-         [&](AnswerRun& run, const QString& journal) {
-             otherWriter = std::make_unique<SqlProbe>(journal);
-             otherWriter->exec(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO PostedPayments (Kind, Reference) "
-                                              "VALUES ('CHECK', 'O9B1')"));
+        {"a ledger locked by another program",
+         [&](AnswerRun& run) {
+             otherWriter = std::make_unique<SqlProbe>(run.path);
+             otherWriter->exec(QStringLiteral("BEGIN IMMEDIATE; UPDATE Owners SET OCurrBal = OCurrBal"));
              run.db = std::make_unique<Database>(run.path, 100);
          },
          "(another program is using it"},
@@ -721,39 +708,97 @@ TEST(AnswerPosting, AJournalThatCannotBeUsedStopsThePostingBeforeAnything)
         SCOPED_TRACE(c.name);
         AnswerRun run;
         run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
-        const QString journal = run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
-        if (c.earlierRun) {
-            run.dialogs.answer(Answer::No);
-            run.post();
-            run.dialogs.clear();
-        }
-        c.arrange(run, journal);
+        const QString before = run.snapshot();
+        c.arrange(run);
         if (readOnly && !readOnly->holds()) {
             readOnly.reset();
             continue; // this machine cannot make a file read-only
         }
-        const QString before = run.snapshot();
-        const QByteArray journalBefore = QFileInfo(journal).isFile() ? readBytes(journal) : QByteArray();
+        const QByteArray ledgerBefore = readBytes(run.path);
         try {
             run.post();
-            ADD_FAILURE() << c.name << ": posted without the journal";
+            ADD_FAILURE() << c.name << ": posted into a ledger that takes no writes";
         } catch (const FileError& error) {
             EXPECT_TRUE(error.description().startsWith(
-                QStringLiteral("The Paywick journal could not be opened, so nothing was posted ") +
+                QStringLiteral("The ledger file could not be written, so nothing was posted ") +
                 QString::fromLatin1(c.reason)))
                 << c.name << ": " << error.description().toStdString();
-            EXPECT_EQ(error.path(), journal) << c.name;
+            EXPECT_EQ(error.path(), run.path) << c.name;
         }
         EXPECT_TRUE(run.questions().isEmpty()) << c.name << ": no payment was offered";
-        EXPECT_EQ(run.snapshot(), before) << c.name;
-        if (QFileInfo(journal).isFile()) {
-            EXPECT_EQ(readBytes(journal), journalBefore) << c.name << ": the journal is as it was";
-        }
-        readOnly.reset();
         if (otherWriter)
             otherWriter->exec(QStringLiteral("ROLLBACK"));
         otherWriter.reset();
+        readOnly.reset();
+        EXPECT_EQ(readBytes(run.path), ledgerBefore) << c.name << ": the file is as it was";
+        EXPECT_EQ(run.snapshot(), before) << c.name;
+        EXPECT_EQ(journalCount(*run.probe), u"0") << c.name;
     }
+}
+
+/// An earlier version's journal file with the given payment keys, as that version wrote it.
+void writeLegacyJournal(const QString& path, const QStringList& keys)
+{
+    SqlProbe legacy(path);
+    legacy.exec(
+        QStringLiteral("CREATE TABLE PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate "
+                       "TEXT, Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference))"));
+    for (const QString& key : keys)
+        legacy.exec(QStringLiteral("INSERT INTO PostedPayments VALUES ('CHECK', '%1', '2026-10-02T08:00:00', "
+                                   "'2026-10-01', '150', 'V1', '900')")
+                        .arg(key));
+}
+
+TEST(AnswerPosting, AnEarlierJournalFileIsTakenOverByTheFirstPosting)
+{
+    AnswerRun run;
+    const QString legacy = run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
+    writeLegacyJournal(legacy, {QStringLiteral("V1B2045"), QStringLiteral("O9B77")});
+    // A take-over that copied its rows and could not rename the file: the ledger holds one of them,
+    // with its own posting day, which stays as it is.
+    run.probe->exec(QStringLiteral(
+        "CREATE TABLE PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, "
+        "Amount TEXT, Payee TEXT, Detail TEXT); CREATE UNIQUE INDEX PaywickPostedPaymentsKey ON "
+        "PaywickPostedPayments (Kind, Reference); INSERT INTO PaywickPostedPayments VALUES ('CHECK', "
+        "'O9B77', '2026-09-09T09:00:00', '2026-09-01', '77', 'O9', '77')"));
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+    run.dialogs.answer(Answer::Yes);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+
+    EXPECT_EQ(run.questions().size(), 1) << "the payment the earlier file knows is not offered";
+    EXPECT_TRUE(run.notices().at(0).contains(u"Line 1, payment key V1B2045: entered check 2045 was already "
+                                             u"posted by Paywick on 10/2/2026"));
+    EXPECT_EQ(
+        journalRows(*run.probe, QStringLiteral("Reference, PostedAt"), QStringLiteral("ORDER BY Reference")),
+        (QList<QStringList>{{"O3B2046", run.value(QStringLiteral("SELECT PostedAt FROM PaywickPostedPayments "
+                                                                 "WHERE Reference = 'O3B2046'"))},
+                            {"O9B77", "2026-09-09T09:00:00"},
+                            {"V1B2045", "2026-10-02T08:00:00"}}));
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+    EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral(".imported")));
+    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Paywick%'")),
+              u"2")
+        << "one table and its key, nothing else";
+}
+
+TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
+{
+    AnswerRun run;
+    const QString legacy = run.folder.file(QStringLiteral("Corvane/Paywick_Journal.sqlite"));
+    writeBytes(legacy, QByteArray(4096, 'x'));
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    const QString before = run.snapshot();
+    try {
+        run.post();
+        ADD_FAILURE() << "posted without knowing what the earlier journal holds";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.description(), u"The Paywick journal of an earlier version could not be read, so "
+                                       u"nothing can be posted (the file is not a Paywick journal)");
+        EXPECT_EQ(error.path(), legacy);
+    }
+    EXPECT_TRUE(run.questions().isEmpty());
+    EXPECT_EQ(run.snapshot(), before);
+    EXPECT_EQ(readBytes(legacy), QByteArray(4096, 'x'));
 }
 
 } // namespace

@@ -188,3 +188,18 @@ CliRun runCliOn(const QString& programFolder, const QStringList& arguments)
 {
     return runCli(QStringList{QStringLiteral("--folder"), programFolder} + arguments);
 }
+
+QString journalCount(const SqlProbe& ledger)
+{
+    if (ledger.value(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE name = 'PaywickPostedPayments'")) == u"0")
+        return QStringLiteral("0");
+    return ledger.value(QStringLiteral("SELECT count(*) FROM PaywickPostedPayments"));
+}
+
+QList<QStringList> journalRows(const SqlProbe& ledger, const QString& what, const QString& rest)
+{
+    if (journalCount(ledger) == u"0")
+        return {};
+    return ledger.rows(QStringLiteral("SELECT %1 FROM PaywickPostedPayments %2").arg(what, rest));
+}

@@ -48,6 +48,11 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+/// The program's journal of posted payments inside a ledger file: its row count, "0" while no
+/// posting has made the table; and its rows as `SELECT <what> FROM PaywickPostedPayments <rest>`.
+QString journalCount(const SqlProbe& ledger);
+QList<QStringList> journalRows(const SqlProbe& ledger, const QString& what, const QString& rest = {});
+
 /// Another program writing to a ledger file from a thread of its own, as the host would: it takes
 /// the file's write lock, makes its change, and holds the lock a while before it commits. The
 /// constructor returns once the change is made and the lock held; the destructor waits for the commit.
