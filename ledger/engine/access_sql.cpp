@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 namespace AccessSql {
 
 namespace {
@@ -27,6 +29,116 @@ bool isSymbol(const Token& t, QStringView symbol)
     return t.kind == Kind::Symbol && t.text == symbol;
 }
 
+/// The words of the host's query texts that SQLite reads the same way. Every other word is a name
+/// or a function, or is refused: a translation that guessed would give a silent wrong answer.
+const QSet<QString>& keywords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("DISTINCTROW"), QStringLiteral("FROM"),
+        QStringLiteral("WHERE"),  QStringLiteral("INNER"),       QStringLiteral("JOIN"),
+        QStringLiteral("ON"),     QStringLiteral("AND"),         QStringLiteral("OR"),
+        QStringLiteral("NOT"),    QStringLiteral("AS"),          QStringLiteral("ORDER"),
+        QStringLiteral("BY"),     QStringLiteral("ASC"),         QStringLiteral("DESC"),
+        QStringLiteral("UNION"),  QStringLiteral("ALL"),         QStringLiteral("IS"),
+        QStringLiteral("NULL")};
+    return words;
+}
+
+/// The host's functions that give the host's answer here: Left, Right, Mid and Val are registered
+/// with the host's rules, SQLite's trims take blanks alone as the host's do, and Count counts alike.
+const QSet<QString>& functions()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("TRIM"),  QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("MID"),   QStringLiteral("VAL"),   QStringLiteral("COUNT")};
+    return names;
+}
+
+/// Words that mean something to the host's engine or to SQLite and are not carried over: as names
+/// they would change the query's meaning without a word of warning.
+bool isReservedWord(const QString& word)
+{
+    static const QSet<QString> hostWords = {
+        QStringLiteral("TOP"),         QStringLiteral("PERCENT"),   QStringLiteral("MOD"),
+        QStringLiteral("XOR"),         QStringLiteral("EQV"),       QStringLiteral("IMP"),
+        QStringLiteral("TRUE"),        QStringLiteral("FALSE"),     QStringLiteral("YES"),
+        QStringLiteral("PIVOT"),       QStringLiteral("TRANSFORM"), QStringLiteral("PARAMETERS"),
+        QStringLiteral("OWNERACCESS"), QStringLiteral("DISALLOW")};
+    const QByteArray utf8 = word.toUtf8();
+    return hostWords.contains(word.toUpper()) ||
+           sqlite3_keyword_check(utf8.constData(), int(utf8.size())) != 0;
+}
+
+[[noreturn]] void refuse(QStringView sql, const QString& what)
+{
+    throw EngineError(EngineError::SyntaxError,
+                      QStringLiteral("Syntax error in query expression (%1 is not supported).").arg(what),
+                      QStringLiteral("OpenRecordset"), sql.toString());
+}
+
+/// Reads every word as a keyword, a function or a name (a name becomes an identifier, written in
+/// brackets), and refuses whatever the translation would not carry over faithfully: the host's
+/// functions and operators beyond the ones its query texts use, its date literals (#...#), its
+/// "!" qualifier, TOP, Like, and SQLite's own syntax.
+Tokens readWords(Tokens t, QStringView sql)
+{
+    static const QSet<QString> symbols = {QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
+                                          QStringLiteral("."),  QStringLiteral("*"),  QStringLiteral("="),
+                                          QStringLiteral("<>"), QStringLiteral("<"),  QStringLiteral(">"),
+                                          QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("+"),
+                                          QStringLiteral("-"),  QStringLiteral("&")};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        Token& tok = t[i];
+        const bool call = i + 1 < t.size() && isSymbol(t[i + 1], u"(");
+        const bool qualified =
+            (i > 0 && isSymbol(t[i - 1], u".")) || (i + 1 < t.size() && isSymbol(t[i + 1], u"."));
+        switch (tok.kind) {
+        case Kind::Symbol:
+            if (!symbols.contains(tok.text))
+                refuse(sql, QStringLiteral("the character %1").arg(tok.text));
+            break;
+        case Kind::Identifier:
+            // SQLite would call a function named in brackets.
+            if (call)
+                refuse(sql, QStringLiteral("the function %1").arg(tok.text));
+            break;
+        case Kind::Word: {
+            const QString upper = tok.text.toUpper();
+            if (qualified) {
+                if (call)
+                    refuse(sql, QStringLiteral("the function %1").arg(tok.text));
+                tok.kind = Kind::Identifier;
+            } else if (keywords().contains(upper) || (call && functions().contains(upper))) {
+                break;
+            } else if (isReservedWord(tok.text)) {
+                refuse(sql, QStringLiteral("the word %1").arg(tok.text));
+            } else if (call) {
+                refuse(sql, QStringLiteral("the function %1").arg(tok.text));
+            } else {
+                tok.kind = Kind::Identifier;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // "&" joins two operands; one that starts an operand is the host's hexadecimal or octal number
+    // (&H10, &O17), which SQLite would read as something else.
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!isSymbol(t[i], u"&"))
+            continue;
+        const bool ends = i > 0 && (t[i - 1].kind == Kind::Identifier || t[i - 1].kind == Kind::String ||
+                                    t[i - 1].kind == Kind::Number || isSymbol(t[i - 1], u")"));
+        const bool starts = i + 1 < t.size() && t[i + 1].kind != Kind::Symbol && !isWord(t[i + 1], u"AND") &&
+                            !isWord(t[i + 1], u"OR");
+        const bool opens = i + 1 < t.size() && (isSymbol(t[i + 1], u"(") || isSymbol(t[i + 1], u"-"));
+        if (!ends || !(starts || opens))
+            refuse(sql, QStringLiteral("the character &"));
+    }
+    return t;
+}
+
 QString quoted(const QString& text, QChar quote)
 {
     QString doubled = text;
@@ -43,7 +155,9 @@ QString render(const Tokens& tokens)
             out += quoted(t.text, u'\'');
             break;
         case Kind::Identifier:
-            out += quoted(t.text, u'"');
+            // Never in double quotes: SQLite reads a double-quoted name that matches no column as
+            // a text, so a misspelt name would quietly compare against its own spelling.
+            out += t.text.contains(u']') ? quoted(t.text, u'`') : u'[' + t.text + u']';
             break;
         case Kind::Space:
             out += u' ';
@@ -93,15 +207,6 @@ const QSet<QString>& clauseWords()
                                         QStringLiteral("ORDER"), QStringLiteral("HAVING"),
                                         QStringLiteral("UNION"), QStringLiteral("LIMIT")};
     return words;
-}
-
-bool isJoinWord(const Token& t)
-{
-    static const QSet<QString> words = {
-        QStringLiteral("INNER"), QStringLiteral("JOIN"),  QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("CROSS"),
-        QStringLiteral("FULL"),  QStringLiteral("ON"),    QStringLiteral("AS")};
-    return t.kind == Kind::Word && words.contains(t.text.toUpper());
 }
 
 /// Parses a FROM clause made of inner joins only, nested in parentheses or not.
@@ -170,14 +275,13 @@ private:
             return true;
         }
         const Token& name = m_t[m_i];
-        if ((name.kind != Kind::Word && name.kind != Kind::Identifier) || isJoinWord(name))
+        if (name.kind != Kind::Identifier)
             return false;
         TableRef ref{name.text, {}};
         ++m_i;
         if (!atEnd() && isWord(m_t[m_i], u"AS"))
             ++m_i;
-        if (!atEnd() &&
-            (m_t[m_i].kind == Kind::Identifier || (m_t[m_i].kind == Kind::Word && !isJoinWord(m_t[m_i])))) {
+        if (!atEnd() && m_t[m_i].kind == Kind::Identifier) {
             ref.alias = m_t[m_i].text;
             ++m_i;
         }
@@ -238,9 +342,9 @@ void flattenFrom(Arm& arm)
             flat.append({Kind::Word, QStringLiteral("JOIN")});
         }
         const TableRef& ref = parser.tables[k];
-        flat.append({Kind::Word, ref.name});
+        flat.append({Kind::Identifier, ref.name});
         if (!ref.alias.isEmpty())
-            flat.append({Kind::Word, ref.alias});
+            flat.append({Kind::Identifier, ref.alias});
     }
     for (qsizetype k = 0; k < parser.conditions.size(); ++k) {
         flat.append(k == 0 ? Token{Kind::Word, QStringLiteral("ON")}
@@ -305,12 +409,13 @@ qsizetype matching(const Tokens& t, qsizetype at, int step)
     return -1;
 }
 
+/// A name or the name of a function: once the words are read, a word is a keyword, a function or
+/// one the translation writes itself.
 bool isNameToken(const Token& t)
 {
-    return (t.kind == Kind::Word || t.kind == Kind::Identifier) && !isJoinWord(t) &&
-           !clauseWords().contains(t.text.toUpper()) && !isWord(t, u"AND") && !isWord(t, u"OR") &&
-           !isWord(t, u"NOT") && !isWord(t, u"SELECT") && !isWord(t, u"FROM") && !isWord(t, u"IN") &&
-           !isWord(t, u"LIKE") && !isWord(t, u"BY") && !isWord(t, u"COLLATE");
+    if (t.kind == Kind::Identifier)
+        return true;
+    return t.kind == Kind::Word && !keywords().contains(t.text.toUpper()) && !isWord(t, u"COLLATE");
 }
 
 /// The operand right before the operator at `op`, as the half-open range [begin, op): a literal, a
@@ -413,12 +518,11 @@ private:
 
 bool isTextFunction(const Token& name)
 {
-    static const QSet<QString> functions = {
-        QStringLiteral("TRIM"),     QStringLiteral("LTRIM"),  QStringLiteral("RTRIM"),
-        QStringLiteral("LEFT"),     QStringLiteral("RIGHT"),  QStringLiteral("MID"),
-        QStringLiteral("UCASE"),    QStringLiteral("LCASE"),  QStringLiteral("VB_LEFT"),
-        QStringLiteral("VB_RIGHT"), QStringLiteral("VB_MID"), QStringLiteral("FORMAT"),
-        QStringLiteral("CHR"),      QStringLiteral("STR"),    QStringLiteral("IFNULL")};
+    static const QSet<QString> functions = {QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),
+                                            QStringLiteral("RTRIM"),   QStringLiteral("LEFT"),
+                                            QStringLiteral("RIGHT"),   QStringLiteral("MID"),
+                                            QStringLiteral("VB_LEFT"), QStringLiteral("VB_RIGHT"),
+                                            QStringLiteral("VB_MID"),  QStringLiteral("IFNULL")};
     return name.kind == Kind::Word && functions.contains(name.text.toUpper());
 }
 
@@ -606,7 +710,7 @@ QList<Token> tokenize(QStringView sql)
 
 Translation translate(QStringView accessSql, const ColumnKinds& columnKinds)
 {
-    const Tokens all = withoutSpace(tokenize(accessSql));
+    const Tokens all = readWords(withoutSpace(tokenize(accessSql)), accessSql);
     const QueryTables tables(all, columnKinds);
 
     // Access joins text with "&", and with "+" when a text is involved; SQLite only with "||".

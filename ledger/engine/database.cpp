@@ -452,9 +452,11 @@ std::int64_t Database::nextKey(const TableInfo& table)
 
 QString sqlName(const QString& name)
 {
+    // Backticks, not double quotes: SQLite reads a double-quoted name that matches no column as a
+    // text, which would turn a misspelt name into a silent wrong answer.
     QString doubled = name;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
+    doubled.replace(u'`', QStringLiteral("``"));
+    return u'`' + doubled + u'`';
 }
 
 FieldKind kindOfDeclaredType(const QString& declared)

@@ -7,7 +7,7 @@ namespace {
 
 using AccessSql::translate;
 
-TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqlite)
+TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqliteWithEveryNameInBrackets)
 {
     struct Case {
         const char* access;
@@ -15,23 +15,79 @@ TEST(AccessSqlTranslation, TurnsTheHostFormsIntoSqlite)
     };
     const Case cases[] = {
         {"SELECT * FROM CheckDepPrinted WHERE CkType = 'D'",
-         "SELECT * FROM CheckDepPrinted WHERE CkType = 'D' COLLATE vb_text"},
-        {"SELECT DISTINCTROW Owners.* FROM Owners", "SELECT Owners.* FROM Owners"},
+         "SELECT * FROM [CheckDepPrinted] WHERE [CkType] = 'D' COLLATE vb_text"},
+        {"SELECT DISTINCTROW Owners.* FROM Owners", "SELECT [Owners].* FROM [Owners]"},
         {"SELECT * FROM Vendors WHERE Trim(VenName + \" \") = 'Ace'",
-         "SELECT * FROM Vendors WHERE Trim(VenName || ' ') = 'Ace' COLLATE vb_text"},
-        {"SELECT a & b FROM t", "SELECT ifnull(a, '') || ifnull(b, '') FROM t"},
+         "SELECT * FROM [Vendors] WHERE Trim([VenName] || ' ') = 'Ace' COLLATE vb_text"},
+        {"SELECT a & b FROM t", "SELECT ifnull([a], '') || ifnull([b], '') FROM [t]"},
         {"SELECT a & \" \" & Trim(c) FROM t",
-         "SELECT ifnull(a, '') || ifnull(' ', '') || ifnull(Trim(c), '') FROM t"},
+         "SELECT ifnull([a], '') || ifnull(' ', '') || ifnull(Trim([c]), '') FROM [t]"},
         {"SELECT * FROM t WHERE Val(CkID) = '3' AND '7' <> Val(x) AND n = 5",
-         "SELECT * FROM t WHERE Val(CkID) = Val('3') AND Val('7') <> Val(x) AND n = 5"},
-        {"SELECT x + 1 FROM t", "SELECT x + 1 FROM t"},
+         "SELECT * FROM [t] WHERE Val([CkID]) = Val('3') AND Val('7') <> Val([x]) AND [n] = 5"},
+        {"SELECT x + 1 FROM t", "SELECT [x] + 1 FROM [t]"},
         {"SELECT [Odd Name] FROM t WHERE c = \"say \"\"hi\"\"\"",
-         "SELECT \"Odd Name\" FROM t WHERE c = 'say \"hi\"' COLLATE vb_text"},
+         "SELECT [Odd Name] FROM [t] WHERE [c] = 'say \"hi\"' COLLATE vb_text"},
         {"SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW'",
-         "SELECT * FROM t WHERE c = 'it''s FROM DISTINCTROW' COLLATE vb_text"},
+         "SELECT * FROM [t] WHERE [c] = 'it''s FROM DISTINCTROW' COLLATE vb_text"},
+        // A name may hold a closing bracket only between backticks.
+        {"SELECT `a]b` FROM t", "SELECT `a]b` FROM [t]"},
+        {"SELECT Val(Owners.OwnerID * -1) as IDField FROM Owners",
+         "SELECT Val([Owners].[OwnerID] * - 1) as [IDField] FROM [Owners]"},
+        {"SELECT * FROM t WHERE c IS NOT NULL ORDER BY d DESC, e ASC",
+         "SELECT * FROM [t] WHERE [c] IS NOT NULL ORDER BY [d] DESC, [e] ASC"},
+        {"SELECT Count(*) AS N FROM t", "SELECT Count(*) AS [N] FROM [t]"},
+        {"SELECT Right(a, 2), Mid(a, 2, 1), LTrim(a), RTrim(a) FROM t",
+         "SELECT vb_right([a], 2), vb_mid([a], 2, 1), LTrim([a]), RTrim([a]) FROM [t]"},
+        // A word after a qualifier is always a name, even one SQLite reserves.
+        {"SELECT t.Order FROM t", "SELECT [t].[Order] FROM [t]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.access)).sql, QString::fromLatin1(c.sqlite)) << c.access;
+}
+
+TEST(AccessSqlTranslation, RefusesWhatItWouldNotReadAsTheHostDoes)
+{
+    struct Case {
+        const char* why;
+        const char* access;
+    };
+    const Case cases[] = {
+        {"Like's wildcards are not SQLite's", "SELECT * FROM Tenants WHERE TLastName1 Like \"*x*\""},
+        {"SQLite's format() is another function",
+         "SELECT Format(CkDate, \"mm/dd/yyyy\") AS D FROM CheckEntered"},
+        {"Nz is unknown here", "SELECT Nz(CkAmount, 0) AS A FROM CheckEntered"},
+        {"a date literal", "SELECT * FROM CheckEntered WHERE CkDate = #12/13/2026#"},
+        {"the ! qualifier", "SELECT Owners!OwnerID FROM Owners"},
+        {"TOP", "SELECT TOP 5 * FROM Owners"},
+        {"/ divides whole numbers as whole numbers in SQLite", "SELECT CkAmount / 2 AS H FROM CheckEntered"},
+        {"DISTINCT tells text apart by case in SQLite", "SELECT DISTINCT CkPayee FROM CheckEntered"},
+        {"GROUP BY tells text apart by case in SQLite",
+         "SELECT CkPayee, Count(*) AS N FROM CheckEntered GROUP BY CkPayee"},
+        {"IN", "SELECT * FROM Tenants WHERE TenantID IN (1, 2)"},
+        {"BETWEEN", "SELECT * FROM Owners WHERE OwnerID BETWEEN 1 AND 3"},
+        {"an outer join",
+         "SELECT * FROM Owners LEFT JOIN Properties ON Owners.OwnerID = Properties.POwnerID"},
+        {"a function named in brackets", "SELECT [Format](CkDate) AS D FROM CheckEntered"},
+        {"a qualified function", "SELECT Owners.Trim(OFirstName1) FROM Owners"},
+        {"a hexadecimal number", "SELECT &H10 AS N FROM Owners"},
+        {"True is -1 to the host and 1 to SQLite", "SELECT * FROM Owners WHERE OACH = True"},
+        {"Mod", "SELECT OwnerID Mod 2 AS N FROM Owners"},
+        {"a parameter", "SELECT * FROM Owners WHERE OwnerID = ?"},
+        {"SQLite's own joining of texts", "SELECT OFirstName1 || OLastName1 AS N FROM Owners"},
+        {"a second statement", "SELECT * FROM Owners; DELETE FROM Owners"},
+        {"a function the host has and SQLite names otherwise", "SELECT UCase(OLastName1) AS N FROM Owners"},
+        {"SQLite's own functions", "SELECT ifnull(OLastName1, '') AS N FROM Owners"},
+        {"a collation", "SELECT * FROM Owners ORDER BY OLastName1 COLLATE NOCASE"},
+    };
+    for (const Case& c : cases) {
+        try {
+            translate(QString::fromLatin1(c.access));
+            ADD_FAILURE() << "translated " << c.access << " (" << c.why << ")";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.number(), EngineError::SyntaxError) << c.access;
+            EXPECT_TRUE(error.description().startsWith(u"Syntax error in query expression")) << c.access;
+        }
+    }
 }
 
 TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
@@ -43,18 +99,27 @@ TEST(AccessSqlTranslation, LaysNestedInnerJoinsFlatAndKeysEveryBaseTable)
                              u"Units ON Tenants.TenantID = Units.UTenantID WHERE Trim(Left(Tenants.TACH,1)) "
                              u"= 'Y' ORDER BY PropName, "
                              u"UAddress");
-    EXPECT_EQ(t.sql, u"SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM Owners INNER JOIN Properties "
-                     u"INNER JOIN Tenants "
-                     u"INNER JOIN Units ON (Properties.PropID = Tenants.TPropID) AND (Owners.OwnerID = "
-                     u"Properties.POwnerID) "
-                     u"AND (Tenants.TenantID = Units.UTenantID) WHERE Trim(vb_left(Tenants.TACH, 1)) = 'Y' "
-                     u"COLLATE vb_text "
-                     u"ORDER BY PropName, "
-                     u"UAddress");
+    EXPECT_EQ(t.sql,
+              u"SELECT [Owners].*, [Properties].*, [Tenants].*, [Units].* FROM [Owners] INNER JOIN "
+              u"[Properties] INNER JOIN [Tenants] INNER JOIN [Units] ON ([Properties].[PropID] = "
+              u"[Tenants].[TPropID]) AND ([Owners].[OwnerID] = [Properties].[POwnerID]) AND "
+              u"([Tenants].[TenantID] = [Units].[UTenantID]) WHERE Trim(vb_left([Tenants].[TACH], 1)) = "
+              u"'Y' COLLATE vb_text ORDER BY [PropName], [UAddress]");
     ASSERT_EQ(t.tables.size(), 4);
     EXPECT_EQ(t.tables[0].name, u"Owners");
     EXPECT_EQ(t.tables[3].name, u"Units");
-    EXPECT_TRUE(t.keyedSql.contains(u"\"Units\".rowid AS \"__rowid_3\" FROM Owners"));
+    EXPECT_TRUE(t.keyedSql.contains(u"[Units].rowid AS [__rowid_3] FROM [Owners]"));
+}
+
+TEST(AccessSqlTranslation, KeepsANameWithBlanksWholeWhenItLaysAJoinFlat)
+{
+    const auto t = translate(u"SELECT * FROM ([Customers Archive] AS [Old Ones] INNER JOIN Owners ON "
+                             u"[Old Ones].OwnerRef = Owners.OwnerID)");
+    EXPECT_EQ(t.sql, u"SELECT * FROM [Customers Archive] [Old Ones] INNER JOIN [Owners] ON ([Old "
+                     u"Ones].[OwnerRef] = [Owners].[OwnerID])");
+    ASSERT_EQ(t.tables.size(), 2);
+    EXPECT_EQ(t.tables[0].name, u"Customers Archive");
+    EXPECT_TRUE(t.keyedSql.contains(u"[Old Ones].rowid AS [__rowid_0]"));
 }
 
 TEST(AccessSqlTranslation, UnionOrderByNamesResultColumnsAndKeepsNoKeys)
@@ -64,9 +129,9 @@ TEST(AccessSqlTranslation, UnionOrderByNamesResultColumnsAndKeepsNoKeys)
                   u"(CheckEntered.CkPayee = Owners.OLastName1) UNION ALL SELECT CheckEntered.*, "
                   u"Vendors.VenID as IDField FROM CheckEntered INNER JOIN Vendors ON (CkPayee = VenName) "
                   u"WHERE CKVendorID = -1 ORDER BY CheckEntered.CkDate,CheckEntered.CkPayee");
-    EXPECT_TRUE(t.sql.endsWith(u"WHERE CKVendorID = - 1 ORDER BY CkDate, CkPayee")) << t.sql.toStdString();
+    EXPECT_TRUE(t.sql.endsWith(u"WHERE [CKVendorID] = - 1 ORDER BY [CkDate], [CkPayee]"))
+        << t.sql.toStdString();
     EXPECT_TRUE(t.keyedSql.isEmpty());
-    EXPECT_TRUE(translate(u"SELECT DISTINCT TPropID FROM Tenants").keyedSql.isEmpty());
     EXPECT_TRUE(translate(u"SELECT count(*) FROM Tenants").keyedSql.isEmpty());
 }
 

@@ -406,6 +406,60 @@ TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
     EXPECT_EQ(owners.field(QStringLiteral("OwnerID")).toLong(), 4);
 }
 
+TEST_F(EngineTest, AQueryTextGivesTheHostsAnswerOrFailsNeverAQuietlyWrongOne)
+{
+    // A table whose name holds a blank beside one whose name is its first word, and a view of the
+    // host's that relies on SQLite reading a double-quoted text as a literal.
+    probe->exec(QStringLiteral(
+        "CREATE TABLE Customers (Name TEXT, OwnerRef INTEGER); CREATE TABLE \"Customers Archive\" (Name "
+        "TEXT, OwnerRef INTEGER); INSERT INTO Customers VALUES ('Now', 3); INSERT INTO \"Customers "
+        "Archive\" VALUES ('Then', 3); CREATE VIEW PaidChecks AS SELECT CkID FROM CheckEntered WHERE CkType "
+        "= \"C\""));
+    const auto names = [&](const QString& sql) {
+        QStringList values;
+        Recordset set = db->openRecordset(sql);
+        for (; !set.eof(); set.moveNext())
+            values.append(set.field(QStringLiteral("N")).toText());
+        return values.join(u',');
+    };
+    struct Case {
+        const char* text;
+        const char* values;
+    };
+    const Case answered[] = {
+        {"SELECT Name AS N FROM [Customers Archive]", "Then"},
+        {"SELECT [Customers Archive].Name AS N FROM ([Customers Archive] INNER JOIN Owners ON "
+         "[Customers Archive].OwnerRef = Owners.OwnerID)",
+         "Then"},
+        {"SELECT CkID AS N FROM PaidChecks ORDER BY CkID", "1,2"},
+    };
+    for (const Case& c : answered)
+        EXPECT_EQ(names(QString::fromLatin1(c.text)), QString::fromLatin1(c.values)) << c.text;
+
+    const char* const refused[] = {
+        // An unknown name is not the text of its own spelling.
+        "SELECT OwnerID FROM Owners WHERE OLastName1 = [Surname]",
+        "SELECT OwnerID FROM Owners WHERE Trim(OLastName1) = Trim(Surname)",
+        "SELECT OwnerID FROM Owners WHERE OLastName1 Like \"L*\"",
+        "SELECT Format(OCurrBal) FROM Owners",
+        "SELECT TOP 1 OwnerID FROM Owners",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(failureNumber([&] { db->openRecordset(QString::fromLatin1(text)); }),
+                  EngineError::SyntaxError)
+            << text;
+
+    // Through a flattened join the row written is the archive's, not the other table's.
+    Recordset archive = db->openRecordset(QStringLiteral(
+        "SELECT [Customers Archive].* FROM [Customers Archive] INNER JOIN Owners ON [Customers "
+        "Archive].OwnerRef = Owners.OwnerID"));
+    archive.edit();
+    archive.setField(QStringLiteral("Name"), FieldValue(QStringLiteral("Edited")));
+    archive.update();
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT Name FROM \"Customers Archive\"")), u"Edited");
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT Name FROM Customers")), u"Now");
+}
+
 TEST_F(EngineTest, AFindSeesWhatAnotherProgramDeletedOrChangedAndARequerySeesWhatItAdded)
 {
     Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
