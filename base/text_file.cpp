@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include "file_error.h"
+#include "processor_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <optional>
 
 namespace TextFile {
 
@@ -22,18 +24,22 @@ constexpr std::array<char16_t, 32> highControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char encodeChar(QChar c)
+std::optional<char> encodeChar(char32_t u)
 {
-    const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return char(u);
     for (std::size_t i = 0; i < highControls.size(); ++i)
         if (highControls[i] == u)
             return char(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
 } // namespace
+
+bool holdsWindows1252(char32_t c)
+{
+    return encodeChar(c).has_value();
+}
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
@@ -50,8 +56,8 @@ QByteArray encodeWindows1252(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes += encodeChar(c);
+    for (const char32_t c : text.toUcs4())
+        bytes += encodeChar(c).value_or('?');
     return bytes;
 }
 
@@ -87,7 +93,7 @@ void write(const QString& path, const QStringList& lines)
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(FileError::PermissionDenied, QStringLiteral("Permission denied"), path);
     for (const QString& line : lines) {
-        file.write(encodeWindows1252(line));
+        file.write(encodeWindows1252(ProcessorText::fitted(line)));
         file.write("\r\n", 2);
     }
     if (!file.commit())

@@ -14,12 +14,14 @@ namespace TextFile {
 /// Reads the whole file. Throws FileError (53 when it is missing, 75 when it cannot be read).
 QString read(const QString& path);
 
-/// Writes one line per entry, each ended by CR LF. Throws FileError when the file cannot be written;
-/// an earlier file of that name is then left as it was.
+/// Writes one line per entry, each ended by CR LF, fitted to Windows-1252 (ProcessorText). Throws FileError
+/// when the file cannot be written; an earlier file of that name is then left as it was.
 void write(const QString& path, const QStringList& lines);
 
 QString decode(const QByteArray& bytes);
+/// The byte of each character; "?" for a character outside the code page.
 QByteArray encodeWindows1252(QStringView text);
+bool holdsWindows1252(char32_t c);
 QString decodeWindows1252(const QByteArray& bytes);
 
 } // namespace TextFile

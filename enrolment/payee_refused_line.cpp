@@ -1,8 +1,10 @@
 #include "payee_refused_line.h"
 
+#include "base/shown_key.h"
+
 QString PayeeRefusedLine::text() const
 {
-    const QString key = payeeKey.isEmpty() ? QStringLiteral("no payee key") : payeeKey;
+    const QString key = payeeKey.isEmpty() ? QStringLiteral("no payee key") : ShownKey::of(payeeKey);
     return QStringLiteral("Line %1 (%2): %3").arg(lineNumber).arg(key, reason);
 }
 

@@ -7,7 +7,8 @@
 class Dialogs;
 
 /// A line of an enrolment file that was not taken, and why. The reason never quotes a routing or
-/// account number: bank details do not appear in any message.
+/// account number or a token, and the key is shown through ShownKey: bank details do not appear in
+/// any message.
 struct PayeeRefusedLine {
     int lineNumber = 0;
     QString payeeKey; ///< as the line gives it; may be empty

@@ -1,6 +1,7 @@
 #include "payee_template_conversion.h"
 
 #include "base/dialogs.h"
+#include "base/processor_text.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "payee_directory.h"
@@ -71,13 +72,15 @@ QStringList reasonsFor(PayeeKind kind, const QStringList& fields, const PayeeDir
 
 /// The upload line: the template's 31 fields, the bank details without blanks around them, and no
 /// "|" left inside a field, where it would split the field in two.
-QString uploadLine(QStringList fields)
+QString uploadLine(QStringList fields, ProcessorText& text)
 {
     fields.resize(PayeeTemplate::FieldCount);
     fields[PayeeTemplate::RoutingField - 1] = cleaned(fields[PayeeTemplate::RoutingField - 1]);
     fields[PayeeTemplate::AccountField - 1] = cleaned(fields[PayeeTemplate::AccountField - 1]);
-    for (QString& field : fields)
+    for (QString& field : fields) {
         field.remove(u'|');
+        field = text.fit(field);
+    }
     return PayeeTemplate::joinFields(fields, u'|');
 }
 
@@ -149,6 +152,7 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
     QStringList upload;
     QList<PayeeRefusedLine> refused;
     QHash<qint64, int> firstLineOfPayee;
+    ProcessorText fittedText;
     for (qsizetype i = 0; i < fileLines.size(); ++i) {
         QStringView line = fileLines[i];
         if (line.endsWith(u'\r'))
@@ -169,7 +173,7 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
                 firstLineOfPayee.insert(*payee, lineNumber);
         }
         if (reasons.isEmpty())
-            upload.append(uploadLine(fields));
+            upload.append(uploadLine(fields, fittedText));
         else
             refused.append({lineNumber, key, reasons.join(QStringLiteral("; "))});
     }
@@ -192,14 +196,16 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
 
     const QString uploadPath = settings.workPath(files.uploadFile);
     TextFile::write(uploadPath, upload);
-    dialogs.message(QStringLiteral("Upload file created in your Rentmoor folder: ") +
-                        QDir::toNativeSeparators(uploadPath) +
-                        QStringLiteral(" (%1 %2).\r\r")
-                            .arg(upload.size())
-                            .arg((upload.size() == 1 ? traits.word : traits.plural).toLower()) +
-                        QStringLiteral("Now the Corvane ACH App will open and you will need to open the ") +
-                        files.uploadFile + QStringLiteral(" file and 'Process' it."),
-                    QStringLiteral("Output file"), Dialogs::Icon::Information);
+    dialogs.message(
+        QStringLiteral("Upload file created in your Rentmoor folder: ") +
+            QDir::toNativeSeparators(uploadPath) +
+            QStringLiteral(" (%1 %2).\r\r")
+                .arg(upload.size())
+                .arg((upload.size() == 1 ? traits.word : traits.plural).toLower()) +
+            QStringLiteral("Now the Corvane ACH App will open and you will need to open the ") +
+            files.uploadFile + QStringLiteral(" file and 'Process' it.") +
+            (fittedText.changes().isEmpty() ? QString() : QStringLiteral("\r\r") + fittedText.note()),
+        QStringLiteral("Output file"), Dialogs::Icon::Information);
     LaunchProcessorApp(settings.programFolder, settings.onVirtualServer, dialogs, platform);
     return Outcome::Written;
 }

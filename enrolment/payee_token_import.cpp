@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace PayeeTokenImport {
 
@@ -28,6 +31,7 @@ struct TokenLine {
     int lineNumber;
     qint64 payee;
     QString token;
+    QString key;
 };
 
 } // namespace
@@ -64,34 +68,65 @@ Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
             refused.append({lineNumber, key, QStringLiteral("the line holds no token")});
             continue;
         }
-        tokens.append({lineNumber, *PayeeDirectory::numberOfKey(kind, key), token});
+        tokens.append({lineNumber, *PayeeDirectory::numberOfKey(kind, key), token, key});
     }
 
-    {
+    // A payee named on two lines (O2 and O02 are one owner) has two tokens, and which one the
+    // processor holds cannot be told from the file: both lines are refused.
+    QHash<qint64, QList<int>> linesOfPayee;
+    for (const TokenLine& line : tokens)
+        linesOfPayee[line.payee].append(line.lineNumber);
+    QList<TokenLine> storing;
+    for (const TokenLine& line : tokens) {
+        const QList<int>& lines = linesOfPayee.value(line.payee);
+        if (lines.size() == 1) {
+            storing.append(line);
+            continue;
+        }
+        QStringList others;
+        for (const int other : lines)
+            if (other != line.lineNumber)
+                others.append(QString::number(other));
+        refused.append(
+            {line.lineNumber, line.key,
+             QStringLiteral("the payee is also named on line %1").arg(others.join(QStringLiteral(", ")))});
+    }
+    std::sort(refused.begin(), refused.end(), [](const PayeeRefusedLine& a, const PayeeRefusedLine& b) {
+        return a.lineNumber < b.lineNumber;
+    });
+
+    if (!storing.isEmpty()) {
         // One statement, prepared once, by the payee's key: a search of the whole table per token
         // would grow with the square of the owners.
         const QString store = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                   .arg(traits.table, traits.tokenField, traits.idField);
         UnitOfWork work(settings.db);
-        for (const TokenLine& line : tokens)
+        for (const TokenLine& line : storing)
             settings.db.execute(store, {FieldValue(line.token), FieldValue(std::int64_t(line.payee))});
         work.commit();
     }
 
-    // The tokens are stored: the file is kept under a new name, so the import button turns to the
-    // template again and the same answers are not offered twice.
-    const QString importedPath = path + QStringLiteral(".imported");
-    QString closing =
-        QStringLiteral("The answer file was renamed to ") + QDir::toNativeSeparators(importedPath) + u'.';
-    if (QFileInfo::exists(importedPath))
-        QFile::remove(importedPath);
-    if (!QFile::rename(path, importedPath))
-        closing = QStringLiteral("The answer file could not be renamed; rename or remove ") +
-                  QDir::toNativeSeparators(path) + QStringLiteral(" before the next import.");
+    // Once tokens are stored the file is kept under a new name, so the import button turns to the
+    // template again and the same answers are not offered twice. A file that stored nothing stays
+    // where it is, to be corrected or answered again.
+    QString closing;
+    if (storing.isEmpty()) {
+        closing = QStringLiteral("Nothing was stored, so the answer file was left as it is: ") +
+                  QDir::toNativeSeparators(path);
+    } else {
+        const QString importedPath = path + QStringLiteral(".imported");
+        closing =
+            QStringLiteral("The answer file was renamed to ") + QDir::toNativeSeparators(importedPath) + u'.';
+        if (QFileInfo::exists(importedPath))
+            QFile::remove(importedPath);
+        if (!QFile::rename(path, importedPath))
+            closing = QStringLiteral("The answer file could not be renamed; rename or remove ") +
+                      QDir::toNativeSeparators(path) + QStringLiteral(" before the next import.");
+    }
 
     const QString stored = QStringLiteral("Token IDs stored for %1 %2.")
-                               .arg(tokens.size())
-                               .arg((tokens.size() == 1 ? traits.word : traits.plural).toLower());
+                               .arg(storing.size())
+                               .arg((storing.size() == 1 ? traits.word : traits.plural).toLower());
     if (refused.isEmpty())
         dialogs.message(stored + u'\r' + closing, QStringLiteral("Paywick"), Dialogs::Icon::Information);
     else

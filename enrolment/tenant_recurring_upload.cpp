@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/file_error.h"
+#include "base/processor_text.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
@@ -121,6 +122,7 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
     QStringList unreadableAmount;
     QSet<QString> named;
     QString firstWithoutEmail; // as the single tenant's message names it
+    ProcessorText fittedText;
     for (qsizetype row = 0; row < tenants.size(); ++row) {
         if (Vb::trim(tenants.text(row, mark)) != u"Y")
             continue;
@@ -143,7 +145,7 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             }
             continue;
         }
-        const QStringList values{
+        QStringList values{
             QString(),
             QString(),
             customerId,
@@ -174,6 +176,8 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             QStringLiteral("09/01/2023"),
             QStringLiteral("0"),
         };
+        for (QString& value : values)
+            value = fittedText.fit(value);
         lines.append(values.join(u',') + u',');
     }
 
@@ -230,7 +234,9 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             completionTitle, Dialogs::Icon::Critical);
         return TenantUploadOutcome::Failed;
     }
-    dialogs.message(QStringLiteral("Tenant Recurring Payment File Created: ") + shownPath, completionTitle,
-                    Dialogs::Icon::Information);
+    dialogs.message(
+        QStringLiteral("Tenant Recurring Payment File Created: ") + shownPath +
+            (fittedText.changes().isEmpty() ? QString() : QStringLiteral("\r\r") + fittedText.note()),
+        completionTitle, Dialogs::Icon::Information);
     return TenantUploadOutcome::Written;
 }

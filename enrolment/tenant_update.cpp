@@ -169,6 +169,16 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     }
     const int total = int(tenants.size());
     bool done = false;
+    // The upload is noted as owed before the marks commit: a run killed between the two then still
+    // writes it at the next close, while the other order would lose it with the marks committed.
+    ProgramPreferences preferences(m_workFolder);
+    const bool owedBefore = preferences.value(pendingUploadKey()) == u"True";
+    if (total > 0 && !owedBefore)
+        preferences.setValue(pendingUploadKey(), QStringLiteral("True"));
+    const auto forgetNote = [&] {
+        if (total > 0 && !owedBefore)
+            preferences.remove(pendingUploadKey());
+    };
     try {
         // Every listed tenant changes, or none does.
         UnitOfWork unit(m_db);
@@ -184,9 +194,12 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
             done = true;
         }
     } catch (...) {
+        forgetNote(); // the unit rolled back: no mark changed
         refresh();
         throw;
     }
+    if (!done)
+        forgetNote();
     if (done && total > 0)
         m_grid.setChanged(true);
     refresh();

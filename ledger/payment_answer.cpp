@@ -1,5 +1,6 @@
 #include "payment_answer.h"
 
+#include "base/shown_key.h"
 #include "base/vb_text.h"
 #include "journal.h"
 
@@ -28,7 +29,7 @@ QString PaymentAnswer::checkId() const
 
 QString PaymentAnswer::passedOver(const QString& reason) const
 {
-    return QStringLiteral("Line %1, payment key %2: %3").arg(m_lineNumber).arg(m_key, reason);
+    return QStringLiteral("Line %1, payment key %2: %3").arg(m_lineNumber).arg(ShownKey::of(m_key), reason);
 }
 
 QString PaymentAnswer::namesNoCheckReason()

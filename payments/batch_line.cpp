@@ -1,5 +1,6 @@
 #include "batch_line.h"
 
+#include "base/processor_text.h"
 #include "base/vb_text.h"
 
 #include <QStringList>
@@ -21,6 +22,12 @@ QString achField(const QString& value)
 }
 
 } // namespace
+
+void BatchLine::fitTo(ProcessorText& text)
+{
+    for (QString* value : {&firstName, &lastName, &address, &city, &state, &zip, &phone, &email})
+        *value = text.fit(*value);
+}
 
 QString BatchLine::cleaned(const QString& value, qsizetype length)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ProcessorText;
+
 /// The values of one payment in a batch file, already cut and cleaned, and the two line layouts.
 struct BatchLine {
     int lineNumber = 0;
@@ -21,6 +23,9 @@ struct BatchLine {
     /// The first `length` characters, trimmed, without double quotes and commas: how every address
     /// value of the batch is cleaned.
     static QString cleaned(const QString& value, qsizetype length = -1);
+
+    /// Fits every text value to what the processor's file can hold, noting what changed.
+    void fitTo(ProcessorText& text);
 
     /// The ACH line: 31 fields, each followed by "|". "|", carriage returns and line feeds are taken
     /// out of every value, so that no value can shift the fields of its line.

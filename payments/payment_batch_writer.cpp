@@ -3,6 +3,7 @@
 #include "base/currency.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
+#include "base/processor_text.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "batch_line.h"
@@ -81,6 +82,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     QStringList leftOut;
     QSet<qsizetype> seenRows;
     QSet<qint64> seenChecks;
+    ProcessorText fittedText;
     int withoutToken = 0;
     int lineNumber = 0;
     for (const Recordset::Bookmark& bookmark : selected) {
@@ -158,6 +160,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         line.paymentKey = Vb::trim(kind + number + u'B' + QString::number(checkId));
         line.amount =
             rows.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::Plain);
+        line.fitTo(fittedText);
         if (Vb::trim(line.token).isEmpty())
             ++withoutToken;
         lines.append(card ? line.cardLine() : line.achLine(m_settings.siteId));
@@ -198,6 +201,8 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             QStringLiteral("\r\r%1 of these payments go to a payee without a payment token; the processor "
                            "will refuse them.")
                 .arg(withoutToken);
+    if (!fittedText.changes().isEmpty())
+        closing += QStringLiteral("\r\r") + fittedText.note();
     m_dialogs.message(closing, QStringLiteral("Output file"), Dialogs::Icon::Information);
     LaunchProcessorApp(m_settings.programFolder, m_settings.onVirtualServer, m_dialogs, m_platform);
     return BatchOutcome::Written;

@@ -30,10 +30,10 @@ TEST(TextFile, WritesWindows1252WithCrLfAfterEveryLine)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("out.txt"));
     TextFile::write(path,
-                    {QString::fromUtf8("1|José|€12.50|"), QStringLiteral("2|x|"), QString::fromUtf8("日本")});
+                    {QString::fromUtf8("1|José|€12.50|"), QString::fromUtf8("2|Łódź|"), QString::fromUtf8("日本")});
     EXPECT_EQ(readBytes(path), QByteArray("1|Jos\xe9|\x80"
-                                          "12.50|\r\n2|x|\r\n??\r\n"));
-    EXPECT_EQ(TextFile::read(path), QString::fromUtf8("1|José|€12.50|\r\n2|x|\r\n??\r\n"));
+                                          "12.50|\r\n2|Lodz|\r\n??\r\n"));
+    EXPECT_EQ(TextFile::read(path), QString::fromUtf8("1|José|€12.50|\r\n2|Lodz|\r\n??\r\n"));
 }
 
 TEST(TextFile, FailuresAreNumberedAndLoseNothing)

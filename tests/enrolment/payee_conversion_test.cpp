@@ -194,3 +194,19 @@ TEST_F(PayeeConversionTest, APipeTypedIntoAFieldDoesNotSplitTheUploadField)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PayeeConversionTest, NamesTheCodePageCannotHoldAreWrittenInPlainLettersAndListed)
+{
+    writeTemplate({filled(1, QStringLiteral("O1"), QStringLiteral("011000015"), QStringLiteral("12345"))
+                       .replace(QStringLiteral("First,Last"), QString::fromUtf8("Zoë,Łódź"))});
+    ASSERT_EQ(PayeeTemplateConversion::convert(PayeeKind::Owner, *settings, dialogs, platform),
+              Outcome::Written);
+    EXPECT_TRUE(readBytes(ownerUpload()).startsWith("1|228731|Zo\xeb|Lodz|1 Main St|"));
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts()[0].endsWith(QString::fromUtf8("\rŁódź (written as Lodz)")))
+        << everyText().toStdString();
+}
+
+} // namespace

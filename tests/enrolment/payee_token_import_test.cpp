@@ -69,6 +69,48 @@ TEST_F(PayeeTokenImportTest, AcceptedLinesStoreTheirTokensAndTheRestAreListed)
                     QDir::toNativeSeparators(ownerAnswer()) + QStringLiteral(".imported.")});
 }
 
+TEST_F(PayeeTokenImportTest, APayeeNamedTwiceIsRefusedOnBothLines)
+{
+    writeBytes(ownerAnswer(), answer("Y", "ACCEPT", "O1", "tok_ann") + "\n" +
+                                  answer("Y", "ACCEPT", "O2", "tok_bob_a") + "\n" +
+                                  answer("Y", "ACCEPT", "O02", "tok_bob_b") + "\n");
+    ASSERT_EQ(PayeeTokenImport::run(PayeeKind::Owner, *settings, dialogs), Outcome::Imported);
+    EXPECT_EQ(
+        tokens("Owners", "OwnerID", "OACHID"),
+        (QStringList{QStringLiteral("1=tok_ann"), QStringLiteral("2=tok_old"), QStringLiteral("3=NULL")}));
+    EXPECT_EQ(
+        boxTexts(),
+        QStringList{QStringLiteral("[Paywick] Token IDs stored for 1 owner. These lines were not imported:"
+                                   "\rLine 2 (O2): the payee is also named on line 3"
+                                   "\rLine 3 (O02): the payee is also named on line 2"
+                                   "\rThe answer file was renamed to ") +
+                    QDir::toNativeSeparators(ownerAnswer()) + QStringLiteral(".imported.")});
+}
+
+TEST_F(PayeeTokenImportTest, AFileThatStoredNothingKeepsItsNameAndHidesWhatIsNotAKey)
+{
+    writeBytes(ownerAnswer(), answer("N", "DECLINE", "O1", "tok_ann") + "\n" +
+                                  answer("Y", "ACCEPT", "1111111111", "tok_secret_123456") + "\n" +
+                                  answer("Y", "ACCEPT", "O2", "tok_b1") + "\n" +
+                                  answer("Y", "ACCEPT", "O2", "tok_b2") + "\n");
+    ASSERT_EQ(PayeeTokenImport::run(PayeeKind::Owner, *settings, dialogs), Outcome::Imported);
+    EXPECT_TRUE(QFile::exists(ownerAnswer()));
+    EXPECT_FALSE(QFile::exists(ownerAnswer() + QStringLiteral(".imported")));
+    EXPECT_EQ(tokens("Owners", "OwnerID", "OACHID"),
+              (QStringList{QStringLiteral("1=NULL"), QStringLiteral("2=tok_old"), QStringLiteral("3=NULL")}));
+    EXPECT_EQ(
+        boxTexts(),
+        QStringList{QStringLiteral("[Paywick] Token IDs stored for 0 owners. These lines were not imported:"
+                                   "\rLine 1 (O1): the processor did not accept it"
+                                   "\rLine 2 (…1111): the payee key names no owner"
+                                   "\rLine 3 (O2): the payee is also named on line 4"
+                                   "\rLine 4 (O2): the payee is also named on line 3"
+                                   "\rNothing was stored, so the answer file was left as it is: ") +
+                    QDir::toNativeSeparators(ownerAnswer())});
+    for (const char* secret : {"111111", "tok_"})
+        EXPECT_FALSE(boxTexts().join(u'\n').contains(QString::fromLatin1(secret))) << secret;
+}
+
 TEST_F(PayeeTokenImportTest, VendorTokensGoToTheVendors)
 {
     const QString answerPath = work(QStringLiteral("RM_Corvane_Vendor_Template_Export.txt.ANS"));

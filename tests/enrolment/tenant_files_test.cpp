@@ -103,6 +103,26 @@ TEST_F(TenantFiles, UploadValuesNeverShiftAColumn)
     EXPECT_EQ(file.lines[0].count(','), 29);
 }
 
+TEST_F(TenantFiles, UploadWritesWhatTheCodePageCannotHoldInPlainLettersAndSaysWhich)
+{
+    probe.exec(QString::fromUtf8("UPDATE Tenants SET TACH = 'N' WHERE TenantID NOT IN (10, 11);"
+                                 "UPDATE Tenants SET TFirstName1 = 'Łukasz', TLastName1 = 'Jose\u0301' "
+                                 "WHERE TenantID = 10;"
+                                 "UPDATE Units SET UAddress = 'ul. Łódzka 5 😀' WHERE UTenantID = 10"));
+    ASSERT_EQ(upload(), TenantUploadOutcome::Written);
+    const CsvFile file = readCsv(ledger.workFile(uploadName));
+    ASSERT_EQ(file.lines.size(), 2);
+    EXPECT_TRUE(file.lines[0].startsWith(",,T10,Acme Rentals LLC,Lukasz,Jos\xe9,ul. Lodzka 5 ?,"))
+        << file.lines[0].toStdString();
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    const QString text = dialogs.boxes()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\rŁukasz (written as Lukasz)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\rul. Łódzka 5 😀 (written as ul. Lodzka 5 ?)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Jose")) << "a composed accent is no change";
+    EXPECT_FALSE(text.contains(u"Bob")) << text.toStdString();
+}
+
 TEST(TenantRecurringAmount, ReadsAmountsAndRefusesText)
 {
     struct Case {

@@ -187,6 +187,27 @@ TEST_F(TenantUpdateTest, SelectAllAsksAndChangesEveryListedTenantAtOnce)
     EXPECT_EQ(screen->unload(), TenantUploadOutcome::NoParticipants);
 }
 
+TEST_F(TenantUpdateTest, SelectAllNotesTheUploadAsOwedBeforeTheMarksCommit)
+{
+    ProgramPreferences preferences(ledger.workFolder());
+    auto screen = openScreen();
+    dialogs.answer(Dialogs::Answer::Yes);
+    QStringList noteWhileMarking;
+    ASSERT_TRUE(screen->selectAllClicked(true, [&](int done, int total) {
+        if (done == total - 1)
+            noteWhileMarking.append(preferences.value(TenantUpdate::pendingUploadKey()));
+        return true;
+    }));
+    EXPECT_EQ(noteWhileMarking, QStringList{QStringLiteral("True")})
+        << "a run killed before the commit's end would otherwise lose the upload";
+
+    // A run that changed nothing owes nothing.
+    preferences.remove(TenantUpdate::pendingUploadKey());
+    dialogs.answer(Dialogs::Answer::Yes);
+    EXPECT_FALSE(screen->selectAllClicked(false, [](int done, int) { return done < 2; }));
+    EXPECT_EQ(preferences.value(TenantUpdate::pendingUploadKey()), QString());
+}
+
 TEST_F(TenantUpdateTest, SelectAllUnderShowPaywickTenantsChangesOnlyTheListedRows)
 {
     auto screen = openScreen();

@@ -343,6 +343,23 @@ TEST(MakePaymentsTest, AchBatchOfTheSelectionInSelectionOrder)
     EXPECT_EQ(messages[1].title, u"Rentmoor Message") << "the launcher runs after the closing message";
 }
 
+TEST(MakePaymentsTest, WhatTheCodePageCannotHoldIsWrittenInPlainLettersAndListed)
+{
+    PaymentsFixture f(QString::fromUtf8(
+        "UPDATE CheckEntered SET CkAddress1 = 'ul. Żółta 3', CkCity = 'Łódź' WHERE CkID = 1;"));
+    auto screen = f.screen();
+    screen->selectCheck(1);
+    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    EXPECT_TRUE(readBytes(f.achFile()).startsWith("1|228731|Ann|Lee|ul. Zolta 3|Lodz|IL|"))
+        << readBytes(f.achFile()).toStdString();
+    const auto messages = f.dialogs.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0].title, u"Output file");
+    EXPECT_TRUE(messages[0].text.endsWith(
+        QString::fromUtf8("\rul. Żółta 3 (written as ul. Zolta 3)\rŁódź (written as Lodz)")))
+        << messages[0].text.toStdString();
+}
+
 TEST(MakePaymentsTest, CardBatchGoesToTheProgramFolderWithItsOwnMessage)
 {
     PaymentsFixture f;

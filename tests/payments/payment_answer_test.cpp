@@ -55,4 +55,12 @@ TEST(PaymentAnswerTest, PassedOverTextNamesTheLineAndTheTrimmedKey)
               u"Line 2, payment key V4B5: no entered check 5 was found");
 }
 
+TEST(PaymentAnswerTest, PassedOverTextHidesTheDigitsOfWhatIsNotAKey)
+{
+    const AnswerFile file = AnswerFile::fromText(QStringLiteral("1|S|Y|Y|ACCEPT|ok|021000021 1111111111|\n"));
+    ASSERT_EQ(file.lines().size(), 1);
+    EXPECT_EQ(PaymentAnswer(file.lines().at(0)).passedOver(PaymentAnswer::namesNoCheckReason()),
+              QString::fromUtf8("Line 1, payment key …0021 …1111: ") + PaymentAnswer::namesNoCheckReason());
+}
+
 } // namespace
