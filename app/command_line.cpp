@@ -5,7 +5,7 @@
 #include "cli_payees.h"
 #include "cli_payments.h"
 #include "cli_tenants.h"
-#include "error_report.h"
+#include "ui/error_report.h"
 #include "menu_commands.h"
 #include "sample/sample_installation.h"
 #include "settings.h"

@@ -1,11 +1,11 @@
 #include "main_window.h"
 
 #include "base/dialogs.h"
-#include "error_report.h"
 #include "settings.h"
 #include "startup.h"
 #include "ui/arrow_cursor_dialogs.h"
 #include "ui/busy_cursor.h"
+#include "ui/window_guard.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -207,17 +207,12 @@ void MainWindow::run(const Command& command)
     }
     if (!command.paymentType.isEmpty())
         m_settings.PaymentType = command.paymentType;
-    try {
+    WindowGuard(m_dialogs).run([&] {
         if (!command.screen.isEmpty())
             showScreen(command);
         else if (auto action = m_actions.value(command.button))
             action();
-    } catch (const UnansweredPrompt&) {
-        restFocus();
-        throw;
-    } catch (const std::exception& error) {
-        ErrorReport::show(m_dialogs, error);
-    }
+    });
     // After a run the focus leaves the button, so that the Enter that closed its last message does
     // not start the same run again.
     restFocus();

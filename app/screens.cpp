@@ -3,7 +3,6 @@
 #include "download/frm_download.h"
 #include "enrolment/payee_activation_view.h"
 #include "enrolment/tenant_update_dialog.h"
-#include "error_report.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "payee_wiring.h"
@@ -13,6 +12,7 @@
 #include "rent_collection.h"
 #include "settings.h"
 #include "tools/virtual_terminal.h"
+#include "ui/error_report.h"
 
 void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, Platform& platform)
 {
@@ -23,14 +23,14 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
         return static_cast<QWidget*>(screen);
     });
     // Owner and vendor payment batches.
-    const auto reportError = [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); };
     const auto batchSettings = [&settings] { return batchSettingsOf(settings); };
-    window.registerScreen(QStringLiteral("frmMakePayments"), [&, reportError, batchSettings](QWidget* owner) {
-        return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, reportError,
-                                      owner);
+    window.registerScreen(QStringLiteral("frmMakePayments"), [&, batchSettings](QWidget* owner) {
+        return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, owner);
     });
-    window.registerScreen(QStringLiteral("frmViewFiles"), [&, reportError](QWidget* owner) {
-        return new ViewFilesWindow(settings.WorkFolder, dialogs, platform, reportError, owner);
+    // The card batch is written to the program folder, not the working folder.
+    window.registerScreen(QStringLiteral("frmViewFiles"), [&](QWidget* owner) {
+        return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings).cardOutputPath()}, dialogs,
+                                   platform, owner);
     });
     window.registerAction(QStringLiteral("cmdVirtualTerminal"),
                           [&] { VirtualTerminal::open(settings.WorkFolder, dialogs, platform); });

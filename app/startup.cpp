@@ -3,7 +3,7 @@
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/vb_text.h"
-#include "error_report.h"
+#include "ui/error_report.h"
 #include "host_preferences.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"

@@ -11,8 +11,10 @@
 class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    /// RetryCancel answers Yes for Retry.
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
+    /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a Yes/No question whose Enter answers
+    /// No: for a question that deletes or changes what cannot be brought back, so that Enter is
+    /// never the fastest road to a loss.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;

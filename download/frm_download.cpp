@@ -6,6 +6,7 @@
 #include "ui/array_model.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
+#include "ui/window_guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -299,12 +300,7 @@ void FrmDownload::printScreen()
 
 void FrmDownload::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_dialogs.message(QString::fromLocal8Bit(error.what()), QStringLiteral("Paywick Error Message"),
-                          Dialogs::Icon::Critical);
-    }
+    WindowGuard(m_dialogs).run(handler);
 }
 
 void FrmDownload::reject()

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "ui/data_grid.h"
+#include "ui/window_guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -55,16 +56,7 @@ EnrolmentGridDialog::EnrolmentGridDialog(ErrorHandler onError, QWidget* parent)
 
 void EnrolmentGridDialog::guarded(const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const UnansweredPrompt&) {
-        // A console or script without the answer: the run ends there.
-        throw;
-    } catch (const std::exception& error) {
-        if (!m_onError)
-            throw;
-        m_onError(error);
-    }
+    WindowGuard(m_onError).run(work);
     showState();
 }
 

@@ -1,6 +1,7 @@
 #include "payee_activation_view.h"
 
 #include "base/dialogs.h"
+#include "ui/window_guard.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -51,11 +52,7 @@ PayeeActivationView::PayeeActivationView(PayeeKind kind, const PayeeSettings& se
 
 void PayeeActivationView::run(const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        m_report(error);
-    }
+    WindowGuard(m_dialogs, m_report).run(work);
     showState();
 }
 

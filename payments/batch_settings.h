@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 /// The process-wide settings the payment screen reads, taken afresh whenever it needs them: the main
@@ -15,4 +16,6 @@ struct BatchSettings {
 
     /// The card batch, written to the program folder.
     static QString cardOutputFile() { return QStringLiteral("RM_Corvane_CC_Payments.csv"); }
+    QString cardOutputPath() const { return QDir(programFolder).filePath(cardOutputFile()); }
+    bool cardMode() const { return paymentType == u"CC"; }
 };

@@ -50,9 +50,8 @@ QHBoxLayout* captionedRow(QWidget* parent, const char* labelName, const QString&
 } // namespace
 
 MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
-                                       std::function<BatchSettings()> settings, ErrorReporter reportError,
-                                       QWidget* owner)
-    : QWidget(owner, Qt::Window), m_reportError(std::move(reportError)), m_boxes(dialogs),
+                                       std::function<BatchSettings()> settings, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_guard(dialogs), m_boxes(dialogs),
       m_model(db, m_boxes, platform, std::move(settings))
 {
     setObjectName(QStringLiteral("frmMakePayments"));
@@ -135,12 +134,8 @@ void MakePaymentsWindow::refreshRows()
 
 void MakePaymentsWindow::runHandler(const std::function<void()>& handler)
 {
-    try {
-        BusyCursor busy;
+    m_guard.run([&] {
+        const BusyCursor busy;
         handler();
-    } catch (const UnansweredPrompt&) {
-        throw;
-    } catch (const std::exception& error) {
-        m_reportError(error);
-    }
+    });
 }

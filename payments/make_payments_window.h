@@ -2,6 +2,7 @@
 
 #include "make_payments.h"
 #include "ui/arrow_cursor_dialogs.h"
+#include "ui/window_guard.h"
 
 #include <QWidget>
 
@@ -13,12 +14,8 @@ class QLineEdit;
 class MakePaymentsWindow : public QWidget {
     Q_OBJECT
 public:
-    /// How a failure without a message of its own is shown (the program's one error report).
-    using ErrorReporter = std::function<void(const std::exception&)>;
-
     MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform& platform,
-                       std::function<BatchSettings()> settings, ErrorReporter reportError,
-                       QWidget* owner = nullptr);
+                       std::function<BatchSettings()> settings, QWidget* owner = nullptr);
 
     MakePayments& model() { return m_model; }
     /// Lists the rows again, after a posting made elsewhere (the main menu's answer posting).
@@ -27,7 +24,7 @@ public:
 private:
     void runHandler(const std::function<void()>& handler);
 
-    ErrorReporter m_reportError;
+    WindowGuard m_guard;
     /// The boxes of the screen's handlers, which run under a busy cursor.
     ArrowCursorDialogs m_boxes;
     MakePayments m_model;

@@ -53,8 +53,8 @@ PaymentBatchWriter::PaymentBatchWriter(Database& db, Dialogs& dialogs, Platform&
 
 QString PaymentBatchWriter::outputPath() const
 {
-    if (m_settings.paymentType == u"CC")
-        return QDir(m_settings.programFolder).filePath(BatchSettings::cardOutputFile());
+    if (m_settings.cardMode())
+        return m_settings.cardOutputPath();
     return QDir(m_settings.workFolder).filePath(m_settings.paymentsFile);
 }
 

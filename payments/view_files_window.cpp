@@ -4,6 +4,7 @@
 #include "tools/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,10 +18,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ViewFilesWindow::ViewFilesWindow(const QString& workFolder, Dialogs& dialogs, Platform& platform,
-                                 ErrorReporter reportError, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_files(workFolder), m_dialogs(dialogs), m_platform(platform),
-      m_reportError(std::move(reportError))
+ViewFilesWindow::ViewFilesWindow(const QString& workFolder, const QStringList& alsoListed, Dialogs& dialogs,
+                                 Platform& platform, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_files(workFolder, alsoListed), m_dialogs(dialogs), m_platform(platform),
+      m_guard(dialogs)
 {
     setObjectName(QStringLiteral("frmViewFiles"));
     setWindowTitle(QStringLiteral("View Files in Directory"));
@@ -34,7 +35,8 @@ ViewFilesWindow::ViewFilesWindow(const QString& workFolder, Dialogs& dialogs, Pl
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_list = new QTreeWidget(splitter);
     m_list->setObjectName(QStringLiteral("lstFiles"));
-    m_list->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Size"), QStringLiteral("Date")});
+    m_list->setHeaderLabels(
+        {QStringLiteral("File"), QStringLiteral("Size"), QStringLiteral("Date"), QStringLiteral("Folder")});
     m_list->setRootIsDecorated(false);
     m_list->setSortingEnabled(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -64,13 +66,15 @@ ViewFilesWindow::ViewFilesWindow(const QString& workFolder, Dialogs& dialogs, Pl
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { showSelected(); });
     connect(open, &QPushButton::clicked, this, [this] {
-        if (!selectedName().isEmpty())
-            m_platform.openWithDefaultAction(m_files.pathOf(selectedName()));
+        m_guard.run([this] {
+            if (!selectedPath().isEmpty())
+                m_platform.openWithDefaultAction(selectedPath());
+        });
     });
     connect(openFolder, &QPushButton::clicked, this,
-            [this] { m_platform.openWithDefaultAction(m_files.folder()); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteSelected(); });
-    connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
+            [this] { m_guard.run([this] { m_platform.openWithDefaultAction(m_files.folder()); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { m_guard.run([this] { deleteSelected(); }); });
+    connect(refresh, &QPushButton::clicked, this, [this] { m_guard.run([this] { reload(); }); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     resize(760, 560);
@@ -79,7 +83,9 @@ ViewFilesWindow::ViewFilesWindow(const QString& workFolder, Dialogs& dialogs, Pl
         resize(std::min(width(), area.width()), std::min(height(), area.height()));
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    reload();
+    m_guard.run([this] { reload(); });
+    // The user starts by choosing a file.
+    setFocusProxy(m_list);
 }
 
 QString ViewFilesWindow::selectedName() const
@@ -88,17 +94,26 @@ QString ViewFilesWindow::selectedName() const
     return item ? item->text(0) : QString();
 }
 
+QString ViewFilesWindow::selectedPath() const
+{
+    const QTreeWidgetItem* item = m_list->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
 void ViewFilesWindow::reload()
 {
     m_list->clear();
     const QLocale locale;
     for (const WorkFolderFiles::Entry& entry : m_files.entries()) {
-        auto* item = new QTreeWidgetItem(m_list, {entry.name, WorkFolderFiles::sizeText(entry.size),
-                                                  locale.toString(entry.modified, QLocale::ShortFormat)});
+        const QString folder = QDir::toNativeSeparators(QFileInfo(entry.path).absolutePath());
+        auto* item =
+            new QTreeWidgetItem(m_list, {entry.name, WorkFolderFiles::sizeText(entry.size),
+                                         locale.toString(entry.modified, QLocale::ShortFormat), folder});
+        item->setData(0, Qt::UserRole, entry.path);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_list->resizeColumnToContents(1);
-    m_list->resizeColumnToContents(2);
+    for (int column = 1; column < m_list->columnCount(); ++column)
+        m_list->resizeColumnToContents(column);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     else
@@ -107,35 +122,26 @@ void ViewFilesWindow::reload()
 
 void ViewFilesWindow::showSelected()
 {
-    const QString name = selectedName();
-    if (name.isEmpty()) {
-        m_content->clear();
-        return;
-    }
-    try {
-        m_content->setPlainText(m_files.preview(name));
-    } catch (const std::exception& error) {
-        m_content->clear();
-        m_reportError(error);
-    }
+    m_content->clear();
+    const QString path = selectedPath();
+    if (!path.isEmpty())
+        m_guard.run([&] { m_content->setPlainText(m_files.preview(path)); });
 }
 
 void ViewFilesWindow::deleteSelected()
 {
     const QString name = selectedName();
-    if (name.isEmpty())
+    const QString path = selectedPath();
+    if (path.isEmpty())
         return;
     if (const std::optional<QString> reason = WorkFolderFiles::kept(name)) {
         m_dialogs.message(*reason, QStringLiteral("Paywick"), Dialogs::Icon::Information);
         return;
     }
     if (m_dialogs.ask(WorkFolderFiles::deleteQuestion(name), QStringLiteral("Paywick"),
-                      Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+                      Dialogs::Buttons::YesNoDefaultNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return;
-    try {
-        m_files.remove(name);
-    } catch (const std::exception& error) {
-        m_reportError(error);
-    }
+    // The list shows what is left, whether or not the file could be deleted.
+    m_guard.run([&] { m_files.remove(path); });
     reload();
 }

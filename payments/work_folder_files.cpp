@@ -18,6 +18,9 @@ constexpr qint64 previewLimit = 1024 * 1024;
 
 QString WorkFolderFiles::pathOf(const QString& name) const
 {
+    for (const QString& other : m_alsoListed)
+        if (QDir::cleanPath(name) == QDir::cleanPath(other))
+            return other;
     return QDir(m_folder).filePath(QFileInfo(name).fileName());
 }
 
@@ -26,7 +29,10 @@ QList<WorkFolderFiles::Entry> WorkFolderFiles::entries() const
     QList<Entry> list;
     for (const QFileInfo& info :
          QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        list.append({info.fileName(), info.size(), info.lastModified()});
+        list.append({info.fileName(), info.size(), info.lastModified(), info.filePath()});
+    for (const QString& other : m_alsoListed)
+        if (const QFileInfo info(other); info.isFile())
+            list.append({info.fileName(), info.size(), info.lastModified(), info.filePath()});
     std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
         if (a.modified != b.modified)
             return a.modified > b.modified;

@@ -24,14 +24,22 @@
 
 namespace {
 
+QStringList errorsShown(const ScriptedDialogs& dialogs)
+{
+    QStringList texts;
+    for (const ScriptedDialogs::Box& box : dialogs.messages())
+        if (box.title == u"Paywick Error Message")
+            texts.append(box.text);
+    return texts;
+}
+
 class MakePaymentsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         widgetApplication();
-        window = std::make_unique<MakePaymentsWindow>(
-            *f.db, f.dialogs, f.platform, [this] { return f.settings(); },
-            [this](const std::exception& error) { errors.append(QString::fromLocal8Bit(error.what())); });
+        window = std::make_unique<MakePaymentsWindow>(*f.db, f.dialogs, f.platform,
+                                                      [this] { return f.settings(); });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         grid = window->findChild<DataGrid*>(QStringLiteral("gridMakePayments"));
@@ -54,7 +62,9 @@ protected:
     std::unique_ptr<MakePaymentsWindow> window;
     DataGrid* grid = nullptr;
     QLineEdit* total = nullptr;
-    QStringList errors;
+
+    /// The failures the screen's guard reported.
+    QStringList errors() const { return errorsShown(f.dialogs); }
 };
 
 TEST_F(MakePaymentsWindowTest, ControlsCarryTheirNamesAndCaptions)
@@ -88,7 +98,7 @@ TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
     clickRow(0, Qt::ControlModifier);
     EXPECT_EQ(total->text(), u"($11.84)");
     QTest::mouseClick(button("cmdMakePaymentsNow"), Qt::LeftButton);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
     const QByteArray tail(14, '|');
     EXPECT_EQ(readBytes(f.achFile()), "1|228731|(empty)|Ace Plumbing|||||USA||||V10B3|ACH|credit|.50|tokV|" +
                                           tail +
@@ -110,8 +120,7 @@ TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCurso
         f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")),
         "1|228731|12/01/2026|Y|ACCEPT|A1|O1B1|150.00\r\n2|228731|12/01/2026|N|DECLINE||O2B2|12.34\r\n");
     CursorNotingDialogs dialogs;
-    MakePaymentsWindow window(
-        *f.db, dialogs, f.platform, [&f] { return f.settings(); }, [](const std::exception&) {});
+    MakePaymentsWindow window(*f.db, dialogs, f.platform, [&f] { return f.settings(); });
     window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
     window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
     dialogs.answer(Dialogs::Answer::Yes);
@@ -149,7 +158,7 @@ TEST_F(MakePaymentsWindowTest, SortChangeAndRefreshListAgain)
     f.probe->exec(QStringLiteral("DELETE FROM CheckEntered WHERE CkID = 2"));
     window->refreshRows();
     EXPECT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(errors().isEmpty());
 }
 
 TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
@@ -164,9 +173,7 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     old.close();
     ScriptedDialogs dialogs;
     FakePlatform platform;
-    QStringList errors;
-    ViewFilesWindow window(folder.path(), dialogs, platform,
-                           [&](const std::exception& e) { errors.append(QString::fromLocal8Bit(e.what())); });
+    ViewFilesWindow window(folder.path(), {}, dialogs, platform);
     auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
     auto* content = window.findChild<QPlainTextEdit*>(QStringLiteral("txtFileContents"));
     ASSERT_TRUE(list && content);
@@ -190,8 +197,10 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(dialogs.boxes().last().text,
               u"Delete the file old.txt from the working folder? This cannot be undone.");
     EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(dialogs.boxes().last().buttons, Dialogs::Buttons::YesNoDefaultNo)
+        << "Enter must keep the file";
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(errorsShown(dialogs).isEmpty());
 }
 
 TEST(ViewFilesWindowTest, TheJournalOfPostedPaymentsIsNeverDeleted)
@@ -207,7 +216,7 @@ TEST(ViewFilesWindowTest, TheJournalOfPostedPaymentsIsNeverDeleted)
         SCOPED_TRACE(name);
         const QString path = folder.file(QString::fromLatin1(name));
         writeBytes(path, QByteArray("SQLite format 3\0", 16));
-        ViewFilesWindow window(folder.path(), dialogs, platform, [](const std::exception&) {});
+        ViewFilesWindow window(folder.path(), {}, dialogs, platform);
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
         ASSERT_EQ(list->topLevelItemCount(), 1);
         dialogs.clear();
