@@ -1,5 +1,6 @@
 #include "cli_payments.h"
 
+#include "argument_reader.h"
 #include "base/dialogs.h"
 #include "cli_context.h"
 #include "command_line.h"
@@ -33,25 +34,26 @@ struct Options {
 /// Reads "--sort S" and, where allowed, a mode and "--select LIST"; returns the usage problem.
 std::optional<QString> parse(const QStringList& args, bool batch, Options& options)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--sort" || (batch && arg == u"--select")) {
-            if (i + 1 >= args.size())
-                return arg + QStringLiteral(" needs a value");
-            const QString value = args[++i];
-            if (arg == u"--select") {
-                options.select = value;
-                continue;
-            }
-            const std::optional<QString> option = sortOption(value);
-            if (!option)
-                return QStringLiteral("--sort takes Payee, Date, Amount or Entry, not '") + value + u'\'';
-            options.sort = *option;
-        } else if (batch && options.mode.isEmpty() && (arg == u"ACH" || arg == u"CC")) {
-            options.mode = arg;
-        } else {
-            return QStringLiteral("unexpected argument ") + arg;
-        }
+    QList<ArgumentReader::Option> known{{QStringLiteral("sort"), QStringLiteral("S")}};
+    if (batch)
+        known.append({QStringLiteral("select"), QStringLiteral("LIST")});
+    ArgumentReader reader(known);
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return problem;
+    if (reader.isSet(QStringLiteral("sort"))) {
+        const QString value = reader.value(QStringLiteral("sort"));
+        const std::optional<QString> option = sortOption(value);
+        if (!option)
+            return QStringLiteral("--sort takes Payee, Date, Amount or Entry, not '") + value + u'\'';
+        options.sort = *option;
+    }
+    if (batch && reader.isSet(QStringLiteral("select")))
+        options.select = reader.value(QStringLiteral("select"));
+    for (const QString& word : reader.positional()) {
+        if (batch && options.mode.isEmpty() && (word == u"ACH" || word == u"CC"))
+            options.mode = word;
+        else
+            return QStringLiteral("unexpected argument ") + word;
     }
     if (batch && options.mode.isEmpty())
         return QStringLiteral("make-batch needs ACH or CC");

@@ -298,3 +298,73 @@ TEST(CommandLine, ALedgerHeldByTheHostStopsThePostingWithNothingWritten)
 }
 
 } // namespace
+
+TEST(CommandLineArguments, BothOptionFormsReachTheSameFolder)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 10, 3);
+    const QString workFolder =
+        QStringLiteral("WorkFolder=") + QDir(folder.path()).absoluteFilePath(QStringLiteral("Corvane"));
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")},
+          QStringList{QStringLiteral("--folder=") + folder.path(), QStringLiteral("settings")},
+          // A command's own option in the joined form, next to a global one in the split form.
+          QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("tenants"),
+                      QStringLiteral("--show=all")}}) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << args.join(u' ').toStdString() << run.err.toStdString();
+        if (args.contains(QStringLiteral("settings")))
+            EXPECT_TRUE(run.out.split(u'\n').contains(workFolder)) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.out.contains(QStringLiteral("Tenants Listed: 10"))) << run.out.toStdString();
+    }
+}
+
+TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
+{
+    TempFolder empty; // no ledger file: a command's help must not start up
+    TempFolder sample;
+    writeSample(sample.path(), 10, 3);
+    struct Case {
+        QStringList args;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--version")}, 0, "pwcrv-cli " PWCRV_VERSION "\n", ""},
+        {{QStringLiteral("--folder"), empty.path(), QStringLiteral("post-rent"), QStringLiteral("--help")},
+         0,
+         "  post-rent [FILE] [--deposit NUMBER | --no-deposit]",
+         ""},
+        {{QStringLiteral("make-batch"), QStringLiteral("--help")}, 0, "write the payment batch file", ""},
+        {{QStringLiteral("sample-installation"), QStringLiteral("--help")},
+         0,
+         "write a sample program folder",
+         ""},
+        {{QStringLiteral("--bogus"), QStringLiteral("settings")}, 2, "", "Unknown option 'bogus'."},
+        {{QStringLiteral("--folder"), sample.path(), QStringLiteral("make-batch"), QStringLiteral("ACH"),
+          QStringLiteral("--bogus=1")},
+         2,
+         "",
+         "Unknown option 'bogus'."},
+        {{QStringLiteral("--folder=")}, 2, "", "usage: pwcrv-cli"},
+        {{QStringLiteral("no-such-command"), QStringLiteral("--help")},
+         2,
+         "",
+         "unknown command no-such-command"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args);
+        const std::string name = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << name << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.out))) << name << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.err))) << name << ": " << run.err.toStdString();
+        if (c.status == 0 && c.args.contains(QStringLiteral("--help"))) {
+            EXPECT_FALSE(run.out.contains(u"[Paywick")) << name << ": the help ran start-up";
+            EXPECT_FALSE(run.out.contains(u"commands:"))
+                << name << ": the command's help, not the whole help";
+        }
+    }
+    EXPECT_FALSE(QDir(empty.file(QStringLiteral("Corvane"))).exists()) << "no start-up for a command's help";
+}
