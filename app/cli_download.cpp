@@ -79,7 +79,7 @@ std::optional<int> start(const QString& command, const QStringList& args, bool p
 {
     if (const auto problem = parse(command, args, posting, options))
         return context.usage(*problem);
-    const bool virtualServer = context.settings.OnVirtualServer == u"True";
+    const bool virtualServer = context.settings.OnVirtualServer;
     if (virtualServer && !options->file.isEmpty())
         return context.usage(command + QStringLiteral(" takes no FILE on the virtual server: the report is "
                                                       "taken from the download folder"));

@@ -77,7 +77,7 @@ int selectPayments(const QStringList& args, CliContext& context)
     if (const auto problem = parse(args, false, options))
         return context.usage(*problem);
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, QString()); });
     loadSorted(screen, options.sort);
     const RecordsetModel& grid = screen.grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -106,9 +106,8 @@ int makeBatch(const QStringList& args, CliContext& context)
             checkIds.append(id);
         }
 
-    context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, options.mode); });
     loadSorted(screen, options.sort);
     if (all)
         screen.selectAll();
@@ -125,7 +124,7 @@ int postProcessed(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-processed takes no arguments"));
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, QString()); });
     screen.load();
     return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
 }

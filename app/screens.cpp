@@ -24,7 +24,9 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     });
     // Owner and vendor payment batches.
     const auto reportError = [&dialogs](const std::exception& error) { ErrorReport::show(dialogs, error); };
-    const auto batchSettings = [&settings] { return batchSettingsOf(settings); };
+    const auto batchSettings = [&settings, &window] {
+        return batchSettingsOf(settings, window.paymentType());
+    };
     window.registerScreen(QStringLiteral("frmMakePayments"), [&, reportError, batchSettings](QWidget* owner) {
         return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, reportError,
                                       owner);

@@ -368,3 +368,55 @@ TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
     }
     EXPECT_FALSE(QDir(empty.file(QStringLiteral("Corvane"))).exists()) << "no start-up for a command's help";
 }
+
+TEST(CommandLineDiagnostics, VerbosePrintsEachStepOnStandardErrorAndNoBankNumbers)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 30, 8);
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const QStringList posting{QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"),
+                              QStringLiteral("post-answers")};
+
+    CliRun run = runCli(QStringList{QStringLiteral("--verbose")} + posting);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << run.err.toStdString();
+    const QRegularExpression stamped(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z pwcrv\\.[a-z]+ "));
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("pwcrv.startup start-up: Paywick " PWCRV_VERSION)))
+        << lines.front().toStdString();
+    EXPECT_TRUE(lines.front().contains(QDir(folder.path()).absolutePath()));
+    const int posted = probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt();
+    ASSERT_GT(posted, 0);
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("pwcrv.ledger answer posting done: %1 checks posted,").arg(posted)))
+        << run.err.toStdString();
+    // Bank details never reach the lines: no payee token, no e-mail address and no run of digits as
+    // long as a routing or account number.
+    for (const QString& token :
+         probe.column(QStringLiteral("SELECT OACHID FROM Owners WHERE trim(ifnull(OACHID, '')) <> '' UNION "
+                                     "SELECT VACHID FROM Vendors WHERE trim(ifnull(VACHID, '')) <> '' UNION "
+                                     "SELECT OEmail1 FROM Owners WHERE trim(ifnull(OEmail1, '')) <> ''")))
+        EXPECT_FALSE(run.err.contains(token)) << token.toStdString();
+    EXPECT_FALSE(run.err.contains(QRegularExpression(QStringLiteral("\\d{9,}")))) << run.err.toStdString();
+    EXPECT_FALSE(QDir(folder.path()).entryList({QStringLiteral("*.log")}, QDir::Files).size() > 0);
+
+    // Silent without the option; one subsystem at a time through Qt's own rules.
+    TempFolder quiet;
+    writeSample(quiet.path(), 30, 8);
+    run = runCli(
+        {QStringLiteral("--folder"), quiet.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pwcrv.ledger=true"));
+    run = runCli(
+        {QStringLiteral("--folder"), quiet.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")},
+        environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pwcrv.ledger answer posting done: 0 checks posted,")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("pwcrv.startup"))) << run.err.toStdString();
+}
