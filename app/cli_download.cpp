@@ -1,5 +1,6 @@
 #include "cli_download.h"
 
+#include "argument_reader.h"
 #include "cli_context.h"
 #include "command_line.h"
 #include "download/download_review.h"
@@ -26,55 +27,46 @@ struct RentOptions {
     QList<int> deleteRows;
 };
 
-/// Reads the arguments; an error text on bad usage.
+/// Reads the arguments; an error text on bad usage. The import takes no option.
 std::optional<QString> parse(const QString& command, const QStringList& args, bool posting,
                              RentOptions* options)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (!arg.startsWith(u"--")) {
-            if (!options->file.isEmpty())
-                return command + QStringLiteral(" takes one FILE");
-            options->file = arg;
-            continue;
-        }
-        if (!posting)
-            return QStringLiteral("unknown option ") + arg;
-        if (arg == u"--no-deposit") {
-            options->noDeposit = true;
-        } else if (arg == u"--mgmt-fees") {
-            options->mgmtFees = true;
-        } else if (arg == u"--deposit" || arg == u"--remark" || arg == u"--remark-choice" ||
-                   arg == u"--delete-rows") {
-            const auto v = value();
-            if (!v)
-                return arg + QStringLiteral(" needs a value");
-            if (arg == u"--deposit") {
-                options->deposit = *v;
-            } else if (arg == u"--remark") {
-                options->remark = *v;
-            } else if (arg == u"--remark-choice") {
-                if (*v != u"0" && *v != u"1" && *v != u"2")
-                    return QStringLiteral("--remark-choice takes 0, 1 or 2");
-                options->remarkChoice = v->toInt();
-            } else {
-                for (const QString& part : v->split(u',', Qt::SkipEmptyParts)) {
-                    bool ok = false;
-                    const int row = part.trimmed().toInt(&ok);
-                    if (!ok || row < 1)
-                        return QStringLiteral("--delete-rows takes row numbers such as 1,4,7");
-                    options->deleteRows.append(row);
-                }
-            }
-        } else {
-            return QStringLiteral("unknown option ") + arg;
-        }
+    QList<ArgumentReader::Option> known;
+    if (posting)
+        known = {{QStringLiteral("deposit"), QStringLiteral("NUMBER")},
+                 {QStringLiteral("no-deposit"), {}},
+                 {QStringLiteral("remark-choice"), QStringLiteral("0|1|2")},
+                 {QStringLiteral("remark"), QStringLiteral("TEXT")},
+                 {QStringLiteral("mgmt-fees"), {}},
+                 {QStringLiteral("delete-rows"), QStringLiteral("LIST")}};
+    ArgumentReader reader(known);
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return problem;
+    if (reader.positional().size() > 1)
+        return command + QStringLiteral(" takes one FILE");
+    options->file = reader.positional().value(0);
+    if (!posting)
+        return std::nullopt;
+    options->noDeposit = reader.isSet(QStringLiteral("no-deposit"));
+    options->mgmtFees = reader.isSet(QStringLiteral("mgmt-fees"));
+    if (reader.isSet(QStringLiteral("deposit")))
+        options->deposit = reader.value(QStringLiteral("deposit"));
+    if (reader.isSet(QStringLiteral("remark")))
+        options->remark = reader.value(QStringLiteral("remark"));
+    if (reader.isSet(QStringLiteral("remark-choice"))) {
+        const QString choice = reader.value(QStringLiteral("remark-choice"));
+        if (choice != u"0" && choice != u"1" && choice != u"2")
+            return QStringLiteral("--remark-choice takes 0, 1 or 2");
+        options->remarkChoice = choice.toInt();
     }
+    for (const QString& list : reader.values(QStringLiteral("delete-rows")))
+        for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int row = part.trimmed().toInt(&ok);
+            if (!ok || row < 1)
+                return QStringLiteral("--delete-rows takes row numbers such as 1,4,7");
+            options->deleteRows.append(row);
+        }
     if (options->deposit && options->noDeposit)
         return QStringLiteral("--deposit and --no-deposit cannot be used together");
     return std::nullopt;
@@ -87,7 +79,7 @@ std::optional<int> start(const QString& command, const QStringList& args, bool p
 {
     if (const auto problem = parse(command, args, posting, options))
         return context.usage(*problem);
-    const bool virtualServer = context.settings.OnVirtualServer == u"True";
+    const bool virtualServer = context.settings.OnVirtualServer;
     if (virtualServer && !options->file.isEmpty())
         return context.usage(command + QStringLiteral(" takes no FILE on the virtual server: the report is "
                                                       "taken from the download folder"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -18,24 +20,30 @@ struct GridListOptions {
     /// sortItems: the screen's sort option texts; sortWords: a short word for each, or none.
     QString read(const QStringList& args, const QStringList& sortItems, const QStringList& sortWords = {})
     {
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            const QString& arg = args[i];
-            if (arg == u"--paywick" && !sortWords.isEmpty()) {
-                display = ShowParticipants; // the owner and vendor lists' first spelling
-                continue;
-            }
-            if ((arg != u"--show" && arg != u"--sort") || i + 1 >= args.size())
-                return QStringLiteral("takes --show paywick|all and --sort ") + choices(sortItems, sortWords);
-            const QString value = args[++i];
-            if (arg == u"--show") {
-                if (value.compare(u"paywick", Qt::CaseInsensitive) == 0)
-                    display = ShowParticipants;
-                else if (value.compare(u"all", Qt::CaseInsensitive) == 0)
-                    display = ShowAll;
-                else
-                    return QStringLiteral("--show takes paywick or all, not '%1'").arg(value);
-                continue;
-            }
+        QList<ArgumentReader::Option> known{{QStringLiteral("show"), QStringLiteral("paywick|all")},
+                                            {QStringLiteral("sort"), QStringLiteral("ITEM")}};
+        if (!sortWords.isEmpty())
+            known.append({QStringLiteral("paywick"), {}}); // the owner and vendor lists' first spelling
+        ArgumentReader reader(known);
+        const QString usage =
+            QStringLiteral("takes --show paywick|all and --sort ") + choices(sortItems, sortWords);
+        if (const QString problem = reader.read(args); !problem.isEmpty())
+            return problem + u' ' + usage;
+        if (!reader.positional().isEmpty())
+            return usage;
+        if (!sortWords.isEmpty() && reader.isSet(QStringLiteral("paywick")))
+            display = ShowParticipants;
+        if (reader.isSet(QStringLiteral("show"))) {
+            const QString value = reader.value(QStringLiteral("show"));
+            if (value.compare(u"paywick", Qt::CaseInsensitive) == 0)
+                display = ShowParticipants;
+            else if (value.compare(u"all", Qt::CaseInsensitive) == 0)
+                display = ShowAll;
+            else
+                return QStringLiteral("--show takes paywick or all, not '%1'").arg(value);
+        }
+        if (reader.isSet(QStringLiteral("sort"))) {
+            const QString value = reader.value(QStringLiteral("sort"));
             sort = indexOf(sortItems, value);
             if (*sort < 0)
                 sort = indexOf(sortWords, value);

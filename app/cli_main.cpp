@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "base/diagnostics.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    Diagnostics::install();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pwcrv-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PWCRV_VERSION));

@@ -1,5 +1,6 @@
 #include "cli_payments.h"
 
+#include "argument_reader.h"
 #include "base/dialogs.h"
 #include "cli_context.h"
 #include "command_line.h"
@@ -33,25 +34,26 @@ struct Options {
 /// Reads "--sort S" and, where allowed, a mode and "--select LIST"; returns the usage problem.
 std::optional<QString> parse(const QStringList& args, bool batch, Options& options)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--sort" || (batch && arg == u"--select")) {
-            if (i + 1 >= args.size())
-                return arg + QStringLiteral(" needs a value");
-            const QString value = args[++i];
-            if (arg == u"--select") {
-                options.select = value;
-                continue;
-            }
-            const std::optional<QString> option = sortOption(value);
-            if (!option)
-                return QStringLiteral("--sort takes Payee, Date, Amount or Entry, not '") + value + u'\'';
-            options.sort = *option;
-        } else if (batch && options.mode.isEmpty() && (arg == u"ACH" || arg == u"CC")) {
-            options.mode = arg;
-        } else {
-            return QStringLiteral("unexpected argument ") + arg;
-        }
+    QList<ArgumentReader::Option> known{{QStringLiteral("sort"), QStringLiteral("S")}};
+    if (batch)
+        known.append({QStringLiteral("select"), QStringLiteral("LIST")});
+    ArgumentReader reader(known);
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return problem;
+    if (reader.isSet(QStringLiteral("sort"))) {
+        const QString value = reader.value(QStringLiteral("sort"));
+        const std::optional<QString> option = sortOption(value);
+        if (!option)
+            return QStringLiteral("--sort takes Payee, Date, Amount or Entry, not '") + value + u'\'';
+        options.sort = *option;
+    }
+    if (batch && reader.isSet(QStringLiteral("select")))
+        options.select = reader.value(QStringLiteral("select"));
+    for (const QString& word : reader.positional()) {
+        if (batch && options.mode.isEmpty() && (word == u"ACH" || word == u"CC"))
+            options.mode = word;
+        else
+            return QStringLiteral("unexpected argument ") + word;
     }
     if (batch && options.mode.isEmpty())
         return QStringLiteral("make-batch needs ACH or CC");
@@ -75,7 +77,7 @@ int selectPayments(const QStringList& args, CliContext& context)
     if (const auto problem = parse(args, false, options))
         return context.usage(*problem);
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, QString()); });
     loadSorted(screen, options.sort);
     const RecordsetModel& grid = screen.grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -104,9 +106,8 @@ int makeBatch(const QStringList& args, CliContext& context)
             checkIds.append(id);
         }
 
-    context.settings.PaymentType = options.mode;
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, options.mode); });
     loadSorted(screen, options.sort);
     if (all)
         screen.selectAll();
@@ -123,7 +124,7 @@ int postProcessed(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("post-processed takes no arguments"));
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
-                        [&] { return batchSettingsOf(context.settings); });
+                        [&] { return batchSettingsOf(context.settings, QString()); });
     screen.load();
     return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
 }

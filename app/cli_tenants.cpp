@@ -1,5 +1,6 @@
 #include "cli_tenants.h"
 
+#include "argument_reader.h"
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
@@ -66,19 +67,23 @@ int list(const QStringList& args, CliContext& context)
 int setPaywick(const QStringList& args, CliContext& context)
 {
     const QString usage = QStringLiteral("set-paywick takes TENANTID=Y|N|D ... or --all Y|N");
-    if (args.isEmpty())
-        return context.usage(usage);
-    if (args.front() == u"--all") {
-        if (args.size() != 2 || (args[1] != u"Y" && args[1] != u"N"))
+    ArgumentReader reader({{QStringLiteral("all"), QStringLiteral("Y|N")}});
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return context.usage(problem + QStringLiteral("; ") + usage);
+    if (reader.isSet(QStringLiteral("all"))) {
+        const QString mark = reader.value(QStringLiteral("all"));
+        if (!reader.positional().isEmpty() || (mark != u"Y" && mark != u"N"))
             return context.usage(usage);
         auto screen = openScreen(context);
-        screen->selectAllClicked(args[1] == u"Y");
+        screen->selectAllClicked(mark == u"Y");
         return closeScreen(*screen);
     }
+    if (reader.positional().isEmpty())
+        return context.usage(usage);
 
     // By number, so that T012 and 12 name the same tenant.
     QList<std::pair<qint64, QString>> edits;
-    for (const QString& arg : args) {
+    for (const QString& arg : reader.positional()) {
         const qsizetype eq = arg.indexOf(u'=');
         QString id = eq < 0 ? QString() : arg.left(eq).trimmed();
         if (id.startsWith(u'T', Qt::CaseInsensitive))

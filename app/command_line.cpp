@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "argument_reader.h"
+#include "base/diagnostics.h"
 #include "cli_context.h"
 #include "cli_download.h"
 #include "cli_payees.h"
@@ -68,8 +70,7 @@ const CliCommand commands[] = {
     {"export-tenants", "write PaywickExport.csv for a merge letter (the Export button)",
      CliTenants::exportTenants},
     // Owner and vendor enrolment.
-    {"owners",
-     "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
+    {"owners", "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
      CliPayees::owners},
     {"vendors",
      "[--show paywick|all] [--sort name|number|paywick]  list the vendors of the participation grid",
@@ -105,36 +106,58 @@ void helpEntry(QString& text, const QString& command, const QString& what)
         text += indent + what + u'\n';
 }
 
+const QString globalUsage = QStringLiteral("usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] "
+                                           "[--site-id TEXT] [--verbose]\n"
+                                           "                 COMMAND [ARGS...]\n");
+
+/// A command's help: its usage line and what it does.
+void commandEntry(QString& text, const QString& name, const QString& usage)
+{
+    // A usage line holds the arguments, then two blanks or a colon, then what the command does;
+    // a command without arguments has the second part alone.
+    qsizetype split = usage.indexOf(QStringLiteral("  "));
+    const qsizetype colon = usage.indexOf(QStringLiteral(": "));
+    if (colon >= 0 && (split < 0 || colon < split))
+        split = colon;
+    if (split < 0)
+        helpEntry(text, name, usage);
+    else
+        helpEntry(text, name + u' ' + usage.left(split), usage.mid(split + 1).trimmed());
+}
+
+const char sampleUsage[] = "DIR [--tenants N] [--seed S]  write a sample program folder";
+
 QString usageText()
 {
-    QString text = QStringLiteral(
-        "usage: pwcrv-cli [--folder DIR] [--yes | --answers LIST] [--site-id TEXT] COMMAND [ARGS...]\n"
-        "\n"
-        "  --folder DIR     the program folder that holds rmdatafl.mdb (default: the folder of pwcrv-cli)\n"
-        "  --yes            answer Yes to every question\n"
-        "  --answers LIST   answer the questions in the order they are asked, such as Y,N,C\n"
-        "  --site-id TEXT   answer the box that asks for the company's SiteID\n"
-        "\n"
-        "Exit status: 0 done, 1 a failure it reported, 2 bad usage, 3 a question with no answer,\n"
-        "4 start-up did not finish.\n"
-        "\n"
-        "commands:\n");
-    for (const CliCommand& command : commands) {
-        // A usage line holds the arguments, then two blanks or a colon, then what the command does;
-        // a command without arguments has the second part alone.
-        const QString usage = QString::fromUtf8(command.usage);
-        qsizetype split = usage.indexOf(QStringLiteral("  "));
-        const qsizetype colon = usage.indexOf(QStringLiteral(": "));
-        if (colon >= 0 && (split < 0 || colon < split))
-            split = colon;
-        const QString name = QString::fromUtf8(command.name);
-        if (split < 0)
-            helpEntry(text, name, usage);
-        else
-            helpEntry(text, name + u' ' + usage.left(split), usage.mid(split + 1).trimmed());
-    }
-    helpEntry(text, QStringLiteral("sample-installation DIR [--tenants N] [--seed S]"),
-              QStringLiteral("write a sample program folder"));
+    QString text =
+        globalUsage +
+        QStringLiteral(
+            "       pwcrv-cli COMMAND --help | --help | --version\n"
+            "\n"
+            "  --folder DIR     the program folder that holds rmdatafl.mdb (default: the folder of "
+            "pwcrv-cli)\n"
+            "  --yes            answer Yes to every question\n"
+            "  --answers LIST   answer the questions in the order they are asked, such as Y,N,C\n"
+            "  --site-id TEXT   answer the box that asks for the company's SiteID\n"
+            "  --verbose        print what the program does to standard error, one time-stamped line each\n"
+            "  --help           print this help; after a command, that command's help\n"
+            "  --version        print the program's version\n"
+            "\n"
+            "Exit status: 0 done, 1 a failure it reported, 2 bad usage, 3 a question with no answer,\n"
+            "4 start-up did not finish.\n"
+            "\n"
+            "commands:\n");
+    for (const CliCommand& command : commands)
+        commandEntry(text, QString::fromUtf8(command.name), QString::fromUtf8(command.usage));
+    commandEntry(text, QStringLiteral("sample-installation"), QString::fromUtf8(sampleUsage));
+    return text;
+}
+
+/// The help of one command, which needs no program folder.
+QString commandHelp(const QString& name, const CliCommand* command)
+{
+    QString text = globalUsage + u'\n';
+    commandEntry(text, name, QString::fromUtf8(command ? command->usage : sampleUsage));
     return text;
 }
 
@@ -162,29 +185,27 @@ int usage(QTextStream& err, const QString& problem)
 
 int sampleInstallation(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QString folder;
+    ArgumentReader reader(
+        {{QStringLiteral("tenants"), QStringLiteral("N")}, {QStringLiteral("seed"), QStringLiteral("S")}});
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return usage(err, problem);
     SampleOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--tenants" || arg == u"--seed") {
-            if (i + 1 >= args.size())
-                return usage(err, arg + QStringLiteral(" needs a number"));
-            bool ok = false;
-            const qulonglong value = args[++i].toULongLong(&ok);
-            if (!ok || (arg == u"--tenants" && (value < 1 || value > 1000000)))
-                return usage(err, arg + QStringLiteral(" needs a whole number, not '") + args[i] + u'\'');
-            if (arg == u"--tenants")
-                options.tenants = int(value);
-            else
-                options.seed = value;
-        } else if (arg.startsWith(u"--")) {
-            return usage(err, QStringLiteral("unknown option ") + arg);
-        } else if (folder.isEmpty()) {
-            folder = arg;
-        } else {
-            return usage(err, QStringLiteral("more than one folder given"));
-        }
+    for (const QString& name : {QStringLiteral("tenants"), QStringLiteral("seed")}) {
+        if (!reader.isSet(name))
+            continue;
+        const QString text = reader.value(name);
+        bool ok = false;
+        const qulonglong value = text.toULongLong(&ok);
+        if (!ok || (name == u"tenants" && (value < 1 || value > 1000000)))
+            return usage(err, QStringLiteral("--%1 needs a whole number, not '%2'").arg(name, text));
+        if (name == u"tenants")
+            options.tenants = int(value);
+        else
+            options.seed = value;
     }
+    if (reader.positional().size() > 1)
+        return usage(err, QStringLiteral("more than one folder given"));
+    const QString folder = reader.positional().value(0);
     if (folder.isEmpty())
         return usage(err, QStringLiteral("sample-installation needs a folder"));
     const SampleSummary s = SampleInstallation::write(folder, options);
@@ -200,44 +221,44 @@ int sampleInstallation(const QStringList& args, QTextStream& out, QTextStream& e
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    GlobalOptions global;
-    qsizetype i = 0;
-    for (; i < arguments.size() && arguments[i].startsWith(u"--"); ++i) {
-        const QString& arg = arguments[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        if (arg == u"--yes") {
-            global.yes = true;
-        } else if (arg == u"--folder" || arg == u"--answers" || arg == u"--site-id") {
-            const auto v = value();
-            if (!v)
-                return usage(err, arg + QStringLiteral(" needs a value"));
-            if (arg == u"--folder")
-                global.folder = *v;
-            else if (arg == u"--answers")
-                global.answers = *v;
-            else
-                global.siteId = *v;
-        } else if (arg == u"--help") {
-            out << usageText();
-            return Success;
-        } else {
-            return usage(err, QStringLiteral("unknown option ") + arg);
-        }
+    ArgumentReader reader({{QStringLiteral("folder"), QStringLiteral("DIR")},
+                           {QStringLiteral("yes"), {}},
+                           {QStringLiteral("answers"), QStringLiteral("LIST")},
+                           {QStringLiteral("site-id"), QStringLiteral("TEXT")},
+                           {QStringLiteral("verbose"), {}},
+                           {QStringLiteral("help"), {}},
+                           {QStringLiteral("version"), {}}},
+                          true);
+    if (const QString problem = reader.read(arguments); !problem.isEmpty())
+        return usage(err, problem);
+    if (reader.isSet(QStringLiteral("help"))) {
+        out << usageText();
+        return Success;
     }
+    if (reader.isSet(QStringLiteral("version"))) {
+        out << "pwcrv-cli " << Settings::version() << Qt::endl;
+        return Success;
+    }
+    if (reader.isSet(QStringLiteral("verbose")))
+        Diagnostics::enableAll();
+    GlobalOptions global;
+    global.folder = reader.value(QStringLiteral("folder"));
+    global.yes = reader.isSet(QStringLiteral("yes"));
+    if (reader.isSet(QStringLiteral("answers")))
+        global.answers = reader.value(QStringLiteral("answers"));
+    if (reader.isSet(QStringLiteral("site-id")))
+        global.siteId = reader.value(QStringLiteral("site-id"));
+    const QStringList words = reader.positional();
     if (global.yes && global.answers)
         return usage(err, QStringLiteral("--yes and --answers cannot be used together"));
     QList<Dialogs::Answer> answers;
     if (global.answers && !ConsoleDialogs::parseAnswers(*global.answers, &answers))
         return usage(err, QStringLiteral("--answers takes a list such as Y,N,C"));
-    if (i >= arguments.size())
+    if (words.isEmpty())
         return usage(err, QStringLiteral("no command given"));
 
-    const QString command = arguments[i];
-    const QStringList args = arguments.mid(i + 1);
+    const QString command = words.front();
+    const QStringList args = words.mid(1);
     ConsoleDialogs dialogs(out);
     dialogs.setAnswers(answers);
     dialogs.setAnswerYesToAll(global.yes);
@@ -245,6 +266,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const CliCommand* const found = findCommand(command);
     if (!found && command != u"sample-installation")
         return usage(err, QStringLiteral("unknown command ") + command);
+    if (args.contains(QStringLiteral("--help"))) {
+        out << commandHelp(command, found);
+        return Success;
+    }
     if (global.siteId)
         dialogs.setInputAnswer(Startup::siteIdPrompt(), *global.siteId);
 
@@ -282,4 +307,3 @@ int CliContext::usage(const QString& problem) const
 {
     return CommandLine::usage(err, problem);
 }
-

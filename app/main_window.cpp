@@ -206,7 +206,7 @@ void MainWindow::run(const Command& command)
         return;
     }
     if (!command.paymentType.isEmpty())
-        m_settings.PaymentType = command.paymentType;
+        m_paymentType = command.paymentType;
     WindowGuard(m_dialogs).run([&] {
         if (!command.screen.isEmpty())
             showScreen(command);

@@ -37,6 +37,10 @@ public:
     /// The screen of that name while it is open.
     QWidget* openScreen(const QString& screenName) const;
 
+    /// "ACH" or "CC" as the last payment button set it for the payment screen, which reads it
+    /// whenever it writes a batch; empty before either was pressed.
+    const QString& paymentType() const { return m_paymentType; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,6 +69,7 @@ private:
     QLabel* m_company = nullptr;
     QLabel* m_problem = nullptr;
     bool m_loaded = false;
+    QString m_paymentType;
     QList<Command> m_commands;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, ScreenFactory> m_factories;

@@ -8,7 +8,9 @@ namespace MenuCommands {
 
 ResultPostingOutcome postProcessedPayments(Settings& settings, Dialogs& dialogs)
 {
-    return PostProcessedPayments(*settings.HostDatabase, dialogs, settings.CancelAllPosting,
+    // Cancel ends this run alone: the next press of the button starts afresh.
+    bool cancelAllPosting = false;
+    return PostProcessedPayments(*settings.HostDatabase, dialogs, cancelAllPosting,
                                  QDir(settings.WorkFolder).filePath(settings.PaymentsAnswerFile));
 }
 

@@ -12,7 +12,6 @@ inline PayeeSettings payeeSettingsOf(Settings& settings)
                          settings.WorkFolder,
                          settings.SiteID,
                          settings.OnVirtualServer,
-                         settings.PaymentType,
                          {settings.OwnerTemplateFile, settings.OwnerUploadFile, settings.OwnerAnswerFile},
                          {settings.VendorTemplateFile, settings.VendorUploadFile, settings.VendorAnswerFile}};
 }

@@ -8,7 +8,7 @@ DownloadSettings rentCollectionSettings(const Settings& settings, const Platform
     DownloadSettings download{
         settings.HostDatabase.get(),
         settings.WorkFolder,
-        settings.OnVirtualServer == u"True",
+        settings.OnVirtualServer,
         DownloadReview::userDownloadFolder(platform.environment(QStringLiteral("USERNAME"))),
         {.rentIncomeCategory = settings.RentIncomeCategory,
          .rentIncomeDefault = settings.RentIncomeDefault,

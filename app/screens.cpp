@@ -23,13 +23,15 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
         return static_cast<QWidget*>(screen);
     });
     // Owner and vendor payment batches.
-    const auto batchSettings = [&settings] { return batchSettingsOf(settings); };
+    const auto batchSettings = [&settings, &window] {
+        return batchSettingsOf(settings, window.paymentType());
+    };
     window.registerScreen(QStringLiteral("frmMakePayments"), [&, batchSettings](QWidget* owner) {
         return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, owner);
     });
     // The card batch is written to the program folder, not the working folder.
     window.registerScreen(QStringLiteral("frmViewFiles"), [&](QWidget* owner) {
-        return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings).cardOutputPath()}, dialogs,
+        return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings, QString()).cardOutputPath()}, dialogs,
                                    platform, owner);
     });
     window.registerAction(QStringLiteral("cmdVirtualTerminal"),

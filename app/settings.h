@@ -15,8 +15,7 @@ struct Settings {
     std::unique_ptr<Database> HostDatabase; ///< open for the whole run; empty when it could not be opened
     QString WorkFolder;
     QString SiteID;
-    QString OnVirtualServer = QStringLiteral("False"); ///< "True" on the hosted virtual server
-    QString PaymentType;                               ///< "ACH" or "CC", set by the main menu
+    bool OnVirtualServer = false; ///< on the hosted virtual server
 
     // The exchange files, as bare names in WorkFolder unless said otherwise.
     QString TenantRecurringUploadFile;
@@ -40,12 +39,11 @@ struct Settings {
     QString LateFeeCategory;
     QString LateFeeDefault;
 
-    /// Set when the user cancels a check confirmation: the posting run ends at once.
-    bool CancelAllPosting = false;
-
     /// The program's own version as major.minor.revision.
     static QString version();
 
-    /// Every setting that the command line's "settings" prints, as name and value, in its order.
+    /// Every setting that the command line's "settings" prints, as name and value, in its order,
+    /// with the flags in the host's words ("True", "False"). PaymentType keeps its place, empty: the
+    /// payment screen that the menu opens owns it, not the settings.
     QList<std::pair<QString, QString>> listing() const;
 };

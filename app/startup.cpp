@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/vb_text.h"
@@ -187,7 +188,12 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
 {
     // The steps that make the settings: the working folder, the ledger file, the site ID, the file
     // names. Whatever stops them stops the program's work with the ledger.
+    qCInfo(lcStartup).noquote() << "start-up: Paywick" << Settings::version() << "- program folder"
+                                << settings.ProgramFolder << "- computer"
+                                << platform.environment(QStringLiteral("COMPUTERNAME")) << "- user"
+                                << platform.environment(QStringLiteral("USERNAME"));
     const auto stop = [&](const QString& why) {
+        qCWarning(lcStartup).noquote() << "start-up stopped:" << why;
         settings.HostDatabase.reset();
         if (problem)
             *problem = why;
@@ -208,10 +214,8 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
             settings.HostDatabase = std::make_unique<Database>(settings.DatabasePath, options.busyTimeoutMs);
         });
 
-        settings.OnVirtualServer = platform.environment(QStringLiteral("COMPUTERNAME")) == u"RENTMOOR"
-                                       ? QStringLiteral("True")
-                                       : QStringLiteral("False");
-        if (settings.OnVirtualServer == u"True")
+        settings.OnVirtualServer = platform.environment(QStringLiteral("COMPUTERNAME")) == u"RENTMOOR";
+        if (settings.OnVirtualServer)
             chooseVirtualServerPrinter(platform);
 
         FieldValue siteId;

@@ -1,6 +1,7 @@
 #include "download_review.h"
 
 #include "account_settings.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/text_file.h"
@@ -561,12 +562,18 @@ DownloadReview::UpdateOutcome DownloadReview::update()
             if (m_choices.createDeposit)
                 CreateDeposit(*m_settings.db, rows, choices);
             unit.commit();
+            qCInfo(lcDownload).noquote()
+                << "rent posting:" << rows.size() << "payments posted, total" << totalCaption() << "-"
+                << (m_choices.createDeposit
+                        ? QStringLiteral("deposit %1").arg(Vb::trim(m_choices.depositText))
+                        : QStringLiteral("no deposit"));
         }
     } catch (const UnansweredPrompt&) {
         throw;
     } catch (const std::exception& error) {
         if (m_progress)
             m_progress(1, 1);
+        qCWarning(lcDownload).noquote() << "rent posting stopped, nothing posted:" << failureText(error);
         m_dialogs.message(
             QStringLiteral("Nothing was posted to the Rentmoor Ledgers: %1").arg(failureText(error)), paywick,
             Dialogs::Icon::Exclamation);

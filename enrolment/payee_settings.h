@@ -20,8 +20,7 @@ struct PayeeSettings {
     const QString& programFolder;
     const QString& workFolder;
     const QString& siteId;
-    const QString& onVirtualServer;
-    QString& paymentType;
+    bool onVirtualServer;
     PayeeFiles owner;
     PayeeFiles vendor;
 

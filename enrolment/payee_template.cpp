@@ -1,5 +1,6 @@
 #include "payee_template.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
@@ -136,10 +137,12 @@ bool confirmOverwrite(Dialogs& dialogs)
 void create(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
 {
     const bool owner = kind == PayeeKind::Owner;
-    settings.paymentType = QStringLiteral("ACH");
     const QString name = settings.files(kind).templateFile;
     const QString path = settings.workPath(name);
-    TextFile::write(path, lines(kind, settings.db, settings.siteId));
+    const QStringList rows = lines(kind, settings.db, settings.siteId);
+    TextFile::write(path, rows);
+    qCInfo(lcEnrolment).noquote() << "enrolment template written:" << path << "with" << rows.size()
+                                  << "lines";
 
     dialogs.message(
         QStringLiteral("Template created in your Rentmoor folder: ") + QDir::toNativeSeparators(path) +

@@ -1,5 +1,6 @@
 #include "payee_template_conversion.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/processor_text.h"
 #include "base/text_file.h"
@@ -196,6 +197,8 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
 
     const QString uploadPath = settings.workPath(files.uploadFile);
     TextFile::write(uploadPath, upload);
+    qCInfo(lcEnrolment).noquote() << "enrolment upload written:" << uploadPath << "with" << upload.size()
+                                  << "payees";
     dialogs.message(
         QStringLiteral("Upload file created in your Rentmoor folder: ") +
             QDir::toNativeSeparators(uploadPath) +

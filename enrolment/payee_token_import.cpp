@@ -1,6 +1,7 @@
 #include "payee_token_import.h"
 
 #include "base/answer_file.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "ledger/engine/database.h"
@@ -133,6 +134,8 @@ Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
         dialogs.listMessage(stored + QStringLiteral(" These lines were not imported:"),
                             PayeeRefusedLine::texts(refused), closing, QStringLiteral("Paywick"),
                             Dialogs::Icon::Information);
+    qCInfo(lcEnrolment).noquote() << "tokens imported from" << path << "for" << tokens.size() << "payees,"
+                                  << refused.size() << "lines refused";
     return Outcome::Imported;
 }
 

@@ -1,5 +1,6 @@
 #include "tenant_export.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
@@ -67,6 +68,8 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
         return TenantExportOutcome::NoTenants;
     }
     TextFile::write(path, lines);
+    qCInfo(lcEnrolment).noquote() << "tenant export written:" << path << "with" << lines.size() - 1
+                                  << "tenants";
     dialogs.message(QStringLiteral("Export File Created\rFile Name: %1\rFile Path: %2")
                         .arg(TenantExport::fileName(), QDir::toNativeSeparators(path)),
                     title, Dialogs::Icon::Information);

@@ -1,5 +1,6 @@
 #include "tenant_recurring_upload.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/processor_text.h"
@@ -223,7 +224,11 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
     }
     try {
         TextFile::write(path, lines);
+        qCInfo(lcEnrolment).noquote()
+            << "tenant recurring upload written:" << path << "with" << lines.size() << "lines";
     } catch (const FileError& error) {
+        qCWarning(lcEnrolment).noquote()
+            << "tenant recurring upload not written:" << path << error.description();
         // The earlier file no longer matches the marks either.
         const QString stale = removeEarlierUpload(path);
         dialogs.message(

@@ -1,6 +1,7 @@
 #include "result_posting.h"
 
 #include "base/answer_file.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/vb_text.h"
 #include "check_posting.h"
@@ -42,6 +43,8 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
         return ResultPostingOutcome::FileMissing;
     }
     const AnswerFile answers = AnswerFile::read(answerFilePath);
+    qCInfo(lcLedger).noquote() << "answer posting:" << answerFilePath << "with" << answers.lines().size()
+                               << "lines";
 
     // The journal lives beside the answer file, in the working folder, and is read once for the run.
     Journal journal(db, QFileInfo(answerFilePath).absolutePath());
@@ -50,6 +53,7 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
     CheckPostingSets sets(db);
     QStringList passedOver;
     QStringList notAccepted;
+    int postedNow = 0;
     for (const AnswerFile::Line& line : answers.lines()) {
         const PaymentAnswer answer(line);
         if (!answer.accepted()) {
@@ -85,14 +89,21 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
                                                  "it was asked for; run the posting again to confirm it")
                                       .arg(Vb::valText(checkId))));
             break;
+        case CheckPostingOutcome::Posted:
+            ++postedNow;
+            break;
         default:
             break;
         }
-        if (cancelAllPosting)
+        if (cancelAllPosting) {
+            qCInfo(lcLedger) << "answer posting cancelled by the user after" << postedNow << "posted checks";
             return ResultPostingOutcome::Cancelled;
+        }
     }
 
     removePostedEnteredChecks(db);
+    qCInfo(lcLedger) << "answer posting done:" << postedNow << "checks posted," << passedOver.size()
+                     << "accepted lines passed over," << notAccepted.size() << "lines not accepted";
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
                             passedOver, {}, QStringLiteral("Paywick"), Dialogs::Icon::Information);

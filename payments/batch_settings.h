@@ -10,7 +10,7 @@ struct BatchSettings {
     QString workFolder;
     QString siteId;
     QString paymentType; ///< "ACH" or "CC"
-    QString onVirtualServer;
+    bool onVirtualServer = false;
     QString paymentsFile;       ///< RM_Corvane_ACH_Payments.txt
     QString paymentsAnswerFile; ///< RM_Corvane_ACH_Payments.txt.ANS
 

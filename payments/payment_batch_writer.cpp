@@ -1,6 +1,7 @@
 #include "payment_batch_writer.h"
 
 #include "base/currency.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/processor_text.h"
@@ -84,6 +85,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     QSet<qint64> seenChecks;
     ProcessorText fittedText;
     int withoutToken = 0;
+    Currency total;
     int lineNumber = 0;
     for (const Recordset::Bookmark& bookmark : selected) {
         if (seenRows.contains(bookmark.row))
@@ -158,8 +160,9 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         line.state = BatchLine::cleaned(text(rows, "CkST"), 30);
         line.zip = BatchLine::cleaned(text(rows, "CkZip"), 25);
         line.paymentKey = Vb::trim(kind + number + u'B' + QString::number(checkId));
-        line.amount =
-            rows.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::Plain);
+        const Currency amount = rows.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        line.amount = amount.toText(Currency::Format::Plain);
+        total += amount;
         line.fitTo(fittedText);
         if (Vb::trim(line.token).isEmpty())
             ++withoutToken;
@@ -168,6 +171,8 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
 
     const QString path = outputPath();
     if (lines.isEmpty()) {
+        qCInfo(lcPayments) << "payment batch: nothing written," << leftOut.size()
+                           << "selected payments left out";
         m_dialogs.listMessage(QStringLiteral("None of the selected payments can be paid:"), leftOut,
                               QStringLiteral("No payment file was written."), title,
                               Dialogs::Icon::Information);
@@ -175,7 +180,12 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     }
     try {
         TextFile::write(path, lines);
+        qCInfo(lcPayments).noquote() << (card ? "card" : "ACH") << "batch written:" << path << "with"
+                                     << lines.size() << "payments, total"
+                                     << total.toText(Currency::Format::Plain) << "-" << leftOut.size()
+                                     << "left out," << withoutToken << "without a token";
     } catch (const FileError& error) {
+        qCWarning(lcPayments).noquote() << "payment batch not written:" << path << error.description();
         m_dialogs.message(QStringLiteral("The payment file could not be written: ") +
                               QDir::toNativeSeparators(path) + u'\r' + error.description() +
                               QStringLiteral(". No payment was sent."),

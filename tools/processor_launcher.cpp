@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-void LaunchProcessorApp(const QString& programFolder, const QString& onVirtualServer, Dialogs& dialogs,
+void LaunchProcessorApp(const QString& programFolder, bool onVirtualServer, Dialogs& dialogs,
                         Platform& platform)
 {
-    if (onVirtualServer != u"True") {
+    if (!onVirtualServer) {
         const QString installer = QDir(programFolder).filePath(QStringLiteral("SLIMACH-Installer/setup.exe"));
         if (QFileInfo::exists(installer)) {
             platform.startProgram(installer);

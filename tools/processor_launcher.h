@@ -12,5 +12,5 @@ class Platform;
 /// On the user's own computer the installer in the program folder's "SLIMACH-Installer" folder is
 /// run; on the hosted virtual server the start-menu shortcut of the user's profile is opened, and
 /// the first time the application is installed from the server's shared copy.
-void LaunchProcessorApp(const QString& programFolder, const QString& onVirtualServer, Dialogs& dialogs,
+void LaunchProcessorApp(const QString& programFolder, bool onVirtualServer, Dialogs& dialogs,
                         Platform& platform);

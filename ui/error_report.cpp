@@ -1,5 +1,6 @@
 #include "error_report.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "ledger/engine/engine_error.h"
@@ -17,6 +18,7 @@ QString text(const std::exception& error)
 
 void show(Dialogs& dialogs, const std::exception& error)
 {
+    qCWarning(lcStartup).noquote() << text(error);
     dialogs.message(text(error), QStringLiteral("Paywick Error Message"), Dialogs::Icon::Information);
 }
 

@@ -300,3 +300,125 @@ TEST(CommandLine, ALedgerHeldByTheHostStopsThePostingWithNothingWritten)
 }
 
 } // namespace
+
+TEST(CommandLineArguments, BothOptionFormsReachTheSameFolder)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 10, 3);
+    const QString workFolder =
+        QStringLiteral("WorkFolder=") + QDir(folder.path()).absoluteFilePath(QStringLiteral("Corvane"));
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("settings")},
+          QStringList{QStringLiteral("--folder=") + folder.path(), QStringLiteral("settings")},
+          // A command's own option in the joined form, next to a global one in the split form.
+          QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("tenants"),
+                      QStringLiteral("--show=all")}}) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << args.join(u' ').toStdString() << run.err.toStdString();
+        if (args.contains(QStringLiteral("settings")))
+            EXPECT_TRUE(run.out.split(u'\n').contains(workFolder)) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.out.contains(QStringLiteral("Tenants Listed: 10"))) << run.out.toStdString();
+    }
+}
+
+TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
+{
+    TempFolder empty; // no ledger file: a command's help must not start up
+    TempFolder sample;
+    writeSample(sample.path(), 10, 3);
+    struct Case {
+        QStringList args;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--version")}, 0, "pwcrv-cli " PWCRV_VERSION "\n", ""},
+        {{QStringLiteral("--folder"), empty.path(), QStringLiteral("post-rent"), QStringLiteral("--help")},
+         0,
+         "  post-rent [FILE] [--deposit NUMBER | --no-deposit]",
+         ""},
+        {{QStringLiteral("make-batch"), QStringLiteral("--help")}, 0, "write the payment batch file", ""},
+        {{QStringLiteral("sample-installation"), QStringLiteral("--help")},
+         0,
+         "write a sample program folder",
+         ""},
+        {{QStringLiteral("--bogus"), QStringLiteral("settings")}, 2, "", "Unknown option 'bogus'."},
+        {{QStringLiteral("--folder"), sample.path(), QStringLiteral("make-batch"), QStringLiteral("ACH"),
+          QStringLiteral("--bogus=1")},
+         2,
+         "",
+         "Unknown option 'bogus'."},
+        {{QStringLiteral("--folder=")}, 2, "", "usage: pwcrv-cli"},
+        {{QStringLiteral("no-such-command"), QStringLiteral("--help")},
+         2,
+         "",
+         "unknown command no-such-command"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args);
+        const std::string name = c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << name << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.out))) << name << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.err))) << name << ": " << run.err.toStdString();
+        if (c.status == 0 && c.args.contains(QStringLiteral("--help"))) {
+            EXPECT_FALSE(run.out.contains(u"[Paywick")) << name << ": the help ran start-up";
+            EXPECT_FALSE(run.out.contains(u"commands:"))
+                << name << ": the command's help, not the whole help";
+        }
+    }
+    EXPECT_FALSE(QDir(empty.file(QStringLiteral("Corvane"))).exists()) << "no start-up for a command's help";
+}
+
+TEST(CommandLineDiagnostics, VerbosePrintsEachStepOnStandardErrorAndNoBankNumbers)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 30, 8);
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const QStringList posting{QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes"),
+                              QStringLiteral("post-answers")};
+
+    CliRun run = runCli(QStringList{QStringLiteral("--verbose")} + posting);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << run.err.toStdString();
+    const QRegularExpression stamped(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z pwcrv\\.[a-z]+ "));
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("pwcrv.startup start-up: Paywick " PWCRV_VERSION)))
+        << lines.front().toStdString();
+    EXPECT_TRUE(lines.front().contains(QDir(folder.path()).absolutePath()));
+    const int posted = probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")).toInt();
+    ASSERT_GT(posted, 0);
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("pwcrv.ledger answer posting done: %1 checks posted,").arg(posted)))
+        << run.err.toStdString();
+    // Bank details never reach the lines: no payee token, no e-mail address and no run of digits as
+    // long as a routing or account number.
+    for (const QString& token :
+         probe.column(QStringLiteral("SELECT OACHID FROM Owners WHERE trim(ifnull(OACHID, '')) <> '' UNION "
+                                     "SELECT VACHID FROM Vendors WHERE trim(ifnull(VACHID, '')) <> '' UNION "
+                                     "SELECT OEmail1 FROM Owners WHERE trim(ifnull(OEmail1, '')) <> ''")))
+        EXPECT_FALSE(run.err.contains(token)) << token.toStdString();
+    EXPECT_FALSE(run.err.contains(QRegularExpression(QStringLiteral("\\d{9,}")))) << run.err.toStdString();
+    EXPECT_FALSE(QDir(folder.path()).entryList({QStringLiteral("*.log")}, QDir::Files).size() > 0);
+
+    // Silent without the option; one subsystem at a time through Qt's own rules.
+    TempFolder quiet;
+    writeSample(quiet.path(), 30, 8);
+    run = runCli(
+        {QStringLiteral("--folder"), quiet.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pwcrv.ledger=true"));
+    run = runCli(
+        {QStringLiteral("--folder"), quiet.path(), QStringLiteral("--yes"), QStringLiteral("post-answers")},
+        environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pwcrv.ledger answer posting done: 0 checks posted,")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("pwcrv.startup"))) << run.err.toStdString();
+}

@@ -101,12 +101,12 @@ TEST_F(MainWindowTest, PaymentButtonsShareOneSelectionScreen)
                            [](QWidget* owner) { return new CountedScreen(owner); });
     CountedScreen::made = 0;
     QTest::mouseClick(button("cmdMakeACHPayments"), Qt::LeftButton);
-    EXPECT_EQ(settings.PaymentType, u"ACH");
+    EXPECT_EQ(window->paymentType(), u"ACH");
     QWidget* screen = window->openScreen(QStringLiteral("frmMakePayments"));
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->isVisible());
     QTest::mouseClick(button("cmdMakePayments"), Qt::LeftButton);
-    EXPECT_EQ(settings.PaymentType, u"CC");
+    EXPECT_EQ(window->paymentType(), u"CC");
     EXPECT_EQ(window->openScreen(QStringLiteral("frmMakePayments")), screen);
     EXPECT_EQ(CountedScreen::made, 1);
 
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, PaymentButtonsShareOneSelectionScreen)
     QApplication::processEvents();
     QTest::mouseClick(button("cmdMakeACHPayments"), Qt::LeftButton);
     EXPECT_EQ(CountedScreen::made, 2) << "a closed screen is made afresh";
-    EXPECT_EQ(settings.PaymentType, u"ACH");
+    EXPECT_EQ(window->paymentType(), u"ACH");
 
     window->close();
     EXPECT_FALSE(settings.HostDatabase) << "closing the menu releases the ledger file";
@@ -336,7 +336,12 @@ TEST_F(MainWindowTest, EveryButtonOpensItsScreenOrRunsItsRoutine)
          nullptr,
          [&] { return platform.opened == QStringList{QStringLiteral("https://terminal.example.com/")}; }},
         {"cmdPostACHPaymentFile", [&] { dialogs.answer(Dialogs::Answer::Cancel); }, nullptr,
-         [&] { return settings.CancelAllPosting; }},
+         // Cancel at the first payment ends the run: no closing notice follows the question.
+         [&] {
+             return dialogs.boxes().size() == 1 &&
+                    dialogs.boxes().front().kind == ScriptedDialogs::Kind::Question &&
+                    dialogs.messages().isEmpty();
+         }},
         // The report is loaded; closing the screen without posting asks first.
         {"cmdDownloadPayment",
          [&] { dialogs.reply(report).answer(Dialogs::Answer::Yes); },

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(StartupTest, FixesEverySettingInOrder)
     EXPECT_EQ(settings.DatabasePath, folder.file(QStringLiteral("rmdatafl.mdb")));
     ASSERT_TRUE(settings.HostDatabase);
     EXPECT_EQ(settings.SiteID, u"228731");
-    EXPECT_EQ(settings.OnVirtualServer, u"False");
+    EXPECT_FALSE(settings.OnVirtualServer);
     EXPECT_EQ(settings.PaymentsFile, u"RM_Corvane_ACH_Payments.txt");
     EXPECT_EQ(settings.PaymentsAnswerFile, u"RM_Corvane_ACH_Payments.txt.ANS");
     EXPECT_EQ(settings.OwnerAnswerFile, u"RM_Corvane_Owner_Template_Export.txt.ANS");
@@ -333,7 +334,7 @@ TEST_F(StartupTest, VirtualServerAndItsSessionPrinter)
                                         QStringLiteral("Veltra Live (redirected 12)")};
         t.platform.printer = QStringLiteral("Office Laser");
         ASSERT_EQ(t.load(), Startup::Outcome::Ready);
-        EXPECT_EQ(t.settings.OnVirtualServer, QString::fromLatin1(c.virtualServer)) << c.computer;
+        EXPECT_EQ(t.settings.OnVirtualServer, c.virtualServer == std::string_view("True")) << c.computer;
         EXPECT_EQ(t.platform.printer, QString::fromLatin1(c.printer)) << c.computer;
     }
     FakePlatform none;

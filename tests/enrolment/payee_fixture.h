@@ -56,7 +56,6 @@ protected:
                           workFolder,
                           siteId,
                           onVirtualServer,
-                          paymentType,
                           {QStringLiteral("RM_Corvane_Owner_Template.csv"),
                            QStringLiteral("RM_Corvane_Owner_Template_Export.txt"),
                            QStringLiteral("RM_Corvane_Owner_Template_Export.txt.ANS")},
@@ -78,8 +77,7 @@ protected:
     QString programFolder;
     QString workFolder;
     QString siteId = QStringLiteral("228731");
-    QString onVirtualServer = QStringLiteral("False");
-    QString paymentType;
+    bool onVirtualServer = false;
     std::unique_ptr<SqlProbe> probe;
     std::unique_ptr<Database> db;
     std::unique_ptr<PayeeSettings> settings;

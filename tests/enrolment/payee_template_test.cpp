@@ -70,7 +70,6 @@ TEST_F(PayeeTemplateTest, OwnerTemplateCleansNamesAndAddressesAndLeavesPhoneAndE
                   templateLine(3, QStringLiteral("Lower"), QStringLiteral("Case"), place3, {}, {},
                                QStringLiteral("O4")) +
                   templateLine(4, QString(), QString(), place4, {}, {}, QStringLiteral("O15")));
-    EXPECT_EQ(paymentType, u"ACH");
     EXPECT_EQ(boxTexts(),
               QStringList{QStringLiteral("[Output file] Template created in your Rentmoor folder: ") +
                           QDir::toNativeSeparators(ownerTemplate()) +

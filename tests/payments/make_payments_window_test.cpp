@@ -242,7 +242,6 @@ TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt
     MenuRig rig;
     ASSERT_TRUE(rig.menu.load());
     const TempFolder& folder = rig.folder;
-    const Settings& settings = rig.settings;
     ScriptedDialogs& dialogs = rig.dialogs;
     const FakePlatform& platform = rig.platform;
     MainWindow& menu = rig.menu;
@@ -253,12 +252,12 @@ TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt
     };
 
     click("cmdMakeACHPayments");
-    EXPECT_EQ(settings.PaymentType, u"ACH");
+    EXPECT_EQ(menu.paymentType(), u"ACH");
     auto* screen = qobject_cast<MakePaymentsWindow*>(menu.openScreen(QStringLiteral("frmMakePayments")));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isModal());
     click("cmdMakePayments");
-    EXPECT_EQ(settings.PaymentType, u"CC");
+    EXPECT_EQ(menu.paymentType(), u"CC");
     EXPECT_EQ(menu.openScreen(QStringLiteral("frmMakePayments")), screen)
         << "the open screen is raised, not remade";
 

@@ -59,7 +59,7 @@ struct PaymentsFixture {
                 QDir(folder.path()).filePath(QStringLiteral("Corvane")),
                 QStringLiteral("228731"),
                 paymentType,
-                QStringLiteral("False"),
+                false,
                 QStringLiteral("RM_Corvane_ACH_Payments.txt"),
                 QStringLiteral("RM_Corvane_ACH_Payments.txt.ANS")};
     }

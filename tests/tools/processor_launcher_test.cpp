@@ -34,10 +34,7 @@ struct Launch {
             shown.append(QStringLiteral("%1|%2|%3").arg(box.title).arg(int(box.icon)).arg(box.text));
         return shown;
     }
-    void run(const char* onVirtualServer)
-    {
-        LaunchProcessorApp(program.path(), QString::fromLatin1(onVirtualServer), dialogs, platform);
-    }
+    void run(bool onVirtualServer) { LaunchProcessorApp(program.path(), onVirtualServer, dialogs, platform); }
 
     TempFolder program;
     TempFolder profile;
@@ -52,8 +49,8 @@ QString box(const char* title, Icon icon, const QString& text)
 
 TEST(ProcessorLauncherTest, OwnComputerRunsTheInstallerEveryTimeOrSaysItIsMissing)
 {
-    // Anything but "True" is the user's own computer.
-    for (const char* own : {"False", "", "true"}) {
+    {
+        const bool own = false;
         Launch launch;
         launch.addFile(launch.shortcut());
         launch.run(own);
@@ -83,7 +80,7 @@ TEST(ProcessorLauncherTest, VirtualServerOpensTheShortcutSilently)
     Launch launch;
     launch.addFile(launch.installer());
     launch.addFile(launch.shortcut());
-    launch.run("True");
+    launch.run(true);
     EXPECT_EQ(launch.platform.opened, QStringList({launch.shortcut()}));
     EXPECT_TRUE(launch.platform.started.isEmpty());
     EXPECT_TRUE(launch.boxes().isEmpty());
@@ -93,7 +90,7 @@ TEST(ProcessorLauncherTest, VirtualServerWithoutShortcutInstallsFromTheSharedCop
 {
     Launch launch;
     launch.addFile(launch.installer());
-    launch.run("True");
+    launch.run(true);
     EXPECT_EQ(launch.platform.opened,
               QStringList({QStringLiteral("C:\\Corvane\\SLIMACH-Installer\\SlimCD_ACH_BATCH.application")}));
     EXPECT_TRUE(launch.platform.started.isEmpty());
@@ -115,7 +112,7 @@ TEST(ProcessorLauncherTest, ALocalCopyFolderThatCannotBeMadeIsReportedNotAnnounc
 {
     Launch launch;
     writeBytes(launch.program.file(QStringLiteral("Corvane")), "a file where the folder should be");
-    EXPECT_THROW(launch.run("True"), FileError);
+    EXPECT_THROW(launch.run(true), FileError);
     ASSERT_EQ(launch.dialogs.boxes().size(), 2);
     EXPECT_TRUE(launch.dialogs.boxes()[1].text.startsWith(QStringLiteral("Corvane local copy: ")));
 }
