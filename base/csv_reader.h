@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+/// Reads comma-separated text whose fields may be quoted, by the rules of RFC 4180 where a field
+/// starts with a double quote: inside it commas, line breaks and doubled quotes belong to the field,
+/// and the enclosing quotes are removed. Everything else is read as plain text, so a file without
+/// quoted fields gives exactly the lines and fields of a split on line feeds and commas:
+/// - a quote inside a field that did not start with one is kept as text;
+/// - text after a closing quote, up to the next comma or line end, is kept;
+/// - a line ends at a line feed outside quotes; a carriage return before it stays in the line's
+///   last field, as it always has, so "\r" alone still reads as an empty line.
+namespace Csv {
+
+struct Record {
+    QStringList fields;
+    /// The line of the text where the record starts, the first line being 1.
+    int line = 1;
+    /// True for a line that holds nothing, or a carriage return alone.
+    bool empty = false;
+    /// True when a quoted field of this record is still open at the end of the text; its fields
+    /// then hold whatever was read and must not be used.
+    bool unclosed = false;
+};
+
+/// Every record of the text, one per line outside quotes; the text after the last line feed is a
+/// record of its own (empty when the text ends in a line feed), as a split on line feeds gives it.
+QList<Record> records(QStringView text);
+
+} // namespace Csv
