@@ -11,8 +11,10 @@
 class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    /// RetryCancel answers Yes for Retry.
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
+    /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a Yes/No question whose default button
+    /// is No, for a question whose Yes loses work or moves money: Enter is never the fastest road to
+    /// a loss.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;

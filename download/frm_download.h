@@ -37,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,6 +63,8 @@ private:
     QPushButton* m_update;
     QPushButton* m_print;
     QPushButton* m_deleteAll;
+    QPushButton* m_undoDelete;
     QPushButton* m_exit;
     QProgressDialog* m_progress = nullptr;
+    bool m_shownOnce = false;
 };
