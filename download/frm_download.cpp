@@ -4,6 +4,7 @@
 #include "download_print.h"
 #include "tools/platform.h"
 #include "ui/array_model.h"
+#include "ui/arrow_cursor_dialogs.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 
@@ -53,8 +54,8 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
-    : QDialog(parent), m_review(std::make_unique<DownloadReview>(std::move(settings), dialogs)),
-      m_dialogs(dialogs), m_platform(platform)
+    : QDialog(parent), m_dialogs(std::make_unique<ArrowCursorDialogs>(dialogs)),
+      m_review(std::make_unique<DownloadReview>(std::move(settings), *m_dialogs)), m_platform(platform)
 {
     setObjectName(QStringLiteral("frmDownload"));
     setWindowTitle(QStringLiteral("Paywick Payment Download"));
@@ -333,8 +334,8 @@ void FrmDownload::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        m_dialogs.message(QString::fromLocal8Bit(error.what()), QStringLiteral("Paywick Error Message"),
-                          Dialogs::Icon::Critical);
+        m_dialogs->message(QString::fromLocal8Bit(error.what()), QStringLiteral("Paywick Error Message"),
+                           Dialogs::Icon::Critical);
     }
 }
 

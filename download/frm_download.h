@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ArrowCursorDialogs;
 class DataGrid;
 class Platform;
 class QButtonGroup;
@@ -49,8 +50,9 @@ private:
     /// Runs a handler of the screen; a failure is shown, never thrown into the window's event loop.
     void guarded(const std::function<void()>& handler);
 
+    /// The boxes of the screen show the arrow, never the busy cursor of the step behind them.
+    std::unique_ptr<ArrowCursorDialogs> m_dialogs;
     std::unique_ptr<DownloadReview> m_review;
-    Dialogs& m_dialogs;
     Platform& m_platform;
     DataGrid* m_grid;
     QCheckBox* m_postMgmtFees;

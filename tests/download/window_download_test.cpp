@@ -517,6 +517,40 @@ TEST_F(DownloadScreen, ThePrintShowsTheDepositNumberInTheBoxAndRowNumbersWhole)
     EXPECT_EQ(printed.clippedNumbers, 0);
 }
 
+TEST_F(DownloadScreen, BoxesShowTheArrowNotTheBusyCursorOfTheStepBehindThem)
+{
+    widgetApplication();
+    struct CursorDialogs : ScriptedDialogs {
+        QList<bool> busy;
+        void note()
+        {
+            busy.append(QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        }
+        void message(const QString& text, const QString& title, Icon icon) override
+        {
+            note();
+            ScriptedDialogs::message(text, title, icon);
+        }
+        Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+        {
+            note();
+            return ScriptedDialogs::ask(text, title, buttons, icon);
+        }
+    } dialogs;
+    writeBytes(rig.reportPath(),
+               DownloadRig::report({DownloadRig::line("g1", "X1"), DownloadRig::line("g2", "T1")}));
+    FrmDownload window(rig.settings, dialogs, platform);
+    dialogs.reply(rig.reportPath());
+    ASSERT_EQ(window.load(), DownloadReview::LoadOutcome::Loaded); // lists the line passed over
+    window.show();
+    window.findChild<QLineEdit*>(QStringLiteral("txtCreateDeposit"))->setText(QStringLiteral("4"));
+    dialogs.answer(Dialogs::Answer::No);
+    window.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click(); // the posting question
+    EXPECT_EQ(dialogs.busy, (QList<bool>{false, false}));
+    EXPECT_EQ(dialogs.boxes().back().kind, ScriptedDialogs::Kind::Question);
+}
+
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
 {
     MenuRig rig(10, 2);
