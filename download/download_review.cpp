@@ -178,7 +178,10 @@ bool DownloadReview::isMatched(int row) const
 
 bool DownloadReview::isPostable(int row) const
 {
-    return isMatched(row) && postingProblem(row).isEmpty();
+    if (!isMatched(row) || !gatewayIdProblem(cell(row, DownloadColumnGatewayID)).isEmpty())
+        return false;
+    const std::optional<Currency> amount = reportAmount(cell(row, DownloadColumnAmount));
+    return amount && !amount->isZero();
 }
 
 void DownloadReview::report(int step, int total)
@@ -398,10 +401,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             row[DownloadColumnGatewayID - 1] = f[1];
             row[DownloadColumnMethod - 1] = method;
         };
-        const QString passedOver = lineDescription(record.line, f[1], f[2], f[7]);
+        // Built only for a line passed over: reading the date and amount of every line would cost
+        // a long report seconds.
+        const auto passedOver = [&] { return lineDescription(record.line, f[1], f[2], f[7]); };
 
         if (Vb::left(f[15], 1) != u"T") {
-            invalidTenantLines.append(passedOver);
+            invalidTenantLines.append(passedOver());
             skip(skipped);
             continue;
         }
@@ -410,7 +415,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         tenants.findFirst(m_criterion);
 
         if (Vb::trim(f[3]) != u"SALE" || Vb::trim(f[4]) != u"0" || Vb::trim(f[6]) != u"Y") {
-            notApprovedLines.append(passedOver);
+            notApprovedLines.append(passedOver());
             continue;
         }
         // A payment that the journal knows, or that stands earlier in this report, is never posted
@@ -424,17 +429,17 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
                                     : tenantName(tenants.field(QStringLiteral("TFirstName1")).toText(),
                                                  tenants.field(QStringLiteral("TLastName1")).toText()) +
                                           QStringLiteral(" (") + known->payee + u')';
-            postedBeforeLines.append(passedOver + QStringLiteral(": ") + who + QStringLiteral(", posted ") +
+            postedBeforeLines.append(passedOver() + QStringLiteral(": ") + who + QStringLiteral(", posted ") +
                                      known->postedAt);
             continue;
         }
         if (identified && gateways.contains(key)) {
-            repeatedLines.append(passedOver);
+            repeatedLines.append(passedOver());
             skip(skipped);
             continue;
         }
         if (tenants.noMatch()) {
-            invalidTenantLines.append(passedOver);
+            invalidTenantLines.append(passedOver());
             skip(skipped);
             continue;
         }
