@@ -339,6 +339,10 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     const QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
     const int lastLine = int(records.size()) - 1;
+    // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
+    // than it does: the open quote is what the user has to mend.
+    if (lastLine == 1 && records[1].unclosed)
+        throw UnclosedQuote(records[1].line);
     if (lastLine < 2) {
         m_dialogs.message(
             QStringLiteral("There were no tenant payments found to process, or there was invalid "

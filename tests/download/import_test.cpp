@@ -325,6 +325,12 @@ TEST(PaymentImport, AQuotedFieldThatNeverClosesStopsTheLoadNamingItsLine)
                   .arg(rig.reportPath()));
     EXPECT_EQ(review->count(), 0) << "the lines before it are not offered on their own";
     EXPECT_FALSE(review->actionsEnabled());
+
+    // With a single payment line the open quote takes the last line break too; it is still named.
+    rig.dialogs.clear();
+    rig.load(DownloadRig::header().toUtf8() + "\n1,\"g1,12/01/2026\n", Outcome::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages()[0].text.endsWith(u"\rline 2: a quoted field is not closed"));
 }
 
 TEST(PaymentImport, ReportAmountsAreReadAsMoney)
