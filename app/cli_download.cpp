@@ -149,6 +149,7 @@ int postRent(const QStringList& args, CliContext& context)
     switch (review.update()) {
     case DownloadReview::UpdateOutcome::Posted:
     case DownloadReview::UpdateOutcome::NothingToPost:
+    case DownloadReview::UpdateOutcome::NotConfirmed:
         return CommandLine::Success;
     default:
         return CommandLine::Failure;

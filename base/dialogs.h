@@ -11,9 +11,9 @@
 class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a Yes/No question whose Enter answers
-    /// No: for a question that deletes or changes what cannot be brought back, so that Enter is
-    /// never the fastest road to a loss.
+    /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a Yes/No question whose default button
+    /// is No, for a question whose Yes loses work or moves money: Enter is never the fastest road to
+    /// a loss.
     enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
     enum class Answer { Yes, No, Cancel };
 

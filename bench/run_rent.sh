@@ -45,7 +45,7 @@ timed() { # label, command...
 }
 import=$(timed import /usr/bin/time -f "%M" -o "$work/rss.import" "$build/app/pwcrv-cli" --folder "$work/program" import-rent "$work/reports/export.csv")
 lookups=$(timed lookups sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")
-post=$(timed post /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)
+post=$(timed post /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)
 writes=$(timed writes sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql")
 
 echo "pwcrv-cli import-rent:                  ${import} s, peak memory $(( $(cat "$work/rss.import") / 1024 )) MB"

@@ -1,6 +1,7 @@
 #include "download_print.h"
 
 #include "download_review.h"
+#include "rent_posting.h"
 #include "review_column.h"
 #include "ui/grid_column.h"
 
@@ -36,16 +37,21 @@ QString cellText(const DownloadReview& review, int row, int column)
     if (column == 0)
         return QString::number(row);
     const QString text = review.cell(row, column);
-    if (column == DownloadColumnAmount && !text.trimmed().isEmpty())
-        return Currency::fromVal(text).toText(Currency::Format::Grid);
+    if (column == DownloadColumnAmount && !text.trimmed().isEmpty()) {
+        // An amount that is not a number is printed as the report holds it, as the screen lists it.
+        const std::optional<Currency> amount = reportAmount(text);
+        return amount ? amount->toText(Currency::Format::Grid) : text.trimmed();
+    }
     return text.trimmed();
 }
 
 } // namespace
 
 PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& review, const QDateTime& printedAt,
-                          const std::function<void(int done, int total)>& progress)
+                          const std::function<void(int done, int total)>& progress,
+                          const std::optional<QString>& depositBoxText)
 {
+    const QString depositText = depositBoxText ? depositBoxText->trimmed() : review.depositText();
     PrintedReview printed;
     // A PDF writer starts without margins and some printers with very narrow ones: the report keeps
     // half an inch all round so that nothing is cut off or printed against the edge of the paper.
@@ -70,9 +76,20 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
     const int lineHeight = plainMetrics.height() + 2;
     // Room between neighbouring columns, so that a right-aligned amount never runs into the date.
     const int gap = plainMetrics.horizontalAdvance(QStringLiteral("00"));
+    // The row number's column is as wide as the last row's number, so that the columns stand at the
+    // same place on every page and no number is ever cut short; the others share the rest.
+    int widestDigit = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widestDigit = std::max(widestDigit, plainMetrics.horizontalAdvance(QChar::fromLatin1(digit)));
+    const int numberWidth = std::max(widestDigit * int(QString::number(std::max(review.count(), 1)).size()),
+                                     boldMetrics.horizontalAdvance(QStringLiteral("#"))) +
+                            gap + gap / 2;
     int totalShare = 0;
-    for (const PrintColumn& c : printColumns)
-        totalShare += c.share;
+    for (std::size_t i = 1; i < printColumns.size(); ++i)
+        totalShare += printColumns[i].share;
+    const auto columnWidth = [&](std::size_t i) {
+        return i == 0 ? numberWidth : (page.width() - numberWidth) * printColumns[i].share / totalShare;
+    };
 
     const QList<GridColumn> gridColumns = DownloadReview::gridColumns();
     int y = 0;
@@ -81,9 +98,11 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
         const QFontMetrics& metrics = bold ? boldMetrics : plainMetrics;
         int x = 0;
         for (std::size_t i = 0; i < printColumns.size(); ++i) {
-            const int width = page.width() * printColumns[i].share / totalShare;
+            const int width = columnWidth(i);
             const QRect box(x + gap / 2, y, width - gap, lineHeight);
             const QString text = metrics.elidedText(cells[qsizetype(i)], Qt::ElideRight, box.width());
+            if (i == 0 && text != cells[0])
+                ++printed.clippedNumbers;
             painter.drawText(box, Qt::AlignVCenter | (printColumns[i].right ? Qt::AlignRight : Qt::AlignLeft),
                              text);
             x += width;
@@ -132,7 +151,7 @@ PrintedReview PrintScreen(QPagedPaintDevice& device, const DownloadReview& revie
 
     const QStringList summary{
         review.paymentsCaption(), QStringLiteral("Total of Paywick Payments: ") + review.totalCaption(),
-        review.createDeposit() ? QStringLiteral("Deposit number: ") + review.depositText()
+        review.createDeposit() ? QStringLiteral("Deposit number: ") + depositText
                                : QStringLiteral("No deposit is created"),
         QStringLiteral("Transaction remark: ") +
             DownloadReview::remarkChoices().value(review.remarkChoice()) +

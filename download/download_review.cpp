@@ -2,6 +2,7 @@
 
 #include "account_settings.h"
 #include "base/diagnostics.h"
+#include "base/csv_reader.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/text_file.h"
@@ -22,7 +23,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -38,6 +42,37 @@ public:
     ShortLine() : std::runtime_error("Subscript out of range") {}
 };
 
+/// A quoted field still open at the end of the report: the rest of the file would be one field.
+class UnclosedQuote : public std::runtime_error {
+public:
+    explicit UnclosedQuote(int line) : std::runtime_error("unclosed quote"), m_line(line) {}
+    int line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+/// The tenant's name as the grid shows it: "Last, First", or the last name alone.
+QString tenantName(const QString& first, const QString& last)
+{
+    return Vb::trim(first).isEmpty() ? last : last + QStringLiteral(", ") + first;
+}
+
+/// A line of the report named for the user: its line, Gateway ID, date (m/d/yyyy) and amount.
+QString lineDescription(int line, const QString& gateway, const QString& date, const QString& amount)
+{
+    QString day = date.trimmed();
+    if (const std::optional<FieldValue> read = paymentDate(date)) {
+        const QDate d = read->type() == FieldValue::Type::Date ? read->toDate() : read->toDateTime().date();
+        day = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
+    }
+    const std::optional<Currency> money = reportAmount(amount);
+    return QStringLiteral("Line %1, Gateway ID %2, %3, %4")
+        .arg(line)
+        .arg(gateway.trimmed(), day,
+             money ? money->toText(Currency::Format::Dollars) : u'\'' + amount.trimmed() + u'\'');
+}
+
 void replaceFile(const QString& from, const QString& to)
 {
     if (!QFileInfo::exists(from))
@@ -45,13 +80,23 @@ void replaceFile(const QString& from, const QString& to)
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(from, part))
-        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), to);
+        throw FileError(FileError::PathFileAccess,
+                        QStringLiteral("the report could not be copied into the folder of the payment files; "
+                                       "the folder may be read-only or the disk full"),
+                        to);
     if (QFileInfo::exists(to) && !QFile::remove(to)) {
         QFile::remove(part);
-        throw FileError(FileError::PermissionDenied, QStringLiteral("Permission denied"), to);
+        throw FileError(
+            FileError::PermissionDenied,
+            QStringLiteral("the earlier copy of the report could not be replaced; it may be open in "
+                           "another program or not be a file"),
+            to);
     }
     if (!QFile::rename(part, to))
-        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), to);
+        throw FileError(FileError::PathFileAccess,
+                        QStringLiteral("the report could not be copied into the folder of the payment files; "
+                                       "the folder may be read-only or the disk full"),
+                        to);
 }
 
 /// A failure in the words the user is shown: the engine's and the file system's with their detail.
@@ -72,6 +117,7 @@ DownloadReview::DownloadReview(DownloadSettings settings, Dialogs& dialogs, QObj
     : QObject(parent), m_settings(std::move(settings)), m_dialogs(dialogs),
       m_array(new ArrayModel(gridColumns(), this))
 {
+    connect(m_array, &ArrayModel::rowAboutToBeDeleted, this, &DownloadReview::onRowAboutToBeDeleted);
     connect(m_array, &ArrayModel::rowDeleted, this, &DownloadReview::onRowDeleted);
 }
 
@@ -125,10 +171,18 @@ QString DownloadReview::paymentFolder() const
     return m_settings.onVirtualServer ? m_settings.downloadFolder : m_settings.workFolder;
 }
 
-bool DownloadReview::isPostable(int row) const
+bool DownloadReview::isMatched(int row) const
 {
     const QString oid = cell(row, DownloadColumnOID);
     return !oid.isEmpty() && oid != skipped;
+}
+
+bool DownloadReview::isPostable(int row) const
+{
+    if (!isMatched(row) || !gatewayIdProblem(cell(row, DownloadColumnGatewayID)).isEmpty())
+        return false;
+    const std::optional<Currency> amount = reportAmount(cell(row, DownloadColumnAmount));
+    return amount && !amount->isZero();
 }
 
 void DownloadReview::report(int step, int total)
@@ -163,6 +217,12 @@ DownloadReview::LoadOutcome DownloadReview::load()
         return readReport(workingCopy);
     } catch (const UnansweredPrompt&) {
         throw;
+    } catch (const UnclosedQuote& error) {
+        m_dialogs.message(QStringLiteral("There is a problem in the Paywick Payment File %1:\rline %2: a "
+                                         "quoted field is not closed")
+                              .arg(QDir::toNativeSeparators(m_reportPath))
+                              .arg(error.line()),
+                          paywick, Dialogs::Icon::Information);
     } catch (const ShortLine& error) {
         m_dialogs.message(
             QStringLiteral("There is a problem in the Paywick Payment File. Please contact support for "
@@ -197,23 +257,54 @@ void DownloadReview::unexpectedLoadError(const std::exception& error)
         number = engine->number();
     else if (const auto* file = dynamic_cast<const FileError*>(&error))
         number = file->number();
-    m_dialogs.message(
-        QStringLiteral("Unexpected error in payment file: %1 - %2").arg(number).arg(failureText(error)),
-        QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
+    // The number stays for support; the line under it says which file and why, in plain words.
+    QString text = QStringLiteral("Unexpected error in payment file: %1 - ").arg(number);
+    if (const auto* file = dynamic_cast<const FileError*>(&error))
+        text += file->description() + QStringLiteral("\rFile: ") + QDir::toNativeSeparators(file->path());
+    else
+        text += failureText(error);
+    m_dialogs.message(text, QStringLiteral("Payment File Download"), Dialogs::Icon::Information);
+}
+
+bool DownloadReview::isReadableReport(const QString& path)
+{
+    // A pipe or a device named export.csv would be read forever, or hold no report at all.
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
+    if (error || status.type() == std::filesystem::file_type::regular ||
+        status.type() == std::filesystem::file_type::not_found)
+        return true;
+    m_dialogs.message(QStringLiteral("No valid file was selected\rThe payment file %1 is not a regular file, "
+                                     "so it cannot be read.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      paywick, Dialogs::Icon::Information);
+    return false;
 }
 
 DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 {
     if (!m_settings.onVirtualServer) {
-        const std::optional<QString> chosen =
-            m_dialogs.openFile(QStringLiteral("Please select a rawlogs 'export.csv' file to use:"),
-                               QStringLiteral("Export File (export.csv)|export.csv|"), m_settings.workFolder);
+        // A browser names a second download "export (1).csv": the second filter lists it too.
+        const std::optional<QString> chosen = m_dialogs.openFile(
+            QStringLiteral("Please select a rawlogs 'export.csv' file to use:"),
+            QStringLiteral("Export File (export.csv)|export.csv|Export Files (export*.csv)|export*.csv|"),
+            m_settings.workFolder);
         const QString path = chosen ? Vb::trim(*chosen) : QString();
-        if (path.isEmpty() || !path.contains(u"export") || Vb::right(path, 3) != u"csv") {
-            m_dialogs.message(QStringLiteral("No valid file was selected"), paywick,
+        QString why;
+        if (path.isEmpty())
+            why = QStringLiteral("No file was chosen.");
+        else if (!path.contains(u"export"))
+            why = QStringLiteral("The name of the file must contain 'export' in lower case.");
+        else if (Vb::right(path, 3) != u"csv")
+            why = QStringLiteral("The name of the file must end in 'csv' in lower case.");
+        if (!why.isEmpty()) {
+            m_dialogs.message(QStringLiteral("No valid file was selected\r") + why, paywick,
                               Dialogs::Icon::Information);
             return LoadOutcome::NoValidFile;
         }
+        if (!isReadableReport(path))
+            return LoadOutcome::NoValidFile;
+        m_reportPath = path;
         *workingCopy = QDir(m_settings.workFolder).filePath(m_settings.tenantPaymentsFile);
         replaceFile(path, *workingCopy);
         return LoadOutcome::Loaded;
@@ -236,17 +327,23 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
             paywick, Dialogs::Icon::None);
         return LoadOutcome::FileMissing;
     }
+    if (!isReadableReport(folder.filePath(reportName)))
+        return LoadOutcome::NoValidFile;
+    m_reportPath = folder.filePath(reportName);
     *workingCopy = folder.filePath(m_settings.tenantPaymentsFile);
-    replaceFile(folder.filePath(reportName), *workingCopy);
+    replaceFile(m_reportPath, *workingCopy);
     return LoadOutcome::Loaded;
 }
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
-    QString text = TextFile::read(workingCopy);
-    text.remove(u'"');
-    const QStringList lines = text.split(u'\n');
-    const int lastLine = int(lines.size()) - 1;
+    const QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
+    const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
+    const int lastLine = int(records.size()) - 1;
+    // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
+    // than it does: the open quote is what the user has to mend.
+    if (lastLine == 1 && records[1].unclosed)
+        throw UnclosedQuote(records[1].line);
     if (lastLine < 2) {
         m_dialogs.message(
             QStringLiteral("There were no tenant payments found to process, or there was invalid "
@@ -254,7 +351,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
         // The report's format counts a payment only when a line break follows it; a lone last
         // payment without one is real money that is not read, and the user is told so.
-        if (lastLine == 1 && !Vb::trim(lines[1]).isEmpty())
+        if (lastLine == 1 && !blank(records[1]))
             m_dialogs.message(QStringLiteral("The payment file holds one payment line with no line break "
                                              "after it, and that line was not read. Add a line break at "
                                              "the end of the file and load it again."),
@@ -266,25 +363,39 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     }
 
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
-    const QHash<QString, JournalEntry> postedBefore =
-        Journal(*m_settings.db, m_settings.workFolder, Journal::Use::Read)
-            .entries(QString::fromLatin1(Journal::RentKind));
+    // The journal may hold an ID as an earlier report wrote it (" 0555"); it is compared as the
+    // report's IDs are.
+    QHash<QString, JournalEntry> postedBefore;
+    {
+        const QHash<QString, JournalEntry> entries =
+            Journal(*m_settings.db, m_settings.workFolder, Journal::Use::Read).entries(QString::fromLatin1(Journal::RentKind));
+        postedBefore.reserve(entries.size());
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            postedBefore.insert(gatewayKey(it.key()), it.value());
+    }
 
     QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
+    QList<int> rowLines(lastLine, 0);
+    QStringList invalidTenantLines;
+    QStringList notApprovedLines;
+    QStringList repeatedLines;
     QStringList postedBeforeLines;
     QSet<QString> gateways;
     int count = lastLine;
-    int emptyLine = 0;
+    int emptyIndex = 0;
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
-        const QString& line = lines[i];
+        const Csv::Record& record = records[i];
+        rowLines[i - 1] = record.line;
         // A carriage return alone is the empty line of a report whose lines end in CR LF.
-        if (line.isEmpty() || line == u"\r") {
+        if (record.empty) {
             --count;
-            emptyLine = i;
+            emptyIndex = i;
             break;
         }
-        const QStringList f = line.split(u',');
+        if (record.unclosed)
+            throw UnclosedQuote(record.line);
+        const QStringList& f = record.fields;
         if (f.size() < 16)
             throw ShortLine();
         QStringList& row = rows[i - 1];
@@ -295,10 +406,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             row[DownloadColumnGatewayID - 1] = f[1];
             row[DownloadColumnMethod - 1] = method;
         };
+        // Built only for a line passed over: reading the date and amount of every line would cost
+        // a long report seconds.
+        const auto passedOver = [&] { return lineDescription(record.line, f[1], f[2], f[7]); };
 
         if (Vb::left(f[15], 1) != u"T") {
-            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
-                              Dialogs::Icon::Information);
+            invalidTenantLines.append(passedOver());
             skip(skipped);
             continue;
         }
@@ -307,33 +420,36 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         tenants.findFirst(m_criterion);
 
         if (Vb::trim(f[3]) != u"SALE" || Vb::trim(f[4]) != u"0" || Vb::trim(f[6]) != u"Y") {
-            m_dialogs.message(QStringLiteral("This item was skipped because it didn't pass the approval test "
-                                             "(SALE, VOIDED, APPROVED)"),
-                              paywick, Dialogs::Icon::Information);
+            notApprovedLines.append(passedOver());
             continue;
         }
-        // A payment that the journal knows, or that stands earlier in this report, is never posted again.
-        if (const auto known = postedBefore.constFind(f[1]); known != postedBefore.cend()) {
+        // A payment that the journal knows, or that stands earlier in this report, is never posted
+        // again. An ID that cannot name a payment stays in the list, unposted, and is listed below.
+        const bool identified = gatewayIdProblem(f[1]).isEmpty();
+        const QString key = gatewayKey(f[1]);
+        if (const auto known = postedBefore.constFind(key); identified && known != postedBefore.cend()) {
             skip(QStringLiteral("POSTED BEFORE"));
-            postedBeforeLines.append(QStringLiteral("Line %1, Gateway ID %2: tenant %3, %4, posted %5")
-                                         .arg(i)
-                                         .arg(f[1], known->payee, known->amount, known->postedAt));
+            const QString who = tenants.noMatch()
+                                    ? known->payee
+                                    : tenantName(tenants.field(QStringLiteral("TFirstName1")).toText(),
+                                                 tenants.field(QStringLiteral("TLastName1")).toText()) +
+                                          QStringLiteral(" (") + known->payee + u')';
+            postedBeforeLines.append(passedOver() + QStringLiteral(": ") + who + QStringLiteral(", posted ") +
+                                     known->postedAt);
             continue;
         }
-        if (gateways.contains(f[1])) {
-            m_dialogs.message(
-                QStringLiteral("Line skipped because its Gateway ID %1 is already in the list").arg(f[1]),
-                paywick, Dialogs::Icon::Information);
+        if (identified && gateways.contains(key)) {
+            repeatedLines.append(passedOver());
             skip(skipped);
             continue;
         }
         if (tenants.noMatch()) {
-            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
-                              Dialogs::Icon::Information);
+            invalidTenantLines.append(passedOver());
             skip(skipped);
             continue;
         }
-        gateways.insert(f[1]);
+        if (identified)
+            gateways.insert(key);
 
         const auto field = [&](const char* name) {
             return Vb::trim(tenants.field(QString::fromLatin1(name)).toText());
@@ -343,10 +459,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         row[DownloadColumnUID - 1] = field("UTenantID");
         row[DownloadColumnTID - 1] = field("TenantID");
         row[DownloadColumnAddress - 1] = field("UAddress");
-        const QString first = tenants.field(QStringLiteral("TFirstName1")).toText();
-        const QString last = tenants.field(QStringLiteral("TLastName1")).toText();
-        row[DownloadColumnTenantName - 1] =
-            Vb::trim(first).isEmpty() ? last : last + QStringLiteral(", ") + first;
+        row[DownloadColumnTenantName - 1] = tenantName(tenants.field(QStringLiteral("TFirstName1")).toText(),
+                                                       tenants.field(QStringLiteral("TLastName1")).toText());
         row[DownloadColumnAmount - 1] = f[7];
         row[DownloadColumnDate - 1] = f[2];
         row[DownloadColumnGatewayID - 1] = f[1];
@@ -361,25 +475,38 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         for (int c = 1; c <= DownloadColumnCount; ++c)
             m_array->setCell(r, c, rows[r - 1][c - 1]);
     m_array->rebind();
+    m_rowLines = rowLines.mid(0, count);
+    m_deleted.clear();
     m_count = count;
     m_choices.remarkChoice = 0;
     setCountCaption();
     TransactionTotal();
     emit changed();
 
-    if (emptyLine > 0) {
+    if (emptyIndex > 0) {
         int unread = 0;
-        for (int i = emptyLine + 1; i <= lastLine; ++i)
-            unread += lines[i].trimmed().isEmpty() ? 0 : 1;
+        for (int i = emptyIndex + 1; i <= lastLine; ++i)
+            unread += blank(records[i]) ? 0 : 1;
         if (unread > 0)
             m_dialogs.message(
                 QStringLiteral("Line %1 of the payment file is empty, so the %2 line(s) after it "
                                "were not read. Remove the empty line from the file and load it "
                                "again; payments posted before are skipped.")
-                    .arg(emptyLine)
+                    .arg(records[emptyIndex].line)
                     .arg(unread),
                 paywick, Dialogs::Icon::Information);
     }
+    // One box per reason, however many lines a long report passes over.
+    const auto listPassedOver = [this](const QString& reason, const QStringList& lines) {
+        if (!lines.isEmpty())
+            m_dialogs.listMessage(reason, lines, {}, paywick, Dialogs::Icon::Information);
+    };
+    listPassedOver(QStringLiteral("Line skipped because of invalid T#"), invalidTenantLines);
+    listPassedOver(QStringLiteral("This item was skipped because it didn't pass the approval test "
+                                  "(SALE, VOIDED, APPROVED)"),
+                   notApprovedLines);
+    listPassedOver(QStringLiteral("Line skipped because its Gateway ID is already in the list"),
+                   repeatedLines);
     if (!postedBeforeLines.isEmpty())
         m_dialogs.listMessage(
             QStringLiteral(
@@ -387,7 +514,46 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             postedBeforeLines,
             QStringLiteral("They are shown as POSTED BEFORE and add nothing to the total."), paywick,
             Dialogs::Icon::Information);
+    const QStringList unpostable = unpostableLines();
+    if (!unpostable.isEmpty())
+        m_dialogs.listMessage(QStringLiteral("These payments cannot be posted:"), unpostable,
+                              QStringLiteral("They stay in the list but add nothing to the total and are not "
+                                             "posted. Correct them in the report and load it again to post "
+                                             "them."),
+                              paywick, Dialogs::Icon::Information);
     return LoadOutcome::Loaded;
+}
+
+QString DownloadReview::postingProblem(int row) const
+{
+    const QString gateway = cell(row, DownloadColumnGatewayID);
+    const QString amountText = cell(row, DownloadColumnAmount);
+    const QString idProblem = gatewayIdProblem(gateway);
+    const QString line = QStringLiteral("Line %1").arg(m_rowLines.value(row - 1));
+    if (!idProblem.isEmpty())
+        return line + QStringLiteral(": ") + idProblem;
+    const QString named = line + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
+    const std::optional<Currency> amount = reportAmount(amountText);
+    if (!amount)
+        return named + QStringLiteral("the amount '%1' is not a number").arg(amountText);
+    if (amount->isZero())
+        return named + QStringLiteral("the amount '%1' is zero").arg(amountText);
+    return {};
+}
+
+QStringList DownloadReview::unpostableLines() const
+{
+    QStringList lines;
+    for (int r = 1; r <= m_count; ++r)
+        if (isMatched(r))
+            if (const QString problem = postingProblem(r); !problem.isEmpty())
+                lines.append(problem);
+    return lines;
+}
+
+int DownloadReview::reportLine(int row) const
+{
+    return m_rowLines.value(row - 1);
 }
 
 void DownloadReview::TransactionTotal()
@@ -395,8 +561,10 @@ void DownloadReview::TransactionTotal()
     if (m_count <= 0)
         return;
     Currency total;
+    // A line that cannot be posted adds nothing: the total is what the posting pays.
     for (int r = 1; r <= m_count; ++r)
-        total += rowAmount(cell(r, DownloadColumnAmount));
+        if (isPostable(r))
+            total += rowAmount(cell(r, DownloadColumnAmount));
     m_total = total;
     m_totalCaption = total.toText(Currency::Format::Dollars);
     emit changed();
@@ -409,8 +577,18 @@ void DownloadReview::deleteRow(int row)
     m_array->deleteRowByUser(row - 1);
 }
 
-void DownloadReview::onRowDeleted(int)
+void DownloadReview::onRowAboutToBeDeleted(int row)
 {
+    QStringList cells;
+    for (int c = 1; c <= DownloadColumnCount; ++c)
+        cells.append(cell(row, c));
+    m_deleted.append({row, cells, m_rowLines.value(row - 1)});
+}
+
+void DownloadReview::onRowDeleted(int row)
+{
+    if (row >= 1 && row <= m_rowLines.size())
+        m_rowLines.removeAt(row - 1);
     --m_count;
     setCountCaption();
     TransactionTotal();
@@ -419,17 +597,49 @@ void DownloadReview::onRowDeleted(int)
     emit changed();
 }
 
+bool DownloadReview::undoDelete()
+{
+    if (m_deleted.isEmpty() || m_posted)
+        return false;
+    const DeletedRow last = m_deleted.takeLast();
+    if (m_count == 0) {
+        // The list was emptied by this deletion and its working copy put aside: it takes its name back.
+        const QDir folder(paymentFolder());
+        const QString copy = folder.filePath(m_settings.tenantPaymentsFile);
+        const QString kept = folder.filePath(lastDownloadName);
+        if (QFileInfo::exists(kept) && !QFileInfo::exists(copy) && !QFile::rename(kept, copy)) {
+            m_deleted.append(last);
+            m_dialogs.message(QStringLiteral("Could not rename the payment file %1 to %2")
+                                  .arg(QDir::toNativeSeparators(kept), m_settings.tenantPaymentsFile),
+                              paywick, Dialogs::Icon::Information);
+            return false;
+        }
+        m_actionsEnabled = true;
+    }
+    const int at = std::clamp(last.row, 1, m_count + 1);
+    m_array->insertRow(at, last.cells);
+    m_rowLines.insert(at - 1, last.line);
+    ++m_count;
+    setCountCaption();
+    TransactionTotal();
+    emit changed();
+    return true;
+}
+
 void DownloadReview::deleteAll()
 {
     if (m_dialogs.ask(
             QStringLiteral("Are you SURE you want to permanently erase all of the Paywick downloads? "
                            "These downloads have been processed, but have not been posted to the "
                            "Rentmoor. Be sure to print the screen before deleting."),
-            paywick, Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+            paywick, Dialogs::Buttons::YesNoDefaultNo) != Dialogs::Answer::Yes)
         return;
     m_array->resize(0);
     m_array->rebind();
     m_count = 0;
+    m_rowLines.clear();
+    // The export files may be gone with the list: what Delete ALL erased is not brought back.
+    m_deleted.clear();
     emptiedList();
 }
 
@@ -548,6 +758,29 @@ DownloadReview::UpdateOutcome DownloadReview::update()
             paywick, Dialogs::Icon::Information);
         return UpdateOutcome::NothingToPost;
     }
+    // A date read another way round would post the payment on another day; the run stops before
+    // anything is written.
+    QStringList badDates;
+    for (const RentRow& row : rows)
+        if (!paymentDate(row.cell(DownloadColumnDate)))
+            badDates.append(QStringLiteral("Line %1, Gateway ID %2: the date '%3' is not month/day/year")
+                                .arg(reportLine(row.row))
+                                .arg(row.cell(DownloadColumnGatewayID).trimmed(),
+                                     row.cell(DownloadColumnDate).trimmed()));
+    if (!badDates.isEmpty()) {
+        m_dialogs.listMessage({}, badDates, {}, paywick, Dialogs::Icon::Information);
+        m_postingAborted = true;
+        return UpdateOutcome::InvalidData;
+    }
+    // The button posts real money at once: the user confirms what is about to be written.
+    QString question = QStringLiteral("Post %1 payments totalling %2 to the Rentmoor ledgers")
+                           .arg(rows.size())
+                           .arg(m_total.toText(Currency::Format::Dollars));
+    if (m_choices.createDeposit)
+        question += QStringLiteral(", with deposit ") + Vb::trim(m_choices.depositText);
+    if (m_dialogs.ask(question + u'?', paywick, Dialogs::Buttons::YesNoDefaultNo, Dialogs::Icon::Question) !=
+        Dialogs::Answer::Yes)
+        return UpdateOutcome::NotConfirmed;
 
     RentPostingChoices choices = m_choices;
     choices.accounts = m_settings.accounts;
@@ -597,9 +830,14 @@ DownloadReview::UpdateOutcome DownloadReview::update()
         m_dialogs.listMessage(
             QStringLiteral("These management fees were not posted because the owner was not found:"),
             result.feesNotPosted, QStringLiteral("Post them by hand."), paywick, Dialogs::Icon::Information);
+    if (const QStringList unposted = unpostableLines(); !unposted.isEmpty())
+        m_dialogs.listMessage(QStringLiteral("These payments were not posted:"), unposted,
+                              QStringLiteral("Correct them in the report and load it again to post them."),
+                              paywick, Dialogs::Icon::Information);
     m_dialogs.message(QStringLiteral("Your Rentmoor Ledgers are now updated."),
                       QStringLiteral("Rentmoor Paywick"), Dialogs::Icon::Information);
     tidyAfterPosting();
+    m_deleted.clear();
     m_actionsEnabled = false;
     m_posted = true;
     emit changed();
@@ -638,5 +876,5 @@ bool DownloadReview::mayClose()
                QStringLiteral("You are trying to leave without updating your TENANT LEDGERS. Are you "
                               "SURE you want to exit WITHOUT POSTING these transactions?"),
                QStringLiteral("Paywick Transaction Posting"),
-               Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+               Dialogs::Buttons::YesNoDefaultNo) == Dialogs::Answer::Yes;
 }

@@ -55,7 +55,8 @@ public:
         AccountInvalid,       ///< the rent or late-fee category names no account
         InvalidData,          ///< a row to post names no unit or has an unreadable date
         NothingToPost,
-        Failed ///< the ledger or the journal could not be written; nothing was posted
+        NotConfirmed, ///< the user answered No to the posting question
+        Failed        ///< the ledger or the journal could not be written; nothing was posted
     };
 
     /// Reports the progress of a long step: how many of how many lines are done.
@@ -73,6 +74,10 @@ public:
     void deleteRow(int row);
     /// Delete ALL, after the user's Yes.
     void deleteAll();
+    /// Brings back the row deleted last, at its place, until the posting; a list emptied by its
+    /// last deletion gets its working copy back. False when there is nothing to bring back.
+    bool undoDelete();
+    bool canUndoDelete() const { return !m_deleted.isEmpty() && !m_posted; }
     /// The posting run of "Update Rentmoor Ledgers NOW".
     UpdateOutcome update();
     /// Whether the screen may close: asks the leave question while unposted rows remain.
@@ -117,15 +122,27 @@ public:
 
     /// True for a row that matched a tenant and is to be posted.
     bool isPostable(int row) const;
+    /// True for a row that matched a tenant, whether or not its amount and ID can be posted.
+    bool isMatched(int row) const;
+    /// Why a matched row cannot be posted ("Line 5, Gateway ID 810001: the amount '$' is not a
+    /// number"); empty when it can.
+    QString postingProblem(int row) const;
+    /// The matched rows that cannot be posted, as postingProblem names them.
+    QStringList unpostableLines() const;
+    /// The line of the report where the row's payment starts, the header being line 1.
+    int reportLine(int row) const;
 
 signals:
     /// Something the screen shows has changed: labels, buttons, the remark box.
     void changed();
 
 private:
+    void onRowAboutToBeDeleted(int row);
     void onRowDeleted(int row);
     LoadOutcome locateReport(QString* workingCopy);
     LoadOutcome readReport(const QString& workingCopy);
+    /// False, after telling the user, when the path names something other than a regular file.
+    bool isReadableReport(const QString& path);
     void unexpectedLoadError(const std::exception& error);
     void disableActions();
     void setCountCaption();
@@ -145,5 +162,14 @@ private:
     bool m_posted = false;
     bool m_postingAborted = false;
     QString m_criterion;
+    QString m_reportPath; ///< the report the user chose, for messages
+    QList<int> m_rowLines;
+    struct DeletedRow {
+        int row;
+        QStringList cells;
+        int line;
+    };
+    QList<DeletedRow>
+        m_deleted; ///< the rows deleted one by one, the last deleted last ///< the report line of rows 1 to N
     Progress m_progress;
 };

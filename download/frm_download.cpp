@@ -4,10 +4,12 @@
 #include "download_print.h"
 #include "tools/platform.h"
 #include "ui/array_model.h"
+#include "ui/arrow_cursor_dialogs.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/window_guard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -53,8 +55,8 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& platform, QWidget* parent)
-    : QDialog(parent), m_review(std::make_unique<DownloadReview>(std::move(settings), dialogs)),
-      m_dialogs(dialogs), m_platform(platform)
+    : QDialog(parent), m_dialogs(std::make_unique<ArrowCursorDialogs>(dialogs)),
+      m_review(std::make_unique<DownloadReview>(std::move(settings), *m_dialogs)), m_platform(platform)
 {
     setObjectName(QStringLiteral("frmDownload"));
     setWindowTitle(QStringLiteral("Paywick Payment Download"));
@@ -150,10 +152,26 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     bold.setBold(true);
     m_transTotal->setFont(bold);
     m_payments = label("labPaywickPayments", m_review->paymentsCaption(), this);
-    m_update = button("cmdUpdate", QStringLiteral("Update Rentmoor Ledgers NOW"), this);
+    // Every button has an Alt key of its own in this window.
+    m_update = button("cmdUpdate", QStringLiteral("&Update Rentmoor Ledgers NOW"), this);
     m_print = button("cmdPrintScreen", QStringLiteral("&Print Screen"), this);
     m_deleteAll = button("cmdDeleteAll", QStringLiteral("&Delete ALL"), this);
+    m_undoDelete = button("cmdUndoDelete", QStringLiteral("U&ndo delete"), this);
+    m_undoDelete->setToolTip(QStringLiteral("Brings back the row deleted last (Ctrl+Z)"));
     m_exit = button("cmdExit", QStringLiteral("&Exit"), this);
+    auto* undo = new QAction(QStringLiteral("Undo delete"), this);
+    undo->setObjectName(QStringLiteral("actUndoDelete"));
+    undo->setShortcut(QKeySequence::Undo);
+    // The text boxes keep their own Ctrl+Z; anywhere else in the window it brings a row back.
+    undo->setShortcutContext(Qt::WindowShortcut);
+    addAction(undo);
+    connect(undo, &QAction::triggered, this, [this] {
+        if (qobject_cast<QLineEdit*>(focusWidget()))
+            return;
+        guarded([this] { m_review->undoDelete(); });
+    });
+    connect(m_undoDelete, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_review->undoDelete(); }); });
     connect(m_update, &QPushButton::clicked, this, [this] { guarded([this] { updateLedgers(); }); });
     connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { printScreen(); }); });
     connect(m_deleteAll, &QPushButton::clicked, this, [this] { guarded([this] { m_review->deleteAll(); }); });
@@ -171,7 +189,8 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     buttons->addWidget(m_update, 0, 0, 1, 2);
     buttons->addWidget(m_print, 1, 0);
     buttons->addWidget(m_deleteAll, 1, 1);
-    buttons->addWidget(m_exit, 2, 0, 1, 2);
+    buttons->addWidget(m_undoDelete, 2, 0);
+    buttons->addWidget(m_exit, 2, 1);
     totals->addLayout(buttons);
 
     auto* options = new QVBoxLayout;
@@ -194,6 +213,16 @@ FrmDownload::FrmDownload(DownloadSettings settings, Dialogs& dialogs, Platform& 
     connect(m_review.get(), &DownloadReview::changed, this, &FrmDownload::refresh);
     m_review->setProgress([this](int done, int total) { showProgress(done, total); });
     refresh();
+}
+
+void FrmDownload::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The deposit number is what the user has to give before posting: the window opens there.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_depositNumber->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 FrmDownload::~FrmDownload() = default;
@@ -222,6 +251,7 @@ void FrmDownload::refresh()
     m_update->setEnabled(m_review->actionsEnabled());
     m_print->setEnabled(m_review->actionsEnabled());
     m_deleteAll->setEnabled(m_review->actionsEnabled());
+    m_undoDelete->setEnabled(m_review->canUndoDelete());
 }
 
 void FrmDownload::showProgress(int done, int total)
@@ -293,14 +323,16 @@ void FrmDownload::printScreen()
     if (dialog.exec() != QDialog::Accepted)
         return;
     BusyCursor busy;
-    PrintScreen(printer, *m_review, QDateTime::currentDateTime(),
-                [this](int done, int total) { showProgress(done, total); });
+    // The deposit number printed is the one the box shows, even before the user leaves the box.
+    PrintScreen(
+        printer, *m_review, QDateTime::currentDateTime(),
+        [this](int done, int total) { showProgress(done, total); }, m_depositNumber->text());
     endProgress();
 }
 
 void FrmDownload::guarded(const std::function<void()>& handler)
 {
-    WindowGuard(m_dialogs).run(handler);
+    WindowGuard(*m_dialogs).run(handler);
 }
 
 void FrmDownload::reject()

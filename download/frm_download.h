@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ArrowCursorDialogs;
 class DataGrid;
 class Platform;
 class QButtonGroup;
@@ -37,6 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,8 +50,9 @@ private:
     /// Runs a handler of the screen; a failure is shown, never thrown into the window's event loop.
     void guarded(const std::function<void()>& handler);
 
+    /// The boxes of the screen show the arrow, never the busy cursor of the step behind them.
+    std::unique_ptr<ArrowCursorDialogs> m_dialogs;
     std::unique_ptr<DownloadReview> m_review;
-    Dialogs& m_dialogs;
     Platform& m_platform;
     DataGrid* m_grid;
     QCheckBox* m_postMgmtFees;
@@ -62,6 +65,8 @@ private:
     QPushButton* m_update;
     QPushButton* m_print;
     QPushButton* m_deleteAll;
+    QPushButton* m_undoDelete;
     QPushButton* m_exit;
     QProgressDialog* m_progress = nullptr;
+    bool m_shownOnce = false;
 };

@@ -8,6 +8,7 @@
 #include "review_column.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -119,9 +120,50 @@ Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount)
     return -paymentAmount.abs().percent(Currency::fromVal(Vb::left(text, percent - 1))).abs();
 }
 
+std::optional<Currency> reportAmount(const QString& text)
+{
+    static const QRegularExpression money(
+        QStringLiteral(R"(^\s*(-?)\$?((?:\d{1,3}(?:,\d{3})+)|\d*)(\.\d{0,4})?\s*$)"));
+    const QRegularExpressionMatch match = money.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.isEmpty() && fraction.size() < 2)
+        return std::nullopt;
+    whole.remove(u',');
+    return Currency::parse(match.captured(1) + whole + fraction);
+}
+
 Currency rowAmount(const QString& amountCell)
 {
-    return Currency::fromVal(amountCell).abs();
+    const std::optional<Currency> amount = reportAmount(amountCell);
+    return amount ? amount->abs() : Currency();
+}
+
+QString gatewayKey(const QString& gatewayId)
+{
+    const QString trimmed = gatewayId.trimmed();
+    if (trimmed.isEmpty())
+        return trimmed;
+    for (const QChar c : trimmed)
+        if (c < u'0' || c > u'9')
+            return trimmed;
+    qsizetype zeros = 0;
+    while (zeros + 1 < trimmed.size() && trimmed[zeros] == u'0')
+        ++zeros;
+    return trimmed.mid(zeros);
+}
+
+QString gatewayIdProblem(const QString& gatewayId)
+{
+    const QString trimmed = gatewayId.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("the Gateway ID is empty");
+    for (const QChar c : trimmed)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the Gateway ID holds a control character");
+    return {};
 }
 
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
@@ -180,7 +222,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
 
         const QDateTime when = date->toDateTime();
         journal.record({QString::fromLatin1(Journal::RentKind),
-                        row.cell(DownloadColumnGatewayID),
+                        gatewayKey(row.cell(DownloadColumnGatewayID)),
                         {},
                         date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
                                                                : when.toString(Qt::ISODate),

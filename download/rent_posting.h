@@ -52,8 +52,21 @@ bool isLateFeeRow(const RentRow& row);
 /// the text holds "%"; minus its absolute value, 0 when the setting is empty.
 Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount);
 
-/// The amount a review cell adds to the total: the absolute value of its leading number.
+/// The amount of a report line read as money: blanks, an optional "-", an optional "$", digits
+/// with or without correct thousands groups, and at most four decimals. Empty for anything else
+/// ("$", "1e5", "&H10", "12 3"), which is not a number the processor would write for a payment.
+std::optional<Currency> reportAmount(const QString& text);
+
+/// The amount a review cell adds to the total, the split, the deposit and the posting: the absolute
+/// value of its amount; 0 when it is not a number.
 Currency rowAmount(const QString& amountCell);
+
+/// The form in which a Gateway ID is compared and journaled: trimmed, and an ID of digits alone
+/// without its leading zeros ("0555" is "555"). It stays text, so IDs longer than any number compare.
+QString gatewayKey(const QString& gatewayId);
+
+/// Why a Gateway ID cannot be posted: empty, or holding a control character; empty when it can.
+QString gatewayIdProblem(const QString& gatewayId);
 
 /// Reports how many of how many payments a long step has done.
 using PostingProgress = std::function<void(int done, int total)>;

@@ -2,6 +2,8 @@
 
 #include "base/currency.h"
 
+#include <algorithm>
+
 ArrayModel::ArrayModel(QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns))
 {
@@ -61,10 +63,24 @@ void ArrayModel::deleteRowByUser(int gridRow)
 {
     if (gridRow < 0 || gridRow >= m_shown.size())
         return;
+    emit rowAboutToBeDeleted(gridRow + 1);
     beginRemoveRows({}, gridRow, gridRow);
     m_shown.removeAt(gridRow);
     if (gridRow < m_cells.size())
         m_cells.removeAt(gridRow);
     endRemoveRows();
     emit rowDeleted(gridRow + 1);
+}
+
+void ArrayModel::insertRow(int row, const QStringList& cells)
+{
+    const int at = std::clamp(row - 1, 0, int(m_cells.size()));
+    QStringList full = cells.mid(0, Columns);
+    while (full.size() < Columns)
+        full.append(QString());
+    const int shownAt = std::min(at, int(m_shown.size()));
+    beginInsertRows({}, shownAt, shownAt);
+    m_cells.insert(at, full);
+    m_shown.insert(shownAt, full);
+    endInsertRows();
 }

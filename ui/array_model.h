@@ -35,8 +35,13 @@ public:
 
     /// The user deleted a highlighted row (grid row, 0-based) with the Delete key.
     void deleteRowByUser(int gridRow);
+    /// Puts a row back at row (1-based; the rows from there move down) and shows it at once, as the
+    /// undo of a deletion does.
+    void insertRow(int row, const QStringList& cells);
 
 signals:
+    /// The user is deleting this row (1-based); its cells are still there to be kept.
+    void rowAboutToBeDeleted(int arrayRow);
     void rowDeleted(int arrayRow);
 
 private:

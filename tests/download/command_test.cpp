@@ -55,8 +55,20 @@ TEST(RentCommands, ImportPrintsTheReviewRowsAndPostRentPostsThemOnce)
     }
     EXPECT_TRUE(lines[numbered + 1].startsWith(u"Total of Paywick Payments: $"));
 
-    const CliRun post = runCli(sample.args({"post-rent", report, "--deposit", "1001", "--mgmt-fees"}));
+    const CliRun unanswered = runCli(sample.args({"post-rent", report, "--deposit", "1001"}));
+    EXPECT_EQ(unanswered.status, 3) << "the posting question has no answer";
+    EXPECT_TRUE(unanswered.err.contains(
+        QRegularExpression(QStringLiteral("Post %1 payments totalling \\$[0-9,]+\\.\\d\\d to the Rentmoor "
+                                          "ledgers, with deposit 1001\\?")
+                               .arg(matched))))
+        << unanswered.err.toStdString();
+    EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions"), u"0")
+        << "nothing is written before the answer";
+
+    const CliRun post =
+        runCli(sample.args({"--yes", "post-rent", report, "--deposit", "1001", "--mgmt-fees"}));
     EXPECT_EQ(post.status, 0) << post.out.toStdString();
+    EXPECT_TRUE(post.out.contains(u" to the Rentmoor ledgers, with deposit 1001? -> Yes"));
     EXPECT_TRUE(post.out.contains(u"[Rentmoor Paywick] Your Rentmoor Ledgers are now updated."));
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions WHERE TransType = 'I'").toInt(), matched);
     EXPECT_EQ(sample.sql("SELECT CkNumber || ' ' || CkAmount FROM CheckDepPrinted WHERE CkType = 'D'"),
@@ -64,7 +76,7 @@ TEST(RentCommands, ImportPrintsTheReviewRowsAndPostRentPostsThemOnce)
                   sample.sql("SELECT sum(TransAmount) FROM Transactions WHERE TransType = 'I'"));
 
     const CliRun again =
-        runCli(sample.args({"post-rent", sample.report(), "--deposit", "1002", "--mgmt-fees"}));
+        runCli(sample.args({"--yes", "post-rent", sample.report(), "--deposit", "1002", "--mgmt-fees"}));
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.out.contains(u"were posted before and will not be posted again"));
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions WHERE TransType = 'I'").toInt(), matched);
@@ -122,8 +134,9 @@ TEST(RentCommands, DeletedRowsAreNotPostedAndAreOfferedAgain)
     ASSERT_GE(before.size(), 3);
     ASSERT_TRUE(before[0].startsWith(u'O') && before[1].startsWith(u'O'))
         << "the sample's first rows are matched";
-    const CliRun run = runCli(sample.args({"post-rent", sample.report(), "--no-deposit", "--delete-rows",
-                                           "2,1", "--remark-choice", "2", "--remark", "December"}));
+    const CliRun run =
+        runCli(sample.args({"--yes", "post-rent", sample.report(), "--no-deposit", "--delete-rows", "2,1",
+                            "--remark-choice", "2", "--remark", "December"}));
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_EQ(sample.sql("SELECT group_concat(DISTINCT TransRemark) FROM Transactions"), u"December");
     EXPECT_EQ(sample.sql("SELECT count(*) FROM Transactions").toInt(), before.size() - 2);
@@ -171,7 +184,7 @@ TEST(RentCommands, AKilledPostingRunLeavesTheLedgerAsItWas)
     Installation sample;
     const QString before = ledgerSnapshot(sample);
     const QString report = sample.report();
-    const QStringList post{"post-rent", report, "--deposit", "1001", "--mgmt-fees"};
+    const QStringList post{"--yes", "post-rent", report, "--deposit", "1001", "--mgmt-fees"};
     struct Kill {
         const char* table;
         int row;

@@ -1,8 +1,11 @@
+#include "download/rent_posting.h"
 #include "download/review_column.h"
 #include "download_rig.h"
 #include "ui/array_model.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,10 +60,10 @@ TEST(PaymentImport, ReportsAreSplitCountedAndMatchedLineByLine)
          DownloadRig::report({L("g1", "T00012"), L("g2", "T12A"), L("g3", "TX")}),
          {"O1/ACH", "O1/ACH", "SKIPPED/SKIPPED"},
          {invalidTenant}},
-        {"a Gateway ID seen earlier in the report",
-         DownloadRig::report({L("g1", "T1"), L("g1", "T2")}),
-         {"O1/ACH", "SKIPPED/SKIPPED"},
-         {QStringLiteral("Line skipped because its Gateway ID g1 is already in the list")}},
+        {"a Gateway ID seen earlier in the report, also with blanks or leading zeros",
+         DownloadRig::report({L("g1", "T1"), L("g1", "T2"), L("0555", "T2"), L(" 555 ", "T3")}),
+         {"O1/ACH", "SKIPPED/SKIPPED", "O2/ACH", "SKIPPED/SKIPPED"},
+         {QStringLiteral("Line skipped because its Gateway ID is already in the list")}},
         {"a reference without the T",
          DownloadRig::report({L("g1", "12"), L("g2", "T2")}),
          {"SKIPPED/SKIPPED", "O2/ACH"},
@@ -68,18 +71,36 @@ TEST(PaymentImport, ReportsAreSplitCountedAndMatchedLineByLine)
         {"tenants that the tenant list does not hold: unknown, without a unit, without an owner",
          DownloadRig::report({L("g1", "T77"), L("g2", "T5"), L("g3", "T4"), L("g4", "T1")}),
          {"SKIPPED/SKIPPED", "SKIPPED/SKIPPED", "SKIPPED/SKIPPED", "O1/ACH"},
-         {invalidTenant, invalidTenant, invalidTenant}},
+         {invalidTenant}},
         {"declined and voided lines stay as empty rows",
          DownloadRig::report({DownloadRig::line("g1", "T1", "5.00", "SALE", "0", "N"),
                               DownloadRig::line("g2", "T1", "5.00", "SALE", "1", "Y"),
                               DownloadRig::line("g3", "T1", "5.00", "Late Fee"), L("g4", "T2")}),
          {"/", "/", "/", "O2/ACH"},
-         {notApproved, notApproved, notApproved}},
-        {"a quoted comma shifts the fields",
+         {notApproved}},
+        {"a quoted comma belongs to its field",
          DownloadRig::report(
              {DownloadRig::line("g1", "T1").replace("\"First\"", "\"Lee, Ann\""), L("g2", "T2")}),
-         {"SKIPPED/SKIPPED", "O2/ACH"},
-         {invalidTenant}},
+         {"O1/ACH", "O2/ACH"},
+         {}},
+        {"an e-mail holding a comma and a tenant reference names no other tenant",
+         DownloadRig::report({DownloadRig::line("g1", "T3").replace(",\"\",\"T3\"", ",\"x,T12\",\"T3\"")}),
+         {"O3/ACH"},
+         {}},
+        {"a line break inside a quoted address is not a new line",
+         DownloadRig::report(
+             {DownloadRig::line("g1", "T1").replace("\"Last\"", "\"1 Elm\nApt 2\""), L("g2", "T2")}),
+         {"O1/ACH", "O2/ACH"},
+         {}},
+        {"an empty line inside quotes does not end the list",
+         DownloadRig::report(
+             {DownloadRig::line("g1", "T1").replace("\"Last\"", "\"a\n\nb\""), L("g2", "T2")}),
+         {"O1/ACH", "O2/ACH"},
+         {}},
+        {"a quote inside an unquoted field and text after a closing quote are kept",
+         "h\n1,g1,12/01/2026,SALE,0,ACH,Y,5.00,Ann \"Bo\" Lee,\"Lee\" Jr,,,,,,T1,Rent\n",
+         {"O1/ACH"},
+         {}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,9 +108,10 @@ TEST(PaymentImport, ReportsAreSplitCountedAndMatchedLineByLine)
         auto review = rig.load(c.bytes);
         EXPECT_EQ(shape(*review), c.rows);
         EXPECT_EQ(review->array().rowCount(), review->count()) << "the grid shows rows 1 to N";
+        // One box per reason, the reason as its first line.
         QStringList messages;
         for (const auto& box : rig.dialogs.messages())
-            messages.append(box.text);
+            messages.append(box.text.section(u'\r', 0, 0));
         EXPECT_EQ(messages, c.messages);
     }
 }
@@ -120,15 +142,20 @@ TEST(PaymentImport, AMatchedRowCarriesItsTenantAndASkippedRowNoOnesName)
 
 TEST(PaymentImport, TheChosenFileMustBeALowerCaseExportCsv)
 {
-    const QList<std::pair<std::optional<QString>, bool>> choices{
-        {std::nullopt, false},
-        {QStringLiteral("  "), false},
-        {QStringLiteral("/data/EXPORT.CSV"), false},
-        {QStringLiteral("/data/export.txt"), false},
-        {QStringLiteral("/data/payments.csv"), false},
-        {QStringLiteral("/data/my-export-2.csv"), true},
+    const QString noFile = QStringLiteral("No file was chosen.");
+    const QString noExport = QStringLiteral("The name of the file must contain 'export' in lower case.");
+    const QString noCsv = QStringLiteral("The name of the file must end in 'csv' in lower case.");
+    const QList<std::tuple<std::optional<QString>, bool, QString>> choices{
+        {std::nullopt, false, noFile},
+        {QStringLiteral("  "), false, noFile},
+        {QStringLiteral("/data/EXPORT.CSV"), false, noExport},
+        {QStringLiteral("/data/export.CSV"), false, noCsv},
+        {QStringLiteral("/data/export.txt"), false, noCsv},
+        {QStringLiteral("/data/payments.csv"), false, noExport},
+        {QStringLiteral("/data/my-export-2.csv"), true, QString()},
+        {QStringLiteral("/data/export (1).csv"), true, QString()},
     };
-    for (const auto& [choice, accepted] : choices) {
+    for (const auto& [choice, accepted, why] : choices) {
         SCOPED_TRACE(choice.value_or(QStringLiteral("<cancel>")).toStdString());
         DownloadRig rig;
         if (choice)
@@ -141,10 +168,14 @@ TEST(PaymentImport, TheChosenFileMustBeALowerCaseExportCsv)
                                  : std::nullopt);
         const Outcome outcome = review.load();
         EXPECT_EQ(outcome == Outcome::Loaded, accepted);
+        EXPECT_EQ(rig.dialogs.boxes()[0].text.section(u'\n', 0, 0),
+                  u"Export File (export.csv)|export.csv|Export Files (export*.csv)|export*.csv|")
+            << "a browser's second download is listed too";
         if (!accepted) {
             EXPECT_EQ(outcome, Outcome::NoValidFile);
             ASSERT_EQ(rig.dialogs.messages().size(), 1);
-            EXPECT_EQ(rig.dialogs.messages()[0].text, u"No valid file was selected");
+            EXPECT_EQ(rig.dialogs.messages()[0].text.section(u'\r', 0, 0), u"No valid file was selected");
+            EXPECT_EQ(rig.dialogs.messages()[0].text.section(u'\r', 1), why);
             EXPECT_EQ(rig.dialogs.messages()[0].title, u"Paywick");
         }
     }
@@ -206,7 +237,7 @@ TEST(PaymentImport, AnEmptyLineEndsTheListAndSaysHowManyLinesWereNotRead)
     EXPECT_EQ(shape(*review), (QStringList{"O1/ACH", "/", "/", "/"}));
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     EXPECT_EQ(rig.dialogs.messages()[0].text,
-              u"Line 2 of the payment file is empty, so the 2 line(s) after it were not read. Remove the "
+              u"Line 3 of the payment file is empty, so the 2 line(s) after it were not read. Remove the "
               u"empty line "
               "from the file and load it again; payments posted before are skipped.");
 }
@@ -273,6 +304,199 @@ TEST(PaymentImport, AChosenFileThatIsNotThereIsNamedAndNothingIsOffered)
                                                   rig.folder.file(QStringLiteral("gone/export.csv")));
     EXPECT_FALSE(review.actionsEnabled());
     EXPECT_EQ(review.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaymentImport, AQuotedFieldThatNeverClosesStopsTheLoadNamingItsLine)
+{
+    DownloadRig rig;
+    QByteArray bytes = DownloadRig::report(
+        {DownloadRig::line("g1", "T1"), DownloadRig::line("g2", "T2"), DownloadRig::line("g3", "T3")});
+    bytes.chop(2); // the last field's closing quote and the line feed
+    bytes.append('\n');
+    auto review = rig.load(bytes, Outcome::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_EQ(rig.dialogs.messages()[0].text,
+              QStringLiteral(
+                  "There is a problem in the Paywick Payment File %1:\rline 4: a quoted field is not closed")
+                  .arg(rig.reportPath()));
+    EXPECT_EQ(review->count(), 0) << "the lines before it are not offered on their own";
+    EXPECT_FALSE(review->actionsEnabled());
+
+    // With a single payment line the open quote takes the last line break too; it is still named.
+    rig.dialogs.clear();
+    rig.load(DownloadRig::header().toUtf8() + "\n1,\"g1,12/01/2026\n", Outcome::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages()[0].text.endsWith(u"\rline 2: a quoted field is not closed"));
+}
+
+TEST(PaymentImport, ReportAmountsAreReadAsMoney)
+{
+    const QList<std::pair<const char*, std::optional<const char*>>> cases{
+        {"500.00", "500.00"},
+        {" 7 ", "7.00"},
+        {"1,200.00", "1,200.00"},
+        {"$1,234,567.5", "1,234,567.50"},
+        {"-25.00", "-25.00"},
+        {"-$5", "-5.00"},
+        {".50", "0.50"},
+        {"12.3456", "12.3456"},
+        {"0", "0.00"},
+        {"$", std::nullopt},
+        {"", std::nullopt},
+        {"1e5", std::nullopt},
+        {"&H10", std::nullopt},
+        {"12 3", std::nullopt},
+        {"1,20", std::nullopt},
+        {"1,2000.00", std::nullopt},
+        {"12.34567", std::nullopt},
+        {"5-", std::nullopt},
+        {"$-5", std::nullopt},
+        {".", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<Currency> amount = reportAmount(QString::fromLatin1(text));
+        ASSERT_EQ(amount.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(*amount, *Currency::parse(QString::fromLatin1(*expected).remove(u',')));
+        }
+    }
+}
+
+TEST(PaymentImport, GatewayIdsCompareTrimmedAndWithoutLeadingZerosAsText)
+{
+    const QList<std::pair<const char*, const char*>> keys{
+        {" 0555 ", "555"},  {"555", "555"},
+        {"000", "0"},       {"A0555", "A0555"},
+        {"0 555", "0 555"}, {"000012345678901234567890123456789", "12345678901234567890123456789"}};
+    for (const auto& [id, key] : keys)
+        EXPECT_EQ(gatewayKey(QString::fromLatin1(id)), QString::fromLatin1(key)) << id;
+    EXPECT_EQ(gatewayIdProblem(QStringLiteral("  ")), u"the Gateway ID is empty");
+    EXPECT_EQ(gatewayIdProblem(QStringLiteral("81\x01"
+                                              "0")),
+              u"the Gateway ID holds a control character");
+    EXPECT_EQ(gatewayIdProblem(QStringLiteral(" 810001 ")), QString());
+}
+
+TEST(PaymentImport, LinesWhoseAmountOrIdCannotBePostedKeepTheirRowAndAddNothing)
+{
+    DownloadRig rig;
+    auto review = rig.load(DownloadRig::report(
+        {DownloadRig::line("810000", "T1", "100.00"), DownloadRig::line("810001", "T2", "$"),
+         DownloadRig::line("", "T3", "7.00"), DownloadRig::line("", "T3", "8.00"),
+         DownloadRig::line("810004", "T12", "0.00"), DownloadRig::line("810005", "T3", "1,000.50"),
+         DownloadRig::line("810006", "T2", "-20")}));
+    EXPECT_EQ(review->count(), 7) << "every line keeps its row";
+    EXPECT_EQ(shape(*review),
+              (QStringList{"O1/ACH", "O2/ACH", "O3/ACH", "O3/ACH", "O1/ACH", "O3/ACH", "O2/ACH"}));
+    EXPECT_EQ(review->cell(2, DownloadColumnAmount), u"$");
+    EXPECT_EQ(review->totalCaption(), u"$1,120.50")
+        << "negative sales count by their absolute value, unpostable lines not at all";
+    const QStringList unpostable{"Line 3, Gateway ID 810001: the amount '$' is not a number",
+                                 "Line 4: the Gateway ID is empty", "Line 5: the Gateway ID is empty",
+                                 "Line 6, Gateway ID 810004: the amount '0.00' is zero"};
+    EXPECT_EQ(review->unpostableLines(), unpostable);
+    ASSERT_FALSE(rig.dialogs.messages().isEmpty());
+    EXPECT_EQ(rig.dialogs.messages().back().text.split(u'\r').mid(1, 4), unpostable)
+        << "listed after the load";
+
+    review->setDepositText(QStringLiteral("77"));
+    rig.dialogs.clear();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    ASSERT_EQ(review->update(), DownloadReview::UpdateOutcome::Posted);
+    EXPECT_EQ(rig.dialogs.boxes()[0].text,
+              u"Post 3 payments totalling $1,120.50 to the Rentmoor ledgers, with deposit 77?");
+    EXPECT_EQ(rig.sql("SELECT group_concat(TransAmount, ' ') FROM (SELECT TransAmount FROM Transactions "
+                      "ORDER BY TransID)"),
+              u"100 1000.5 20");
+    EXPECT_EQ(rig.sql("SELECT CkAmount FROM CheckDepPrinted"), u"1120.5");
+    EXPECT_EQ(rig.sql("SELECT sum(CkAmount) FROM SplitPrintedChecks"), u"1120.5");
+    EXPECT_EQ(rig.sql("SELECT group_concat(Reference, ' ') FROM (SELECT Reference FROM PaywickPostedPayments "
+                      "ORDER BY 1)"),
+              u"810000 810005 810006")
+        << "a line that could not be posted is not journaled, so the corrected report posts it";
+    bool listed = false;
+    for (const auto& box : rig.dialogs.messages())
+        listed = listed ||
+                 box.text.startsWith(QStringLiteral("These payments were not posted:\r") + unpostable[0]);
+    EXPECT_TRUE(listed) << "the closing list names them";
+}
+
+TEST(PaymentImport, AJournaledIdIsKnownWithLeadingZerosAndNamesTheTenant)
+{
+    DownloadRig rig;
+    {
+        auto first = rig.load(DownloadRig::report({DownloadRig::line("0555", "T1", "10.00")}));
+        first->setCreateDeposit(false);
+        rig.dialogs.answer(Dialogs::Answer::Yes);
+        ASSERT_EQ(first->update(), DownloadReview::UpdateOutcome::Posted);
+    }
+    EXPECT_EQ(rig.sql("SELECT Reference FROM PaywickPostedPayments"), u"555");
+    rig.dialogs.clear();
+    // The quoted address spans two lines, so the payment after it starts on line 4.
+    auto again =
+        rig.load(DownloadRig::report({DownloadRig::line("g9", "T2").replace("\"Last\"", "\"1 Elm\nApt 2\""),
+                                      DownloadRig::line(" 555", "T1", "10.00")}));
+    EXPECT_EQ(again->cell(2, DownloadColumnMethod), u"POSTED BEFORE");
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages()[0].text.contains(QRegularExpression(
+        QStringLiteral("\rLine 4, Gateway ID 555, 12/1/2026, \\$10\\.00: Lee, Ann \\(T1\\), posted "))))
+        << rig.dialogs.messages()[0].text.toStdString();
+}
+
+TEST(PaymentImport, PassedOverLinesAreListedOnceAfterTheLoadWithDateAndAmount)
+{
+    DownloadRig rig;
+    rig.load(
+        DownloadRig::report({DownloadRig::line("g1", "X1", "12.5"), DownloadRig::line("g2", "T77", "abc"),
+                             DownloadRig::line("g3", "T1", "3", "SALE", "1")}));
+    ASSERT_EQ(rig.dialogs.messages().size(), 2);
+    EXPECT_EQ(rig.dialogs.messages()[0].text,
+              u"Line skipped because of invalid T#\rLine 2, Gateway ID g1, 12/1/2026, $12.50\r"
+              u"Line 3, Gateway ID g2, 12/1/2026, 'abc'");
+    EXPECT_EQ(rig.dialogs.messages()[1].text,
+              notApproved + QStringLiteral("\rLine 4, Gateway ID g3, 12/1/2026, $3.00"));
+}
+
+TEST(PaymentImport, AReportThatIsNotARegularFileIsRefusedAtOnce)
+{
+    DownloadRig rig;
+    const QString fifo = rig.folder.file(QStringLiteral("export.csv"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    DownloadReview review(rig.settings, rig.dialogs);
+    rig.dialogs.reply(fifo);
+    EXPECT_EQ(review.load(), Outcome::NoValidFile);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_EQ(rig.dialogs.messages()[0].text,
+              QStringLiteral("No valid file was selected\rThe payment file ") + fifo +
+                  QStringLiteral(" is not a regular file, so it cannot be read."));
+    EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaymentImport, AnErrorAtLoadNamesTheFileAndTheCauseInPlainWords)
+{
+    DownloadRig rig;
+    // Something that is not a file holds the working copy's name, so the copy cannot replace it.
+    const QString copy = rig.workFile(QStringLiteral("RM_Corvane_Tenant_Payments.csv"));
+    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/inside")));
+    auto review = rig.load(DownloadRig::report({DownloadRig::line("g1", "T1")}), Outcome::Failed);
+    ASSERT_EQ(rig.dialogs.messages().size(), 1);
+    EXPECT_EQ(rig.dialogs.messages()[0].title, u"Payment File Download");
+    EXPECT_EQ(
+        rig.dialogs.messages()[0].text,
+        QStringLiteral("Unexpected error in payment file: 70 - the earlier copy of the report could not be "
+                       "replaced; it may be open in another program or not be a file\rFile: ") +
+            copy);
+    EXPECT_EQ(review->count(), 0);
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
     review->setDepositText(QStringLiteral(" 1001 "));
     review->setPostMgmtFees(true);
     rig.dialogs.clear();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review->update(), Update::Posted);
     EXPECT_TRUE(review->posted());
 
@@ -176,6 +177,7 @@ TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
         review->setCreateDeposit(false);
         review->setPostMgmtFees(true);
         rig.dialogs.clear();
+        rig.dialogs.answer(Dialogs::Answer::Yes);
         EXPECT_EQ(review->update(), Update::Posted);
         EXPECT_EQ(rig.sql("SELECT group_concat(TransType, '') FROM Transactions"), u"III");
         EXPECT_EQ(rig.dialogs.messages()[0].text, u"You do not have a valid Account Category set up for "
@@ -206,6 +208,7 @@ TEST(RentPosting, RemarkChoicesAndTheDepositNumberOnEveryRow)
         review->setCreateDeposit(c.deposit);
         review->setDepositText(c.number);
         EXPECT_EQ(review->remarkTextEnabled(), c.choice == 2);
+        rig.dialogs.answer(Dialogs::Answer::Yes);
         ASSERT_EQ(review->update(), Update::Posted);
         SqlProbe probe(rig.ledger);
         for (const auto& row : probe.rows("SELECT TransRemark, TransCheckNumber FROM Transactions")) {
@@ -267,6 +270,7 @@ TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
         << "a refused number is not posted as the rows' check number either";
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     EXPECT_TRUE(review->setDepositText(QString()));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     EXPECT_EQ(review->update(), Update::Posted) << "unticking the box lets the run start without a deposit";
     EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
 }
@@ -287,6 +291,7 @@ TEST(RentPosting, ADepositNumberTheLedgerCannotHoldIsRefused)
     }
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     EXPECT_TRUE(review->setDepositText(QStringLiteral(" 2147483647 ")));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     EXPECT_EQ(review->update(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT CkNumber FROM CheckDepPrinted"), u"2147483647");
     EXPECT_EQ(rig.sql("SELECT group_concat(DISTINCT TransCheckNumber) FROM Transactions"), u"2147483647");
@@ -304,6 +309,7 @@ TEST(RentPosting, PostToKindsLateFeesAndRowsThatAreNotPosted)
     review->array().setCell(2, DownloadColumnTransType, QStringLiteral("Late Fee"));
     review->setDepositText(QStringLiteral("9"));
     review->setPostMgmtFees(true);
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review->update(), Update::Posted);
     SqlProbe probe(rig.ledger);
     EXPECT_EQ(
@@ -338,12 +344,18 @@ TEST(RentPosting, ARowThatCannotBePostedStopsTheRunWithNothingWritten)
         review->setDepositText(QStringLiteral("3"));
         review->setPostMgmtFees(true);
         rig.dialogs.clear();
+        const bool unit = fault == std::string("unit");
+        // A date that cannot be read stops the run before the question: there is nothing to confirm.
+        if (unit)
+            rig.dialogs.answer(Dialogs::Answer::Yes);
         EXPECT_EQ(review->update(), Update::InvalidData);
         EXPECT_TRUE(review->postingAborted());
         EXPECT_FALSE(review->posted());
-        EXPECT_EQ(rig.dialogs.messages().back().text, u"Invalid data in file. You must edit the 'export.csv' "
-                                                      u"file for remove any invalid tenants in the "
-                                                      "file.");
+        EXPECT_EQ(rig.dialogs.messages().back().text,
+                  unit
+                      ? QStringLiteral("Invalid data in file. You must edit the 'export.csv' file for remove "
+                                       "any invalid tenants in the file.")
+                      : QStringLiteral("Line 3, Gateway ID g2: the date '2026-12-01' is not month/day/year"));
         EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
         EXPECT_EQ(journalCount(SqlProbe(rig.ledger)), u"0");
         EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")))
@@ -365,6 +377,7 @@ TEST(RentPosting, APaymentJournaledByAnotherRunMeanwhileStopsTheWholeRun)
             "'T3', '')");
     review->setDepositText(QStringLiteral("5"));
     rig.dialogs.clear();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     EXPECT_EQ(review->update(), Update::Failed);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     EXPECT_EQ(
@@ -443,6 +456,7 @@ TEST(RentPosting, AFeeWhoseOwnerIsGoneIsListedAndTheRestPosts)
     review->setCreateDeposit(false);
     review->setPostMgmtFees(true);
     rig.dialogs.clear();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review->update(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT group_concat(TransType || TransAmount, ' ') FROM Transactions"),
               u"I500 I300 I200 E-25");
@@ -457,6 +471,7 @@ TEST(RentPosting, APaymentIsPostedOnceAcrossOverlappingReports)
     {
         auto review = rig.load(threeTenants());
         review->setCreateDeposit(false);
+        rig.dialogs.answer(Dialogs::Answer::Yes);
         ASSERT_EQ(review->update(), Update::Posted);
     }
     rig.dialogs.clear();
@@ -471,9 +486,11 @@ TEST(RentPosting, APaymentIsPostedOnceAcrossOverlappingReports)
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     EXPECT_TRUE(
         rig.dialogs.messages()[0].text.startsWith(u"These payments in the payment file were posted before "
-                                                  u"and will not be posted again:\rLine 1, Gateway ID g2: "
-                                                  "tenant T2, 300, posted "));
+                                                  u"and will not be posted again:\rLine 2, Gateway ID g2, "
+                                                  u"12/1/2026, -$300.00: Bo (T2), posted "))
+        << "the line where the payment starts, the header being line 1, and the tenant's name";
     review->setCreateDeposit(false);
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review->update(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT group_concat(TransTID, ',') FROM Transactions"), u"1,2,3,12");
 
@@ -503,6 +520,7 @@ TEST(ReviewFiles, PostingTidiesTheReportAndKeepsOneDatedCopyPerDay)
         rig.dialogs.clear();
         auto review = rig.load(DownloadRig::report({DownloadRig::line(QString::fromLatin1(gateway), "T1")}));
         review->setCreateDeposit(false);
+        rig.dialogs.answer(Dialogs::Answer::Yes);
         ASSERT_EQ(review->update(), Update::Posted);
         EXPECT_EQ(
             rig.dialogs.messages()[rig.dialogs.messages().size() - 1].text,
@@ -571,6 +589,7 @@ TEST(ReviewFiles, TheVirtualServerTidiesTheDownloadFolder)
     rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review.load(), DownloadReview::LoadOutcome::Loaded);
     review.setDepositText(QStringLiteral("4"));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review.update(), Update::Posted);
     EXPECT_EQ(downloads.entryList(QDir::Files),
               QStringList{QStringLiteral("RM_Corvane_Tenant_Payments-%1-%2-%3.csv")

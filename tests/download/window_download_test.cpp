@@ -9,17 +9,23 @@
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
 #include "ui/data_grid.h"
+#include "ui/qt_dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -72,7 +78,7 @@ TEST_F(DownloadScreen, ShowsEveryControlWithItsCaption)
 {
     open(report(3));
     EXPECT_EQ(screen->windowTitle(), u"Paywick Payment Download");
-    const QList<std::pair<const char*, const char*>> buttons{{"cmdUpdate", "Update Rentmoor Ledgers NOW"},
+    const QList<std::pair<const char*, const char*>> buttons{{"cmdUpdate", "&Update Rentmoor Ledgers NOW"},
                                                              {"cmdPrintScreen", "&Print Screen"},
                                                              {"cmdDeleteAll", "&Delete ALL"},
                                                              {"cmdExit", "&Exit"}};
@@ -138,6 +144,7 @@ TEST_F(DownloadScreen, DeleteKeyThenPostWritesTheLedgerAndCloses)
     EXPECT_EQ(deposit->text(), u"808");
     find<QCheckBox>("chkPostMgmtFees")->click();
 
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     QTest::mouseClick(find<QPushButton>("cmdUpdate"), Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible()) << "a posted screen closes without asking";
     SqlProbe probe(rig.ledger);
@@ -307,6 +314,241 @@ TEST_F(DownloadScreen, EveryCellReadsWholeInItsColumnAndAllColumnsFitTheScreen)
         << "no column is out of sight when the screen opens";
     EXPECT_LE(screen->frameGeometry().width(), 1280);
     EXPECT_LE(screen->frameGeometry().height(), 1024);
+}
+
+TEST_F(DownloadScreen, PostingAsksFirstAndEnterAnswersNo)
+{
+    open(report(3));
+    QPushButton* update = find<QPushButton>("cmdUpdate");
+    QTest::mouseClick(update, Qt::LeftButton);
+    EXPECT_EQ(rig.dialogs.boxes().back().text.left(36), u"You MUST enter a Deposit Number if y")
+        << "the deposit number is checked before the question";
+    for (const auto& box : rig.dialogs.boxes())
+        EXPECT_NE(box.kind, ScriptedDialogs::Kind::Question);
+
+    // A number typed but not yet left is what the question names.
+    QTest::keyClicks(find<QLineEdit>("txtCreateDeposit"), QStringLiteral("555"));
+    rig.dialogs.answer(Dialogs::Answer::No);
+    QTest::mouseClick(update, Qt::LeftButton);
+    const ScriptedDialogs::Box asked = rig.dialogs.boxes().back();
+    EXPECT_EQ(asked.text, u"Post 3 payments totalling $306.00 to the Rentmoor ledgers, with deposit 555?");
+    EXPECT_EQ(asked.title, u"Paywick");
+    EXPECT_EQ(asked.buttons, Dialogs::Buttons::YesNoDefaultNo);
+    EXPECT_TRUE(screen->isVisible()) << "No posts nothing and keeps the screen";
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"0");
+
+    find<QCheckBox>("chkCreateDeposit")->click();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(update, Qt::LeftButton);
+    EXPECT_EQ(rig.dialogs.boxes()[rig.dialogs.boxes().size() - 2].text.isEmpty(), false);
+    bool askedWithoutDeposit = false;
+    for (const auto& box : rig.dialogs.boxes())
+        askedWithoutDeposit =
+            askedWithoutDeposit || box.text == u"Post 3 payments totalling $306.00 to the Rentmoor ledgers?";
+    EXPECT_TRUE(askedWithoutDeposit);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"3");
+}
+
+TEST_F(DownloadScreen, NothingPostableAsksNothing)
+{
+    open(DownloadRig::report({DownloadRig::line("g1", "T77"), DownloadRig::line("g2", "T1", "$")}));
+    QTest::keyClicks(find<QLineEdit>("txtCreateDeposit"), QStringLiteral("9"));
+    rig.dialogs.clear();
+    QTest::mouseClick(find<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.boxes().size(), 1);
+    EXPECT_EQ(rig.dialogs.boxes()[0].kind, ScriptedDialogs::Kind::Message);
+    EXPECT_TRUE(rig.dialogs.boxes()[0].text.startsWith(u"No payment in the list can be posted"));
+}
+
+TEST_F(DownloadScreen, DestructiveQuestionsDefaultToNoAndEnterAnswersNo)
+{
+    open(report(2));
+    rig.dialogs.answer(Dialogs::Answer::No);
+    find<QPushButton>("cmdDeleteAll")->click();
+    EXPECT_EQ(rig.dialogs.boxes().back().buttons, Dialogs::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(screen->review().count(), 2);
+    rig.dialogs.answer(Dialogs::Answer::No);
+    find<QPushButton>("cmdExit")->click();
+    EXPECT_EQ(rig.dialogs.boxes().back().title, u"Paywick Transaction Posting");
+    EXPECT_EQ(rig.dialogs.boxes().back().buttons, Dialogs::Buttons::YesNoDefaultNo);
+    EXPECT_TRUE(screen->isVisible());
+
+    // The real box: Enter takes the default button.
+    QtDialogs boxes(screen.get());
+    for (const auto& [buttons, expected] : {std::pair{Dialogs::Buttons::YesNoDefaultNo, Dialogs::Answer::No},
+                                            std::pair{Dialogs::Buttons::YesNo, Dialogs::Answer::Yes}}) {
+        QTimer::singleShot(0, screen.get(), [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(boxes.ask(QStringLiteral("Erase?"), QStringLiteral("Paywick"), buttons), expected);
+    }
+}
+
+TEST_F(DownloadScreen, CtrlZAndUndoDeleteBringRowsBackInOrderUntilThePosting)
+{
+    open(report(3));
+    DataGrid* grid = find<DataGrid>("gridACHDownload");
+    QPushButton* undo = find<QPushButton>("cmdUndoDelete");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled()) << "nothing to bring back yet";
+    const auto gateways = [&] {
+        QStringList ids;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            ids.append(grid->model()->index(r, DownloadColumnGatewayID - 1).data().toString());
+        return ids;
+    };
+    grid->setFocus();
+    grid->selectRow(1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(gateways(), (QStringList{"g1", "g3"}));
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gateways(), (QStringList{"g1", "g2", "g3"})) << "the row comes back at its place";
+    EXPECT_EQ(find<QLabel>("labPaywickPayments")->text(), u"Number of Paywick Payments: 3");
+    EXPECT_EQ(find<QLabel>("labTransTotal")->text(), u"$306.00");
+
+    // Emptying the list by its last deletion puts the working copy aside; undo takes it back.
+    for (int row : {2, 0, 0}) {
+        grid->selectRow(row);
+        QTest::keyClick(grid, Qt::Key_Delete);
+    }
+    EXPECT_EQ(screen->review().count(), 0);
+    EXPECT_FALSE(find<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_PaymentFile_LastDownload.csv")));
+    EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+    undo->click();
+    EXPECT_EQ(gateways(), (QStringList{"g2"}));
+    EXPECT_TRUE(QFileInfo::exists(rig.workFile("RM_Corvane_Tenant_Payments.csv")));
+    EXPECT_FALSE(QFileInfo::exists(rig.workFile("RM_Corvane_PaymentFile_LastDownload.csv")));
+    for (const char* name : {"cmdUpdate", "cmdPrintScreen", "cmdDeleteAll"})
+        EXPECT_TRUE(find<QPushButton>(name)->isEnabled()) << name;
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gateways(), (QStringList{"g1", "g2", "g3"}));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(find<QLabel>("labTransTotal")->text(), u"$306.00");
+
+    QTest::keyClicks(find<QLineEdit>("txtCreateDeposit"), QStringLiteral("12"));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(find<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"3") << "every row brought back is posted";
+}
+
+TEST_F(DownloadScreen, EveryButtonHasItsOwnAltKeyAndFocusStartsOnTheDepositNumber)
+{
+    open(report(2));
+    QSet<QChar> keys;
+    for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+        const QString text = button->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= text.size()) {
+            EXPECT_FALSE(qobject_cast<QPushButton*>(button)) << "no Alt key: " << text.toStdString();
+            continue;
+        }
+        const QChar key = text[amp + 1].toLower();
+        EXPECT_FALSE(keys.contains(key)) << "Alt+" << QString(key).toStdString() << " twice";
+        keys.insert(key);
+    }
+    EXPECT_EQ(screen->focusWidget(), find<QLineEdit>("txtCreateDeposit"));
+}
+
+TEST_F(DownloadScreen, LongStepsRunUnderTheBusyCursorWithAProgressDialog)
+{
+    widgetApplication();
+    // The progress dialog is the one widget a step adds to the window; the cursor is read the
+    // moment it is added.
+    struct Watch : QObject {
+        QList<bool> busyAtProgress;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded)
+                busyAtProgress.append(QApplication::overrideCursor() &&
+                                      QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            return false;
+        }
+    } watch;
+    writeBytes(rig.reportPath(), report(600));
+    screen = std::make_unique<FrmDownload>(rig.settings, rig.dialogs, platform);
+    screen->installEventFilter(&watch);
+    rig.dialogs.reply(rig.reportPath());
+    ASSERT_EQ(screen->load(), DownloadReview::LoadOutcome::Loaded);
+    EXPECT_EQ(watch.busyAtProgress, QList<bool>{true}) << "the load";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    screen->show();
+    find<QLineEdit>("txtCreateDeposit")->setText(QStringLiteral("3"));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    find<QPushButton>("cmdUpdate")->click();
+    EXPECT_EQ(watch.busyAtProgress, (QList<bool>{true, true})) << "the posting";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DownloadScreen, ThePrintShowsTheDepositNumberInTheBoxAndRowNumbersWhole)
+{
+    open(report(3));
+    QTest::keyClicks(find<QLineEdit>("txtCreateDeposit"), QStringLiteral("555"));
+    const QString pdf = rig.folder.file(QStringLiteral("box.pdf"));
+    QTimer::singleShot(0, screen.get(), [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        // Accepting through its buttons would take the dialog's own printer choice.
+        dialog->done(QDialog::Accepted);
+    });
+    QTest::mouseClick(find<QPushButton>("cmdPrintScreen"), Qt::LeftButton);
+    double pageWidth = 0;
+    QStringList texts;
+    for (const PdfWord& w : pdfWords(pdf, &pageWidth))
+        texts.append(w.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("555"))) << texts.join(u' ').toStdString();
+
+    // Ten thousand rows: the row number's column holds "10000" on the last page as on the first.
+    DownloadRig big;
+    auto review = big.load(report(10000));
+    ASSERT_EQ(review->count(), 10000);
+    QPdfWriter writer(big.folder.file(QStringLiteral("long.pdf")));
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    const PrintedReview printed = PrintScreen(writer, *review);
+    EXPECT_EQ(printed.rows.size(), 10000);
+    EXPECT_EQ(printed.clippedNumbers, 0);
+}
+
+TEST_F(DownloadScreen, BoxesShowTheArrowNotTheBusyCursorOfTheStepBehindThem)
+{
+    widgetApplication();
+    struct CursorDialogs : ScriptedDialogs {
+        QList<bool> busy;
+        void note()
+        {
+            busy.append(QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        }
+        void message(const QString& text, const QString& title, Icon icon) override
+        {
+            note();
+            ScriptedDialogs::message(text, title, icon);
+        }
+        Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+        {
+            note();
+            return ScriptedDialogs::ask(text, title, buttons, icon);
+        }
+    } dialogs;
+    writeBytes(rig.reportPath(),
+               DownloadRig::report({DownloadRig::line("g1", "X1"), DownloadRig::line("g2", "T1")}));
+    FrmDownload window(rig.settings, dialogs, platform);
+    dialogs.reply(rig.reportPath());
+    ASSERT_EQ(window.load(), DownloadReview::LoadOutcome::Loaded); // lists the line passed over
+    window.show();
+    window.findChild<QLineEdit*>(QStringLiteral("txtCreateDeposit"))->setText(QStringLiteral("4"));
+    dialogs.answer(Dialogs::Answer::No);
+    window.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click(); // the posting question
+    EXPECT_EQ(dialogs.busy, (QList<bool>{false, false}));
+    EXPECT_EQ(dialogs.boxes().back().kind, ScriptedDialogs::Kind::Question);
 }
 
 TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
