@@ -69,7 +69,8 @@ int main(int argc, char* argv[])
         ProgramFolderChoice::choose(given, QCoreApplication::applicationDirPath(), *remembered, [] {
             return QFileDialog::getExistingDirectory(
                 nullptr,
-                QStringLiteral("Paywick - choose the Rentmoor program folder (it holds rmdatafl.mdb)"));
+                QStringLiteral("Paywick - choose the Rentmoor program folder (it holds rmdatafl.mdb)"),
+                QDir::homePath());
         });
     if (folder.isEmpty())
         return 0;
