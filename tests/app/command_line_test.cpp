@@ -343,6 +343,12 @@ TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
          "write a sample program folder",
          ""},
         {{QStringLiteral("--bogus"), QStringLiteral("settings")}, 2, "", "Unknown option 'bogus'."},
+        // A command's unknown option is told before start-up, on a folder without a ledger file too.
+        {{QStringLiteral("--folder"), empty.path(), QStringLiteral("post-rent"), QStringLiteral("x.csv"),
+          QStringLiteral("--deposit")},
+         2,
+         "",
+         "Missing value after '--deposit'."},
         {{QStringLiteral("--folder"), sample.path(), QStringLiteral("make-batch"), QStringLiteral("ACH"),
           QStringLiteral("--bogus=1")},
          2,
