@@ -34,9 +34,12 @@ appstreamcli validate --no-net "$usr/share/metainfo/com.corvane.Paywick.metainfo
 
 # The manual page and --help name the same commands and options.
 man=$(gzip -dc "$usr/share/man/man1/pwcrv-cli.1.gz" | sed 's/\\-/-/g')
-words=$(grep -oE '^  [a-z][a-z-]+' <<<"$help"; grep -oE -- '--[a-z][a-z-]*' <<<"$help")
-for word in $(sort -u <<<"$words"); do
-    grep -qF -- "$word" <<<"$man" || fail "the manual page does not name $word"
+# Each command heads an entry of its own; each option is named somewhere.
+for command in $(grep -oE '^  [a-z][a-z-]+' <<<"$help" | sort -u); do
+    grep -qE "^\.BR? $command( |\$)" <<<"$man" || fail "the manual page has no entry for $command"
+done
+for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    grep -qF -- "$option" <<<"$man" || fail "the manual page does not name $option"
 done
 for status in 0 1 2 3 4; do
     grep -qE "^\.B $status$" <<<"$man" || fail "the manual page does not give exit status $status"
