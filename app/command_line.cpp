@@ -243,6 +243,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         Diagnostics::enableAll();
     GlobalOptions global;
     global.folder = reader.value(QStringLiteral("folder"));
+    // "--folder=" with nothing after it would quietly open the program's own folder instead.
+    if (reader.isSet(QStringLiteral("folder")) && global.folder.isEmpty())
+        return usage(err, QStringLiteral("--folder needs a folder"));
     global.yes = reader.isSet(QStringLiteral("yes"));
     if (reader.isSet(QStringLiteral("answers")))
         global.answers = reader.value(QStringLiteral("answers"));
@@ -272,8 +275,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     // An option the command does not know is bad usage whatever the folder holds: said before start-up.
     if (found && found->options) {
-        ArgumentReader reader(found->options());
-        if (const QString problem = reader.read(args); !problem.isEmpty()) {
+        ArgumentReader commandReader(found->options());
+        if (const QString problem = commandReader.read(args); !problem.isEmpty()) {
             err << "pwcrv-cli: " << problem << Qt::endl << commandHelp(command, found);
             err.flush();
             return Usage;

@@ -354,7 +354,7 @@ TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
          2,
          "",
          "Unknown option 'bogus'."},
-        {{QStringLiteral("--folder=")}, 2, "", "usage: pwcrv-cli"},
+        {{QStringLiteral("--folder="), QStringLiteral("settings")}, 2, "", "--folder needs a folder"},
         {{QStringLiteral("no-such-command"), QStringLiteral("--help")},
          2,
          "",

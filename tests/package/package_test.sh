@@ -20,6 +20,10 @@ help=$("$usr/bin/pwcrv-cli" --help) || fail "pwcrv-cli --help from the package f
 grep -q '^usage: pwcrv-cli' <<<"$help" || fail "pwcrv-cli --help printed no usage"
 "$usr/bin/pwcrv-cli" --version | grep -qx "pwcrv-cli [0-9.]*" || fail "pwcrv-cli --version"
 "$usr/bin/pwcrv" --version | grep -qx "pwcrv [0-9.]*" || fail "pwcrv --version"
+status=0; bad=$("$usr/bin/pwcrv" --bogus 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -q "Unknown option 'bogus'." <<<"$bad" || fail "pwcrv --bogus: $status $bad"
+status=0; bad=$("$usr/bin/pwcrv" --folder= 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -q "needs a folder" <<<"$bad" || fail "pwcrv --folder=: $status $bad"
 for f in share/applications/pwcrv.desktop share/icons/hicolor/scalable/apps/pwcrv.svg \
          share/icons/hicolor/48x48/apps/pwcrv.png share/icons/hicolor/256x256/apps/pwcrv.png \
          share/metainfo/com.corvane.Paywick.metainfo.xml share/man/man1/pwcrv-cli.1.gz \
