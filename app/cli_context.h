@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -27,4 +29,7 @@ struct CliCommand {
     /// takes no arguments).
     const char* usage;
     int (*run)(const QStringList& args, CliContext& context);
+    /// The options the command reads with its own ArgumentReader, so that an unknown one is told
+    /// before start-up; none for a command that reads its words itself.
+    QList<ArgumentReader::Option> (*options)() = nullptr;
 };

@@ -31,15 +31,7 @@ struct RentOptions {
 std::optional<QString> parse(const QString& command, const QStringList& args, bool posting,
                              RentOptions* options)
 {
-    QList<ArgumentReader::Option> known;
-    if (posting)
-        known = {{QStringLiteral("deposit"), QStringLiteral("NUMBER")},
-                 {QStringLiteral("no-deposit"), {}},
-                 {QStringLiteral("remark-choice"), QStringLiteral("0|1|2")},
-                 {QStringLiteral("remark"), QStringLiteral("TEXT")},
-                 {QStringLiteral("mgmt-fees"), {}},
-                 {QStringLiteral("delete-rows"), QStringLiteral("LIST")}};
-    ArgumentReader reader(known);
+    ArgumentReader reader(posting ? postRentOptions() : importRentOptions());
     if (const QString problem = reader.read(args); !problem.isEmpty())
         return problem;
     if (reader.positional().size() > 1)
@@ -98,6 +90,21 @@ std::optional<int> start(const QString& command, const QStringList& args, bool p
 }
 
 } // namespace
+
+QList<ArgumentReader::Option> importRentOptions()
+{
+    return {};
+}
+
+QList<ArgumentReader::Option> postRentOptions()
+{
+    return {{QStringLiteral("deposit"), QStringLiteral("NUMBER")},
+            {QStringLiteral("no-deposit"), {}},
+            {QStringLiteral("remark-choice"), QStringLiteral("0|1|2")},
+            {QStringLiteral("remark"), QStringLiteral("TEXT")},
+            {QStringLiteral("mgmt-fees"), {}},
+            {QStringLiteral("delete-rows"), QStringLiteral("LIST")}};
+}
 
 int importRent(const QStringList& args, CliContext& context)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 struct CliContext;
@@ -12,5 +14,9 @@ int importRent(const QStringList& args, CliContext& context);
 /// post-rent [FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT]
 /// [--mgmt-fees] [--delete-rows LIST]: loads the report, deletes rows and posts the rest.
 int postRent(const QStringList& args, CliContext& context);
+
+/// The options of import-rent (none) and post-rent.
+QList<ArgumentReader::Option> importRentOptions();
+QList<ArgumentReader::Option> postRentOptions();
 
 } // namespace CliDownload

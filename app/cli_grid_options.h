@@ -20,11 +20,7 @@ struct GridListOptions {
     /// sortItems: the screen's sort option texts; sortWords: a short word for each, or none.
     QString read(const QStringList& args, const QStringList& sortItems, const QStringList& sortWords = {})
     {
-        QList<ArgumentReader::Option> known{{QStringLiteral("show"), QStringLiteral("paywick|all")},
-                                            {QStringLiteral("sort"), QStringLiteral("ITEM")}};
-        if (!sortWords.isEmpty())
-            known.append({QStringLiteral("paywick"), {}}); // the owner and vendor lists' first spelling
-        ArgumentReader reader(known);
+        ArgumentReader reader(options(!sortWords.isEmpty()));
         const QString usage =
             QStringLiteral("takes --show paywick|all and --sort ") + choices(sortItems, sortWords);
         if (const QString problem = reader.read(args); !problem.isEmpty())
@@ -51,6 +47,16 @@ struct GridListOptions {
                 return QStringLiteral("--sort takes %1; not '%2'").arg(choices(sortItems, sortWords), value);
         }
         return {};
+    }
+
+    /// The options of the lists; the owner and vendor lists also take their first spelling, --paywick.
+    static QList<ArgumentReader::Option> options(bool payees)
+    {
+        QList<ArgumentReader::Option> known{{QStringLiteral("show"), QStringLiteral("paywick|all")},
+                                            {QStringLiteral("sort"), QStringLiteral("ITEM")}};
+        if (payees)
+            known.append({QStringLiteral("paywick"), {}});
+        return known;
     }
 
 private:

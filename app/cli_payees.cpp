@@ -55,6 +55,11 @@ std::optional<PayeeKind> kindArgument(const QStringList& args, const char* comma
 
 } // namespace
 
+QList<ArgumentReader::Option> listOptions()
+{
+    return GridListOptions::options(true);
+}
+
 int owners(const QStringList& args, CliContext& context)
 {
     return listRows(PayeeKind::Owner, args, context);

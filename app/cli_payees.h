@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 struct CliContext;
@@ -10,6 +12,8 @@ namespace CliPayees {
 /// owners|vendors [--paywick] [--sort name|number|paywick]: the grid's rows.
 int owners(const QStringList& args, CliContext& context);
 int vendors(const QStringList& args, CliContext& context);
+/// The options of owners and vendors.
+QList<ArgumentReader::Option> listOptions();
 /// set-ach owner|vendor ID=Y|N ...: edits the participation marks and closes the grid.
 int setAch(const QStringList& args, CliContext& context);
 /// make-template owner|vendor

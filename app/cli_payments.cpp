@@ -34,10 +34,7 @@ struct Options {
 /// Reads "--sort S" and, where allowed, a mode and "--select LIST"; returns the usage problem.
 std::optional<QString> parse(const QStringList& args, bool batch, Options& options)
 {
-    QList<ArgumentReader::Option> known{{QStringLiteral("sort"), QStringLiteral("S")}};
-    if (batch)
-        known.append({QStringLiteral("select"), QStringLiteral("LIST")});
-    ArgumentReader reader(known);
+    ArgumentReader reader(batch ? batchOptions() : selectOptions());
     if (const QString problem = reader.read(args); !problem.isEmpty())
         return problem;
     if (reader.isSet(QStringLiteral("sort"))) {
@@ -70,6 +67,17 @@ void loadSorted(MakePayments& screen, const QString& sort)
 }
 
 } // namespace
+
+QList<ArgumentReader::Option> selectOptions()
+{
+    return {{QStringLiteral("sort"), QStringLiteral("S")}};
+}
+
+QList<ArgumentReader::Option> batchOptions()
+{
+    return selectOptions() +
+           QList<ArgumentReader::Option>{{QStringLiteral("select"), QStringLiteral("LIST")}};
+}
 
 int selectPayments(const QStringList& args, CliContext& context)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 struct CliContext;
@@ -13,5 +15,9 @@ int selectPayments(const QStringList& args, CliContext& context);
 int makeBatch(const QStringList& args, CliContext& context);
 /// post-processed: the payment screen's posting of the processor's answer file.
 int postProcessed(const QStringList& args, CliContext& context);
+
+/// The options of select-payments and of make-batch.
+QList<ArgumentReader::Option> selectOptions();
+QList<ArgumentReader::Option> batchOptions();
 
 } // namespace CliPayments

@@ -43,6 +43,16 @@ int closeScreen(TenantUpdate& screen)
 
 } // namespace
 
+QList<ArgumentReader::Option> listOptions()
+{
+    return GridListOptions::options(false);
+}
+
+QList<ArgumentReader::Option> setPaywickOptions()
+{
+    return {{QStringLiteral("all"), QStringLiteral("Y|N")}};
+}
+
 int list(const QStringList& args, CliContext& context)
 {
     GridListOptions options;
@@ -67,7 +77,7 @@ int list(const QStringList& args, CliContext& context)
 int setPaywick(const QStringList& args, CliContext& context)
 {
     const QString usage = QStringLiteral("set-paywick takes TENANTID=Y|N|D ... or --all Y|N");
-    ArgumentReader reader({{QStringLiteral("all"), QStringLiteral("Y|N")}});
+    ArgumentReader reader(setPaywickOptions());
     if (const QString problem = reader.read(args); !problem.isEmpty())
         return context.usage(problem + QStringLiteral("; ") + usage);
     if (reader.isSet(QStringLiteral("all"))) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 struct CliContext;
@@ -18,5 +20,9 @@ int setPaywick(const QStringList& args, CliContext& context);
 
 /// export-tenants: the Export button.
 int exportTenants(const QStringList& args, CliContext& context);
+
+/// The options of tenants and of set-paywick.
+QList<ArgumentReader::Option> listOptions();
+QList<ArgumentReader::Option> setPaywickOptions();
 
 } // namespace CliTenants

@@ -50,31 +50,31 @@ const CliCommand commands[] = {
      postAnswers},
     // Rent collection.
     {"import-rent", "[FILE]  load the tenant payment report and print its review rows",
-     CliDownload::importRent},
+     CliDownload::importRent, CliDownload::importRentOptions},
     {"post-rent",
      "[FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT] [--mgmt-fees] "
      "[--delete-rows LIST]  post the tenant payment report to the ledgers",
-     CliDownload::postRent},
+     CliDownload::postRent, CliDownload::postRentOptions},
     // Owner and vendor payment batches.
     {"select-payments", "[--sort Payee|Date|Amount|Entry]: list the payments that can be selected",
-     CliPayments::selectPayments},
+     CliPayments::selectPayments, CliPayments::selectOptions},
     {"make-batch", "ACH|CC [--sort S] [--select all|CKID,...]: write the payment batch file of the selection",
-     CliPayments::makeBatch},
+     CliPayments::makeBatch, CliPayments::batchOptions},
     {"post-processed", "post the processor's answer file as the payment screen does",
      CliPayments::postProcessed},
     // Tenant enrolment.
     {"tenants", "[--show paywick|all] [--sort \"Owner Name\"|...]  list the tenant participation grid",
-     CliTenants::list},
+     CliTenants::list, CliTenants::listOptions},
     {"set-paywick", "TENANTID=Y|N|D ... | --all Y|N  mark tenants as the grid does, then save and exit",
-     CliTenants::setPaywick},
+     CliTenants::setPaywick, CliTenants::setPaywickOptions},
     {"export-tenants", "write PaywickExport.csv for a merge letter (the Export button)",
      CliTenants::exportTenants},
     // Owner and vendor enrolment.
     {"owners", "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
-     CliPayees::owners},
+     CliPayees::owners, CliPayees::listOptions},
     {"vendors",
      "[--show paywick|all] [--sort name|number|paywick]  list the vendors of the participation grid",
-     CliPayees::vendors},
+     CliPayees::vendors, CliPayees::listOptions},
     {"set-ach", "owner|vendor ID=Y|N ...  mark owners or vendors as paid by ACH, then close the grid",
      CliPayees::setAch},
     {"make-template", "owner|vendor  write the enrolment template", CliPayees::makeTemplate},
@@ -243,6 +243,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         Diagnostics::enableAll();
     GlobalOptions global;
     global.folder = reader.value(QStringLiteral("folder"));
+    // "--folder=" with nothing after it would quietly open the program's own folder instead.
+    if (reader.isSet(QStringLiteral("folder")) && global.folder.isEmpty())
+        return usage(err, QStringLiteral("--folder needs a folder"));
     global.yes = reader.isSet(QStringLiteral("yes"));
     if (reader.isSet(QStringLiteral("answers")))
         global.answers = reader.value(QStringLiteral("answers"));
@@ -269,6 +272,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (args.contains(QStringLiteral("--help"))) {
         out << commandHelp(command, found);
         return Success;
+    }
+    // An option the command does not know is bad usage whatever the folder holds: said before start-up.
+    if (found && found->options) {
+        ArgumentReader commandReader(found->options());
+        if (const QString problem = commandReader.read(args); !problem.isEmpty()) {
+            err << "pwcrv-cli: " << problem << Qt::endl << commandHelp(command, found);
+            err.flush();
+            return Usage;
+        }
     }
     if (global.siteId)
         dialogs.setInputAnswer(Startup::siteIdPrompt(), *global.siteId);

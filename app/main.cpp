@@ -36,14 +36,15 @@ int main(int argc, char* argv[])
                            {QStringLiteral("verbose"), {}},
                            {QStringLiteral("help"), {}},
                            {QStringLiteral("version"), {}}});
-    if (const QString problem = reader.read(arguments);
-        !problem.isEmpty() || !reader.positional().isEmpty()) {
-        std::fprintf(stderr, "pwcrv: %s\n%s",
-                     (problem.isEmpty() ? QStringLiteral("unexpected argument ") + reader.positional().front()
-                                        : problem)
-                         .toLocal8Bit()
-                         .constData(),
-                     usageText);
+    QString problem = reader.read(arguments);
+    if (problem.isEmpty() && !reader.positional().isEmpty())
+        problem = QStringLiteral("unexpected argument ") + reader.positional().front();
+    // "--folder=" with nothing after it would quietly open the working directory instead.
+    if (problem.isEmpty() && reader.isSet(QStringLiteral("folder")) &&
+        reader.value(QStringLiteral("folder")).isEmpty())
+        problem = QStringLiteral("--folder needs a folder");
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "pwcrv: %s\n%s", problem.toLocal8Bit().constData(), usageText);
         return 2;
     }
     if (reader.isSet(QStringLiteral("help"))) {
@@ -69,7 +70,8 @@ int main(int argc, char* argv[])
         ProgramFolderChoice::choose(given, QCoreApplication::applicationDirPath(), *remembered, [] {
             return QFileDialog::getExistingDirectory(
                 nullptr,
-                QStringLiteral("Paywick - choose the Rentmoor program folder (it holds rmdatafl.mdb)"));
+                QStringLiteral("Paywick - choose the Rentmoor program folder (it holds rmdatafl.mdb)"),
+                QDir::homePath());
         });
     if (folder.isEmpty())
         return 0;

@@ -1,5 +1,6 @@
 #include "processed_payments.h"
 
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/vb_text.h"
 #include "grouped_commit.h"
@@ -60,6 +61,8 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
         return result;
     }
     const AnswerFile answers = AnswerFile::read(answerFilePath);
+    qCInfo(lcPayments).noquote() << "screen's answer posting:" << answerFilePath << "with"
+                                 << answers.lines().size() << "lines";
 
     Journal journal(db, workFolder);
     const QHash<QString, JournalEntry> journaled = journal.entries(QString::fromLatin1(Journal::CheckKind));
@@ -142,6 +145,9 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
 
     removePostedRows(db, QStringLiteral("CheckEntered"), lockMilliseconds);
     result.passedOver = int(passedOver.size());
+    qCInfo(lcPayments) << "screen's answer posting done:" << result.posted << "checks posted,"
+                       << result.passedOver << "accepted lines passed over," << result.rejected
+                       << "lines not accepted";
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
                             passedOver, QString(), QStringLiteral("Paywick"), Dialogs::Icon::Information);

@@ -6,6 +6,8 @@ packages=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev
           libbenchmark-dev xvfb xauth bc time e2fsprogs)
 # The rent print test reads the words of its PDF with pdftotext.
 packages+=(poppler-utils)
+# The package: its icons are drawn with rsvg-convert; the package test checks it with these.
+packages+=(librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -345,12 +345,18 @@ TEST(CommandLineArguments, HelpVersionAndUnknownOptions)
          "write a sample program folder",
          ""},
         {{QStringLiteral("--bogus"), QStringLiteral("settings")}, 2, "", "Unknown option 'bogus'."},
+        // A command's unknown option is told before start-up, on a folder without a ledger file too.
+        {{QStringLiteral("--folder"), empty.path(), QStringLiteral("post-rent"), QStringLiteral("x.csv"),
+          QStringLiteral("--deposit")},
+         2,
+         "",
+         "Missing value after '--deposit'."},
         {{QStringLiteral("--folder"), sample.path(), QStringLiteral("make-batch"), QStringLiteral("ACH"),
           QStringLiteral("--bogus=1")},
          2,
          "",
          "Unknown option 'bogus'."},
-        {{QStringLiteral("--folder=")}, 2, "", "usage: pwcrv-cli"},
+        {{QStringLiteral("--folder="), QStringLiteral("settings")}, 2, "", "--folder needs a folder"},
         {{QStringLiteral("no-such-command"), QStringLiteral("--help")},
          2,
          "",
@@ -421,4 +427,45 @@ TEST(CommandLineDiagnostics, VerbosePrintsEachStepOnStandardErrorAndNoBankNumber
     EXPECT_TRUE(run.err.contains(QStringLiteral("pwcrv.ledger answer posting done: 0 checks posted,")))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("pwcrv.startup"))) << run.err.toStdString();
+}
+
+TEST(CommandLineDiagnostics, VerboseNamesTheRentPostingAndTheBatchWithTheirTotals)
+{
+    TempFolder folder;
+    writeSample(folder.path(), 30, 8);
+    QDir(folder.path()).mkpath(QStringLiteral("reports"));
+    const QString report = folder.file(QStringLiteral("reports/export.csv"));
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("Corvane/export.csv")), report));
+    SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const QStringList tokens =
+        probe.column(QStringLiteral("SELECT OACHID FROM Owners WHERE trim(ifnull(OACHID, '')) <> '' UNION "
+                                    "SELECT VACHID FROM Vendors WHERE trim(ifnull(VACHID, '')) <> ''"));
+    ASSERT_FALSE(tokens.isEmpty());
+
+    struct Case {
+        QStringList command;
+        QRegularExpression line;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("post-rent"), report, QStringLiteral("--deposit"), QStringLiteral("4242")},
+         QRegularExpression(QStringLiteral("Z pwcrv\\.download rent posting: [1-9]\\d* payments posted, "
+                                           "total \\$[\\d,]+\\.\\d\\d - deposit 4242\n"))},
+        {{QStringLiteral("make-batch"), QStringLiteral("ACH"), QStringLiteral("--select"),
+          QStringLiteral("all")},
+         QRegularExpression(
+             QStringLiteral("Z pwcrv\\.payments ACH batch written: .*RM_Corvane_ACH_Payments\\.txt "
+                            "with [1-9]\\d* payments, total [\\d.]+ - "))},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(QStringList{QStringLiteral("--verbose"), QStringLiteral("--folder"),
+                                              folder.path(), QStringLiteral("--yes")} +
+                                  c.command);
+        const std::string name = c.command.front().toStdString();
+        ASSERT_EQ(run.status, 0) << name << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(c.line.match(run.err).hasMatch()) << name << ": " << run.err.toStdString();
+        for (const QString& token : tokens)
+            EXPECT_FALSE(run.err.contains(token)) << name << ": " << token.toStdString();
+        EXPECT_FALSE(run.err.contains(QRegularExpression(QStringLiteral("\\d{9,}"))))
+            << run.err.toStdString();
+    }
 }

@@ -280,4 +280,36 @@ TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt
     menu.close();
 }
 
+TEST(PaymentMenuTest, AnOwnerTemplateMadeMeanwhileLeavesTheOpenCardScreenACardScreen)
+{
+    MenuRig rig;
+    ASSERT_TRUE(rig.menu.load());
+    const auto shown = [&rig] {
+        std::string texts;
+        for (const ScriptedDialogs::Box& box : rig.dialogs.boxes())
+            texts += box.text.toStdString() + '\n';
+        return texts;
+    };
+    const QString achBatch = rig.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt"));
+    const QString cardBatch = rig.folder.file(BatchSettings::cardOutputFile());
+    QFile::remove(achBatch);
+    QFile::remove(cardBatch);
+
+    rig.button(QStringLiteral("cmdMakePayments"))->click();
+    auto* payments = rig.menu.openScreen(QStringLiteral("frmMakePayments"));
+    ASSERT_TRUE(payments);
+    rig.button(QStringLiteral("cmdActivateOwners"))->click();
+    QWidget* owners = rig.menu.openScreen(QStringLiteral("frmActivateOwners"));
+    ASSERT_TRUE(owners);
+    owners->findChild<QPushButton*>(QStringLiteral("cmdCreateTemplate"))->click();
+    ASSERT_TRUE(QFile::exists(rig.folder.file(QStringLiteral("Corvane/RM_Corvane_Owner_Template.csv"))))
+        << shown();
+
+    payments->findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    payments->findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
+    EXPECT_TRUE(QFile::exists(cardBatch)) << shown();
+    EXPECT_FALSE(QFile::exists(achBatch)) << "the card screen wrote an ACH batch";
+    rig.menu.close();
+}
+
 } // namespace
