@@ -11,9 +11,12 @@
 class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    /// RetryCancel answers Yes for Retry.
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
-    enum class Answer { Yes, No, Cancel };
+    /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a question that must not be answered
+    /// Yes by a mere Enter. YesYesToAllNoCancel offers Yes to All, for a question asked once per
+    /// item of a long list.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo, YesYesToAllNoCancel };
+    /// YesToAll is answered only where the buttons offer it.
+    enum class Answer { Yes, No, Cancel, YesToAll };
 
     virtual ~Dialogs() = default;
 

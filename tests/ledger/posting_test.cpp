@@ -245,7 +245,7 @@ TEST(AnswerPosting, AnAcceptedCheckBecomesAPrintedCheckWithItsLinesPosted)
               u"posting)");
     EXPECT_EQ(run.dialogs.boxes().front().title, u"Paywick");
     EXPECT_EQ(run.dialogs.boxes().front().icon, Dialogs::Icon::None);
-    EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesNoCancel);
+    EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesYesToAllNoCancel);
     EXPECT_EQ(run.notices(), QStringList{closing});
 
     EXPECT_EQ(
@@ -672,6 +672,81 @@ TEST(AnswerPosting, TheCleanUpLandsWhole)
     run.probe->exec(QStringLiteral("DROP TRIGGER HostHoldsCheck"));
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
+}
+
+TEST(AnswerPosting, YesToAllPostsTheRestWithoutAskingAgain)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n"
+                     "3|s|d|Y|ACCEPT|a|O4B2047|60\n");
+    run.dialogs.answer(Answer::No).answer(Answer::YesToAll);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    ASSERT_EQ(run.questions().size(), 2) << "check 2047 is posted without a question";
+    for (const auto& box : run.dialogs.boxes()) {
+        if (box.kind == ScriptedDialogs::Kind::Question) {
+            EXPECT_EQ(box.buttons, Dialogs::Buttons::YesYesToAllNoCancel);
+        }
+    }
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(CkID) FROM CheckEntered")), u"2045")
+        << "the declined check stays, the two confirmed ones are posted and removed";
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(CkAmount) FROM CheckDepPrinted ORDER BY CkID")),
+              u"20.5,60");
+    EXPECT_EQ(journalCount(*run.probe), u"2");
+}
+
+/// Dialogs whose first question lets another session post the same answer file to its end, as a
+/// second user at another desk would while this one reads the question.
+class OtherRunMeanwhile : public ScriptedDialogs {
+public:
+    explicit OtherRunMeanwhile(AnswerRun& run) : m_run(run) {}
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        if (!m_done) {
+            m_done = true;
+            Database other(m_run.path);
+            ScriptedDialogs yes;
+            for (int i = 0; i < 3; ++i)
+                yes.answer(Answer::Yes);
+            bool cancel = false;
+            PostProcessedPayments(other, yes, cancel, m_run.answerFile);
+        }
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+
+private:
+    AnswerRun& m_run;
+    bool m_done = false;
+};
+
+TEST(AnswerPosting, TwoRunsOfOneAnswerFileAtOncePostEachPaymentOnce)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+    const QString once = [&] {
+        AnswerRun alone;
+        alone.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+        alone.dialogs.answer(Answer::Yes).answer(Answer::Yes);
+        alone.post();
+        return alone.snapshot();
+    }();
+    OtherRunMeanwhile dialogs(run);
+    dialogs.answer(Answer::Yes);
+    bool cancel = false;
+    EXPECT_EQ(PostProcessedPayments(*run.db, dialogs, cancel, run.answerFile),
+              ResultPostingOutcome::Completed);
+    EXPECT_EQ(run.snapshot(), once);
+    EXPECT_EQ(journalCount(*run.probe), u"2");
+    const auto messages = dialogs.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(
+        messages[0].text.contains(u"Line 1, payment key V1B2045: entered check 2045 was just posted by "
+                                  u"another run of Paywick"))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(
+        messages[0].text.contains(u"Line 2, payment key O3B2046: entered check 2046 was just posted by "
+                                  u"another run of Paywick"))
+        << "the second is not asked for";
+    EXPECT_EQ(dialogs.boxes().count(), messages.size() + 1) << "one question only";
 }
 
 TEST(AnswerPosting, ALedgerThatCannotBeWrittenStopsThePostingBeforeAnything)
