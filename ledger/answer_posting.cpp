@@ -151,7 +151,14 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
             const PaymentAnswer answer(line);
             const QString& key = answer.key();
             const QString checkId = answer.checkId();
-            const auto named = [&](const QString& reason) { return answer.passedOver(reason); };
+            // A payment is named by its entered check's payee and amount while the check is there.
+            const auto named = [&](const QString& reason) {
+                if (!answer.namesCheck() || findEnteredCheck(sets, checkId) == EnteredCheckState::Missing)
+                    return answer.passedOver(reason);
+                const FieldValue amount = sets.enteredChecks.field(QStringLiteral("CkAmount"));
+                return answer.passedOver(reason, sets.enteredChecks.field(QStringLiteral("CkPayee")).toText(),
+                                         amount.isNull() ? std::nullopt : std::optional(amount.toCurrency()));
+            };
             const auto passOver = [&](const QString& reason) { passedOver.append(named(reason)); };
 
             if (!answer.accepted()) {

@@ -90,7 +90,7 @@ TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
         EXPECT_EQ(f.dialogs.boxes()[1].text, rejectedCheck2);
         EXPECT_EQ(f.dialogs.boxes()[1].buttons, Dialogs::Buttons::YesNo);
         EXPECT_TRUE(f.dialogs.boxes()[boxes.size() - 2].text.contains(
-            QStringLiteral("Line 4, payment key O1B77: no entered check 77 was found")));
+            QStringLiteral("Line 4, check 77 (O1B77): no entered check 77 was found")));
         EXPECT_EQ(screen->rowCount(), 2) << "the grid no longer lists the posted check";
     }
 }
@@ -143,7 +143,7 @@ TEST(PostCheckTest, ASecondRunPostsNothingTwice)
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
     // Both postings name a journaled payment the same way, with the day it was posted.
     EXPECT_TRUE(f.dialogs.messages()[0].text.contains(
-        QStringLiteral("payment key O1B1: entered check 1 was already posted by Paywick on ")));
+        QStringLiteral("Line 2, check 1 (O1B1): entered check 1 was already posted by Paywick on ")));
 }
 
 TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
