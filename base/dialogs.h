@@ -13,9 +13,11 @@ public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     /// RetryCancel answers Yes for Retry. YesNoDefaultNo is a Yes/No question whose default button
     /// is No, for a question whose Yes loses work or moves money: Enter is never the fastest road to
-    /// a loss.
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
-    enum class Answer { Yes, No, Cancel };
+    /// a loss. YesYesToAllNoCancel offers Yes to All, for a question asked once per
+    /// item of a long list.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo, YesYesToAllNoCancel };
+    /// YesToAll is answered only where the buttons offer it.
+    enum class Answer { Yes, No, Cancel, YesToAll };
 
     virtual ~Dialogs() = default;
 

@@ -167,7 +167,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
 
 CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
                                      bool& cancelAllPosting, const QString& kindLetter,
-                                     const QString& checkId, const CheckPostingRoad& road)
+                                     const QString& checkId, const CheckPostingRoad& road, bool* keepAsking)
 {
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
@@ -180,8 +180,11 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
         break;
     }
     const QString confirmed = confirmedCheckFields(sets.enteredChecks);
-    const Dialogs::Answer answer = dialogs.ask(confirmationText(kindLetter, sets.enteredChecks),
-                                               QStringLiteral("Paywick"), Dialogs::Buttons::YesNoCancel);
+    const Dialogs::Answer answer =
+        dialogs.ask(confirmationText(kindLetter, sets.enteredChecks), QStringLiteral("Paywick"),
+                    keepAsking ? Dialogs::Buttons::YesYesToAllNoCancel : Dialogs::Buttons::YesNoCancel);
+    if (answer == Dialogs::Answer::YesToAll && keepAsking)
+        *keepAsking = false;
     if (answer == Dialogs::Answer::Cancel) {
         cancelAllPosting = true;
         return CheckPostingOutcome::Cancelled;

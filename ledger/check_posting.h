@@ -74,7 +74,9 @@ enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPo
 
 /// PostEnteredCheck: asks the user to confirm the payment (Yes/No/Cancel, title "Paywick") and posts
 /// it on Yes. Cancel sets cancelAllPosting. A check that is missing or already marked "X" is not
-/// posted and nothing is asked.
+/// posted and nothing is asked. With keepAsking, the question also offers Yes to All, which posts
+/// the payment and clears keepAsking.
 CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostingSets& sets,
                                      bool& cancelAllPosting, const QString& kindLetter,
-                                     const QString& checkId, const CheckPostingRoad& road);
+                                     const QString& checkId, const CheckPostingRoad& road,
+                                     bool* keepAsking = nullptr);

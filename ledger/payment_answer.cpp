@@ -27,9 +27,16 @@ QString PaymentAnswer::checkId() const
     return m_b > 0 ? Vb::mid(m_key, m_b + 1) : QString();
 }
 
-QString PaymentAnswer::passedOver(const QString& reason) const
+QString PaymentAnswer::passedOver(const QString& reason, const QString& payee,
+                                  const std::optional<Currency>& amount) const
 {
-    return QStringLiteral("Line %1, payment key %2: %3").arg(m_lineNumber).arg(ShownKey::of(m_key), reason);
+    if (!namesCheck())
+        return QStringLiteral("Line %1, payment key %2: %3").arg(m_lineNumber).arg(ShownKey::of(m_key), reason);
+    const QString name =
+        !Vb::trim(payee).isEmpty() && amount
+            ? QStringLiteral("%1, %2").arg(Vb::trim(payee), amount->abs().toText(Currency::Format::Dollars))
+            : QStringLiteral("check %1").arg(Vb::valText(checkId()));
+    return QStringLiteral("Line %1, %2 (%3): %4").arg(m_lineNumber).arg(name, m_key, reason);
 }
 
 QString PaymentAnswer::namesNoCheckReason()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "base/answer_file.h"
+#include "base/currency.h"
 
 #include <QString>
+
+#include <optional>
 
 struct JournalEntry;
 
@@ -30,8 +33,12 @@ public:
     /// Everything after that "B"; empty when the key names no check.
     QString checkId() const;
 
-    /// The line as a list of passed-over payments shows it.
-    QString passedOver(const QString& reason) const;
+    /// The line as a list of passed-over payments shows it, naming the payment by its payee and
+    /// amount with the key after them ("Line 2, Ann Lee, $1,250.00 (O4B4): ...") when its entered
+    /// check is known, by its CkID when it is not ("Line 2, check 2046 (O3B2046): ..."), and by the
+    /// key alone when the key names no check.
+    QString passedOver(const QString& reason, const QString& payee = {},
+                       const std::optional<Currency>& amount = std::nullopt) const;
     /// Why a line whose key names no check is passed over.
     static QString namesNoCheckReason();
     /// Why a payment the journal holds is passed over: both postings say it the same way.

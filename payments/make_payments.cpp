@@ -2,7 +2,7 @@
 
 #include "base/dialogs.h"
 #include "ledger/engine/database.h"
-#include "posted_rows.h"
+#include "ledger/posted_rows.h"
 #include "selection_query.h"
 
 #include <QDir>
@@ -170,13 +170,12 @@ ProcessedPaymentsResult MakePayments::postProcessed()
     const BatchSettings settings = m_settings();
     ProcessedPaymentsResult result;
     try {
-        result = PostCheck(m_db, m_dialogs, settings.workFolder,
-                           QDir(settings.workFolder).filePath(settings.paymentsAnswerFile));
+        result = PostCheck(m_db, m_dialogs, QDir(settings.workFolder).filePath(settings.paymentsAnswerFile));
     } catch (...) {
         refresh();
         throw;
     }
-    if (!result.fileMissing)
+    if (!result.fileMissing && !result.declined)
         refresh();
     return result;
 }

@@ -16,11 +16,16 @@ Dialogs::Answer ConsoleDialogs::ask(const QString& text, const QString& title, B
         answer = Answer::Yes;
     else
         throw UnansweredPrompt(text);
+    const bool offersCancel = buttons == Buttons::YesNoCancel || buttons == Buttons::RetryCancel ||
+                              buttons == Buttons::YesYesToAllNoCancel;
     if (buttons == Buttons::RetryCancel && answer == Answer::No)
         answer = Answer::Cancel; // a box of Retry and Cancel has no No
-    else if (answer == Answer::Cancel && buttons != Buttons::YesNoCancel && buttons != Buttons::RetryCancel)
+    else if (answer == Answer::Cancel && !offersCancel)
         answer = Answer::No; // a box without Cancel cannot answer it
-    static const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+    else if (answer == Answer::YesToAll && buttons != Buttons::YesYesToAllNoCancel)
+        answer = Answer::Yes; // nor one without Yes to All that
+    static const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel"),
+                                    QStringLiteral("Yes to All")};
     m_out << u'[' << title << QStringLiteral("] ") << withLineFeeds(text) << QStringLiteral(" -> ")
           << (buttons == Buttons::RetryCancel && answer == Answer::Yes ? QStringLiteral("Retry")
                                                                        : names[int(answer)])
@@ -63,6 +68,8 @@ bool ConsoleDialogs::parseAnswers(const QString& list, QList<Answer>* answers)
             answers->append(Answer::No);
         else if (letter == u"C" || letter == u"CANCEL")
             answers->append(Answer::Cancel);
+        else if (letter == u"A")
+            answers->append(Answer::YesToAll);
         else
             return false;
     }

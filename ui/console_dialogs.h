@@ -10,7 +10,7 @@
 
 /// Dialogs for the command-line program. Every box is printed as "[<title>] <text>", its line
 /// breaks (a carriage return in the host's boxes) printed as line feeds; a question adds " -> Yes",
-/// " -> No" or " -> Cancel". Answers come from --answers or --yes; an input box is
+/// " -> No", " -> Cancel" or " -> Yes to All". Answers come from --answers or --yes; an input box is
 /// answered by the text given for its prompt. A question or input box with no answer throws
 /// UnansweredPrompt.
 class ConsoleDialogs : public Dialogs {
@@ -29,7 +29,7 @@ public:
     void setInputAnswer(const QString& prompt, const QString& text) { m_inputs.insert(prompt, text); }
     void setOpenFileAnswer(const QString& path) { m_openFile = path; }
 
-    /// Reads "Y,N,C,..." into answers; false for any other letter.
+    /// Reads "Y,N,C,A,..." into answers (A for Yes to All); false for any other letter.
     static bool parseAnswers(const QString& list, QList<Answer>* answers);
 
 private:

@@ -56,15 +56,20 @@ Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Button
         box.setEscapeButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Retry ? Answer::Yes : Answer::Cancel;
     }
+    const bool offersCancel = buttons == Buttons::YesNoCancel || buttons == Buttons::YesYesToAllNoCancel;
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
-    if (buttons == Buttons::YesNoCancel)
+    if (buttons == Buttons::YesYesToAllNoCancel)
+        standard |= QMessageBox::YesToAll;
+    if (offersCancel)
         standard |= QMessageBox::Cancel;
     QMessageBox box(qtIcon(icon), title, withLineFeeds(text), standard, parentWidget());
     box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-    box.setEscapeButton(buttons == Buttons::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
+    box.setEscapeButton(offersCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
     case QMessageBox::Cancel:
         return Answer::Cancel;
     default:

@@ -18,7 +18,11 @@ Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString& title, 
     const Reply reply = next(text);
     if (!std::holds_alternative<Answer>(reply))
         throw UnansweredPrompt(text);
-    return std::get<Answer>(reply);
+    const Answer answer = std::get<Answer>(reply);
+    // A script that answers with a button the box does not offer is a mistake of the test.
+    if (answer == Answer::YesToAll && buttons != Buttons::YesYesToAllNoCancel)
+        throw UnansweredPrompt(text);
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,

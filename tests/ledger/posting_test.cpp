@@ -245,7 +245,7 @@ TEST(AnswerPosting, AnAcceptedCheckBecomesAPrintedCheckWithItsLinesPosted)
               u"posting)");
     EXPECT_EQ(run.dialogs.boxes().front().title, u"Paywick");
     EXPECT_EQ(run.dialogs.boxes().front().icon, Dialogs::Icon::None);
-    EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesNoCancel);
+    EXPECT_EQ(run.dialogs.boxes().front().buttons, Dialogs::Buttons::YesYesToAllNoCancel);
     EXPECT_EQ(run.notices(), QStringList{closing});
 
     EXPECT_EQ(
@@ -323,14 +323,14 @@ TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
     EXPECT_EQ(run.questions().size(), 2);
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"3");
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
-    EXPECT_EQ(
-        run.notices(),
-        QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
-                     QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
-                                    "Line 2, payment key O3B2046: entered check 2046 was already posted by "
-                                    "Paywick on ") +
-                         today,
-                     closing}));
+    EXPECT_EQ(run.notices(),
+              QStringList({QStringLiteral("Post Transaction: Not able to post check #2047 - post manually"),
+                           QStringLiteral(
+                               "Paywick: These accepted payments in the payment file were not posted:\r"
+                               "Line 2, Ann Lee, $20.50 (O3B2046): entered check 2046 was already posted by "
+                               "Paywick on ") +
+                               today,
+                           closing}));
     EXPECT_NE(run.snapshot(), untouched);
 
     // The same file again posts nothing more and tells which lines it passed over.
@@ -340,13 +340,13 @@ TEST(AnswerPosting, NoSkipsACheckAndCancelEndsTheRunAtOnce)
     EXPECT_TRUE(run.questions().isEmpty());
     EXPECT_EQ(run.snapshot(), after);
     // The journal knows that this program posted all three, though their entered checks are gone.
-    EXPECT_EQ(
-        run.notices().first(),
-        QStringLiteral("Paywick: These accepted payments in the payment file were not posted:\r"
-                       "Line 1, payment key V1B2045: entered check 2045 was already posted by Paywick on %1\r"
-                       "Line 2, payment key O3B2046: entered check 2046 was already posted by Paywick on %1\r"
-                       "Line 3, payment key O4B2047: entered check 2047 was already posted by Paywick on %1")
-            .arg(today));
+    EXPECT_EQ(run.notices().first(),
+              QStringLiteral(
+                  "Paywick: These accepted payments in the payment file were not posted:\r"
+                  "Line 1, check 2045 (V1B2045): entered check 2045 was already posted by Paywick on %1\r"
+                  "Line 2, check 2046 (O3B2046): entered check 2046 was already posted by Paywick on %1\r"
+                  "Line 3, check 2047 (O4B2047): entered check 2047 was already posted by Paywick on %1")
+                  .arg(today));
 }
 
 TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
@@ -363,18 +363,18 @@ TEST(AnswerPosting, LinesThatAreNotAcceptedOrCannotBeSplit)
          "1|s|d|N|ACCEPT|a|V1B2045|150\n",
          0,
          {},
-         {"Line 1, payment key V1B2045: paid \"N\", result \"ACCEPT\""}},
+         {"Line 1, Ace Plumbing, $150.00 (V1B2045): paid \"N\", result \"ACCEPT\""}},
         {"paid but declined",
          "1|s|d|Y|DECLINE|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|1\n3|s|d|N|DECLINE|a|O4B2047|60\n",
          1,
          {},
-         {"Line 1, payment key V1B2045: paid \"Y\", result \"DECLINE\"",
-          "Line 3, payment key O4B2047: paid \"N\", result \"DECLINE\""}},
+         {"Line 1, Ace Plumbing, $150.00 (V1B2045): paid \"Y\", result \"DECLINE\"",
+          "Line 3, Ben Moss, $60.00 (O4B2047): paid \"N\", result \"DECLINE\""}},
         {"lower-case accept",
          "1|s|d|Y|accept|a|V1B2045|150\n",
          0,
          {},
-         {"Line 1, payment key V1B2045: paid \"Y\", result \"accept\""}},
+         {"Line 1, Ace Plumbing, $150.00 (V1B2045): paid \"Y\", result \"accept\""}},
         {"short line", "1|s|d|Y\n", 0, {}, {"Line 1, payment key : paid \"Y\", result \"\""}},
         {"short line ending with CR",
          "1|s|d|Y|ACCEPT\r\n",
@@ -449,7 +449,7 @@ TEST(AnswerPosting, ACheckPostedByAnotherRunWhileTheQuestionStoodOpenIsNotPosted
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().front().text,
               u"These accepted payments in the payment file were not posted:\r"
-              u"Line 1, payment key V1B2045: entered check 2045 was already posted");
+              u"Line 1, Ace Plumbing, $150.00 (V1B2045): entered check 2045 was already posted");
 }
 
 TEST(AnswerPosting, MissingAnswerFileIsReportedWithItsPath)
@@ -530,14 +530,15 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
          {Answer::Yes, Answer::Yes, Answer::No},
          "",
          "1000",
-         {"Line 1, payment key V1B2045: no entered check 2045 was found"}},
+         {"Line 1, check 2045 (V1B2045): no entered check 2045 was found"}},
         {"the amount of the check being asked changed",
          1,
          "UPDATE CheckEntered SET CkAmount = 1500 WHERE CkID = 2045",
          {Answer::Yes, Answer::No, Answer::No},
          "",
          "1000",
-         {"Line 1, payment key V1B2045: entered check 2045 was changed by another program while it was "
+         {"Line 1, Ace Plumbing, $1,500.00 (V1B2045): entered check 2045 was changed by another program "
+          "while it was "
           "asked for; run the posting again to confirm it"}},
         {"a later check removed and committed while nothing was written",
          1,
@@ -545,7 +546,7 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
          {Answer::No, Answer::Yes},
          "1:-40,1:-20",
          "1000",
-         {"Line 2, payment key O3B2046: no entered check 2046 was found"},
+         {"Line 2, check 2046 (O3B2046): no entered check 2046 was found"},
          true},
         {"a later check removed under a lock still held when it is asked for",
          1,
@@ -553,7 +554,7 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
          {Answer::No, Answer::Yes, Answer::Yes},
          "1:-40,1:-20",
          "1000",
-         {"Line 2, payment key O3B2046: no entered check 2046 was found"}},
+         {"Line 2, check 2046 (O3B2046): no entered check 2046 was found"}},
     };
     for (const Case& c : cases) {
         AnswerRun run;
@@ -650,8 +651,9 @@ TEST(AnswerPosting, TheJournalRecordsEachPostedPaymentWithItsCheck)
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
     EXPECT_EQ(run.questions().size(), 1) << "only 2046 is asked for";
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
-    EXPECT_TRUE(run.notices().at(0).contains(u"Line 1, payment key V1B2045: entered check 2045 was already "
-                                             u"posted by Paywick on "));
+    EXPECT_TRUE(run.notices().at(0).contains(
+        u"Line 1, Ace Plumbing, $150.00 (V1B2045): entered check 2045 was already "
+        u"posted by Paywick on "));
     EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(Reference) FROM (SELECT Reference FROM "
                                        "PaywickPostedPayments ORDER BY rowid)")),
               u"V1B2045,O3B2046");
@@ -672,6 +674,81 @@ TEST(AnswerPosting, TheCleanUpLandsWhole)
     run.probe->exec(QStringLiteral("DROP TRIGGER HostHoldsCheck"));
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
     EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM CheckEntered")), u"0");
+}
+
+TEST(AnswerPosting, YesToAllPostsTheRestWithoutAskingAgain)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n"
+                     "3|s|d|Y|ACCEPT|a|O4B2047|60\n");
+    run.dialogs.answer(Answer::No).answer(Answer::YesToAll);
+    EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
+    ASSERT_EQ(run.questions().size(), 2) << "check 2047 is posted without a question";
+    for (const auto& box : run.dialogs.boxes()) {
+        if (box.kind == ScriptedDialogs::Kind::Question) {
+            EXPECT_EQ(box.buttons, Dialogs::Buttons::YesYesToAllNoCancel);
+        }
+    }
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(CkID) FROM CheckEntered")), u"2045")
+        << "the declined check stays, the two confirmed ones are posted and removed";
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(CkAmount) FROM CheckDepPrinted ORDER BY CkID")),
+              u"20.5,60");
+    EXPECT_EQ(journalCount(*run.probe), u"2");
+}
+
+/// Dialogs whose first question lets another session post the same answer file to its end, as a
+/// second user at another desk would while this one reads the question.
+class OtherRunMeanwhile : public ScriptedDialogs {
+public:
+    explicit OtherRunMeanwhile(AnswerRun& run) : m_run(run) {}
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        if (!m_done) {
+            m_done = true;
+            Database other(m_run.path);
+            ScriptedDialogs yes;
+            for (int i = 0; i < 3; ++i)
+                yes.answer(Answer::Yes);
+            bool cancel = false;
+            PostProcessedPayments(other, yes, cancel, m_run.answerFile);
+        }
+        return ScriptedDialogs::ask(text, title, buttons, icon);
+    }
+
+private:
+    AnswerRun& m_run;
+    bool m_done = false;
+};
+
+TEST(AnswerPosting, TwoRunsOfOneAnswerFileAtOncePostEachPaymentOnce)
+{
+    AnswerRun run;
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+    const QString once = [&] {
+        AnswerRun alone;
+        alone.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n2|s|d|Y|ACCEPT|a|O3B2046|20.5\n");
+        alone.dialogs.answer(Answer::Yes).answer(Answer::Yes);
+        alone.post();
+        return alone.snapshot();
+    }();
+    OtherRunMeanwhile dialogs(run);
+    dialogs.answer(Answer::Yes);
+    bool cancel = false;
+    EXPECT_EQ(PostProcessedPayments(*run.db, dialogs, cancel, run.answerFile),
+              ResultPostingOutcome::Completed);
+    EXPECT_EQ(run.snapshot(), once);
+    EXPECT_EQ(journalCount(*run.probe), u"2");
+    const auto messages = dialogs.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(
+        messages[0].text.contains(u"Line 1, check 2045 (V1B2045): entered check 2045 was just posted by "
+                                  u"another run of Paywick"))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(
+        messages[0].text.contains(u"Line 2, check 2046 (O3B2046): entered check 2046 was just posted by "
+                                  u"another run of Paywick"))
+        << "the second is not asked for";
+    EXPECT_EQ(dialogs.boxes().count(), messages.size() + 1) << "one question only";
 }
 
 TEST(AnswerPosting, ALedgerThatCannotBeWrittenStopsThePostingBeforeAnything)
@@ -766,8 +843,9 @@ TEST(AnswerPosting, AnEarlierJournalFileIsTakenOverByTheFirstPosting)
     EXPECT_EQ(run.post(), ResultPostingOutcome::Completed);
 
     EXPECT_EQ(run.questions().size(), 1) << "the payment the earlier file knows is not offered";
-    EXPECT_TRUE(run.notices().at(0).contains(u"Line 1, payment key V1B2045: entered check 2045 was already "
-                                             u"posted by Paywick on 10/2/2026"));
+    EXPECT_TRUE(run.notices().at(0).contains(
+        u"Line 1, Ace Plumbing, $150.00 (V1B2045): entered check 2045 was already "
+        u"posted by Paywick on 10/2/2026"));
     EXPECT_EQ(
         journalRows(*run.probe, QStringLiteral("Reference, PostedAt"), QStringLiteral("ORDER BY Reference")),
         (QList<QStringList>{{"O3B2046", run.value(QStringLiteral("SELECT PostedAt FROM PaywickPostedPayments "

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,9 +121,23 @@ TEST(PaymentCommands, PostProcessedAsksAboutTheRefusedPaymentAndPostsTheRest)
     SqlProbe probe(writeSample(folder.path()));
     const QString answers = folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"));
     const int accepted = int(fileLines(answers).filter(QStringLiteral("|Y|ACCEPT|")).size());
+    const QString before = probe.value(QStringLiteral("SELECT group_concat(CkType) FROM CheckEntered"));
+    // The first question names the payments and their total; without an answer, or with No,
+    // nothing is written.
     CliRun run = runCli({"--folder", folder.path(), "post-processed"});
-    EXPECT_EQ(run.status, 3) << "the refused payment's question needs an answer";
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.contains(QRegularExpression(
+        QStringLiteral("no answer for: Post %1 payments? totalling \\$[0-9,]+\\.\\d\\d to the Rentmoor "
+                       "ledgers\\?")
+            .arg(accepted))))
+        << run.err.toStdString();
     run = runCli({"--folder", folder.path(), "--answers", "N", "post-processed"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral(" to the Rentmoor ledgers? -> No"))) << run.out.toStdString();
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT group_concat(CkType) FROM CheckEntered")), before);
+    EXPECT_EQ(journalCount(probe), u"0");
+
+    run = runCli({"--folder", folder.path(), "--answers", "Y,N", "post-processed"});
     ASSERT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("stopping at each unprocessed transaction? -> No")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("[Payment Distribution Notice] Process Complete")));

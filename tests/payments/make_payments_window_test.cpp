@@ -123,11 +123,12 @@ TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCurso
     MakePaymentsWindow window(*f.db, dialogs, f.platform, [&f] { return f.settings(); });
     window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
     window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
-    dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.answer(Dialogs::Answer::Yes).answer(Dialogs::Answer::Yes);
     window.findChild<QPushButton*>(QStringLiteral("cmdPostProcessed"))->click();
-    // The batch's closing notice and the launcher's; the refusal question and the closing notice.
-    ASSERT_EQ(dialogs.cursors.size(), 4);
-    EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(4, Qt::ArrowCursor));
+    // The batch's closing notice and the launcher's; the question before posting, the refusal
+    // question and the closing notice.
+    ASSERT_EQ(dialogs.cursors.size(), 5);
+    EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(5, Qt::ArrowCursor));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
 }
 

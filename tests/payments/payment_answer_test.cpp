@@ -46,13 +46,29 @@ TEST(PaymentAnswerTest, SplitsTheLineAsBothPostingsReadIt)
     }
 }
 
-TEST(PaymentAnswerTest, PassedOverTextNamesTheLineAndTheTrimmedKey)
+TEST(PaymentAnswerTest, PassedOverTextNamesThePaymentByPayeeAndAmountWithTheKeyAfter)
 {
-    const AnswerFile file =
-        AnswerFile::fromText(QStringLiteral("1|S|Y|Y|ACCEPT|ok|O1B2|\n2|S|Y|Y|ACCEPT|ok| V4B5 |\n"));
-    ASSERT_EQ(file.lines().size(), 2);
-    EXPECT_EQ(PaymentAnswer(file.lines().at(1)).passedOver(QStringLiteral("no entered check 5 was found")),
-              u"Line 2, payment key V4B5: no entered check 5 was found");
+    const AnswerFile file = AnswerFile::fromText(
+        QStringLiteral("1|S|Y|Y|ACCEPT|ok|O1B2|\n2|S|Y|Y|ACCEPT|ok| V4B5 |\n3|S|Y|Y|ACCEPT|ok|O42046|\n"));
+    ASSERT_EQ(file.lines().size(), 3);
+    struct Case {
+        int line;
+        const char* payee;
+        std::optional<Currency> amount;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, " Ann Lee ", Currency::parse(QStringLiteral("-1250")), "Line 1, Ann Lee, $1,250.00 (O1B2): why"},
+        // Without its entered check the payment is named by the check's id, the key trimmed after it.
+        {2, "", std::nullopt, "Line 2, check 5 (V4B5): why"},
+        {2, "Ann Lee", std::nullopt, "Line 2, check 5 (V4B5): why"},
+        {3, "Ann Lee", Currency::parse(QStringLiteral("3")), "Line 3, payment key O42046: why"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PaymentAnswer(file.lines().at(c.line - 1))
+                      .passedOver(QStringLiteral("why"), QString::fromLatin1(c.payee), c.amount),
+                  QString::fromLatin1(c.shown))
+            << c.shown;
 }
 
 TEST(PaymentAnswerTest, PassedOverTextHidesTheDigitsOfWhatIsNotAKey)

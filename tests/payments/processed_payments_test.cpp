@@ -42,7 +42,7 @@ TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
         PaymentsFixture f(splits);
         writeAnswers(f);
         auto screen = f.screen();
-        f.dialogs.answer(first).answer(Answer::Yes);
+        f.dialogs.answer(Answer::Yes).answer(first).answer(Answer::Yes);
         const ProcessedPaymentsResult result = screen->postProcessed();
         EXPECT_EQ(result.posted, 1);
         EXPECT_EQ(result.rejected, 2);
@@ -74,6 +74,7 @@ TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
         for (const auto& box : f.dialogs.boxes())
             boxes.append(box.title + QStringLiteral(": ") + box.text.section(u'\r', 0, 0));
         QStringList expected{
+            QStringLiteral("Paywick: Post 1 payment totalling $150.00 to the Rentmoor ledgers?"),
             QStringLiteral("Paywick: Reason for Rejection: Transaction not accepted at Corvane Processing"),
             QStringLiteral("Post Transaction: Not able to post check #5001 - post manually")};
         if (first == Answer::Yes)
@@ -86,12 +87,45 @@ TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
                            "get posted with Paywick be sure to correct the error and try again or "
                            "process them manually."));
         EXPECT_EQ(boxes, expected);
-        EXPECT_EQ(f.dialogs.boxes()[0].text, rejectedCheck2);
-        EXPECT_EQ(f.dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNo);
+        EXPECT_EQ(f.dialogs.boxes()[1].text, rejectedCheck2);
+        EXPECT_EQ(f.dialogs.boxes()[1].buttons, Dialogs::Buttons::YesNo);
         EXPECT_TRUE(f.dialogs.boxes()[boxes.size() - 2].text.contains(
-            QStringLiteral("Line 4, payment key O1B77: no entered check 77 was found")));
+            QStringLiteral("Line 4, check 77 (O1B77): no entered check 77 was found")));
         EXPECT_EQ(screen->rowCount(), 2) << "the grid no longer lists the posted check";
     }
+}
+
+TEST(PostCheckTest, OneQuestionFirstNamesThePaymentsAndTheirTotalAndNoPostsNothing)
+{
+    PaymentsFixture f(splits);
+    // Two accepted payments wait: check 1 (150) and check 4; the refused and the unknown are not counted.
+    writeBytes(f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS")),
+               "1|228731|12/01/2026|N|DECLINE||O2B2|12.34\r\n"
+               "2|228731|12/01/2026|Y|ACCEPT|AUTH1|O1B1|150.00\r\n"
+               "3|228731|12/01/2026|Y|ACCEPT|AUTH2|O1B77|9.00\r\n"
+               "4|228731|12/01/2026|Y|ACCEPT|AUTH3|O1B4|1.00\r\n");
+    auto screen = f.screen();
+    const QString before = f.value(QStringLiteral("SELECT group_concat(CkType) FROM CheckEntered"));
+    const QString checkFour =
+        f.value(QStringLiteral("SELECT abs(CkAmount) FROM CheckEntered WHERE CkID = 4"));
+    f.dialogs.answer(Answer::No);
+    const ProcessedPaymentsResult declined = screen->postProcessed();
+    EXPECT_TRUE(declined.declined);
+    EXPECT_EQ(declined.posted, 0);
+    ASSERT_EQ(f.dialogs.boxes().size(), 1) << "nothing else is asked or told";
+    const auto& question = f.dialogs.boxes()[0];
+    EXPECT_EQ(question.buttons, Dialogs::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(question.text, QStringLiteral("Post 2 payments totalling %1 to the Rentmoor ledgers?")
+                                 .arg((*Currency::parse(QStringLiteral("150")) + *Currency::parse(checkFour))
+                                          .toText(Currency::Format::Dollars)));
+    EXPECT_EQ(f.value(QStringLiteral("SELECT group_concat(CkType) FROM CheckEntered")), before);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0");
+    EXPECT_EQ(journalCount(*f.probe), u"0");
+
+    f.dialogs.clear();
+    f.dialogs.answer(Answer::Yes).answer(Answer::No);
+    EXPECT_EQ(screen->postProcessed().posted, 2);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
 }
 
 TEST(PostCheckTest, ASecondRunPostsNothingTwice)
@@ -99,17 +133,17 @@ TEST(PostCheckTest, ASecondRunPostsNothingTwice)
     PaymentsFixture f(splits);
     writeAnswers(f);
     auto screen = f.screen();
-    f.dialogs.answer(Answer::No);
+    f.dialogs.answer(Answer::Yes).answer(Answer::No);
     screen->postProcessed();
     f.dialogs.clear();
-    f.dialogs.answer(Answer::No);
+    f.dialogs.answer(Answer::No); // nothing is left to post, so only the rejection is asked
     const ProcessedPaymentsResult again = screen->postProcessed();
     EXPECT_EQ(again.posted, 0);
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"1");
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
     // Both postings name a journaled payment the same way, with the day it was posted.
     EXPECT_TRUE(f.dialogs.messages()[0].text.contains(
-        QStringLiteral("payment key O1B1: entered check 1 was already posted by Paywick on ")));
+        QStringLiteral("Line 2, check 1 (O1B1): entered check 1 was already posted by Paywick on ")));
 }
 
 TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
@@ -124,7 +158,7 @@ TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
     EXPECT_EQ(
         f.probe->column(QStringLiteral("SELECT CkNumber || CkType FROM SplitChecks WHERE CkNumber > 2")),
         QStringList({"7x"}));
-    f.dialogs.answer(Answer::No);
+    f.dialogs.answer(Answer::Yes).answer(Answer::No);
     EXPECT_EQ(screen->postProcessed().posted, 1);
     EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered ORDER BY CkID")),
               QStringList({"2", "3", "4", "5", "6", "7", "8"}));

@@ -55,6 +55,27 @@ TEST(ConsoleDialogs, YesToAllAndNoCancelWhereTheBoxHasNone)
                   Answer::Yes);
 }
 
+TEST(ConsoleDialogs, AnswersYesToAllOnlyWhereTheBoxOffersIt)
+{
+    QString printed;
+    QTextStream out(&printed);
+    ConsoleDialogs dialogs(out);
+    QList<Answer> answers;
+    ASSERT_TRUE(ConsoleDialogs::parseAnswers(QStringLiteral("A,a"), &answers));
+    EXPECT_EQ(answers, (QList<Answer>{Answer::YesToAll, Answer::YesToAll}));
+    dialogs.setAnswers(answers);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesYesToAllNoCancel),
+              Answer::YesToAll);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Sure?"), QStringLiteral("Paywick"), Buttons::YesNo), Answer::Yes);
+    // --yes keeps its meaning: Yes, never Yes to All.
+    dialogs.setAnswerYesToAll(true);
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"), Buttons::YesYesToAllNoCancel),
+              Answer::Yes);
+    out.flush();
+    EXPECT_EQ(printed, QStringLiteral("[Paywick] Post? -> Yes to All\n[Paywick] Sure? -> Yes\n"
+                                      "[Paywick] Post? -> Yes\n"));
+}
+
 TEST(ConsoleDialogs, PrintsALongListWhole)
 {
     QString printed;

@@ -9,14 +9,18 @@
 #include "ui/recordset_model.h"
 #include "ui/selected_rows.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -267,6 +271,68 @@ TEST(QtDialogsList, ALongListShowsItsFirstLinesInTheBoxAndTheWholeListInItsDetai
         EXPECT_LT(height, QGuiApplication::primaryScreen()->availableGeometry().height())
             << "the box fits on the screen";
     }
+}
+
+TEST(QtDialogsQuestion, TheButtonsOfEachKindOfQuestionAndWhatEnterAnswers)
+{
+    widgetApplication();
+    struct Case {
+        Dialogs::Buttons buttons;
+        QList<QMessageBox::StandardButton> offered;
+        QMessageBox::StandardButton byEnter;
+        Dialogs::Answer answer; ///< what pressing that default button answers
+    };
+    const Case cases[] = {
+        {Dialogs::Buttons::YesNo,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Yes,
+         Dialogs::Answer::Yes},
+        {Dialogs::Buttons::YesNoDefaultNo,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::No,
+         Dialogs::Answer::No},
+        {Dialogs::Buttons::YesYesToAllNoCancel,
+         {QMessageBox::Yes, QMessageBox::YesToAll, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Yes,
+         Dialogs::Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        QList<QMessageBox::StandardButton> offered;
+        QMessageBox::StandardButton byEnter = QMessageBox::NoButton;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                offered.clear();
+                for (QAbstractButton* button : box->buttons())
+                    offered.append(box->standardButton(button));
+                byEnter = box->standardButton(box->defaultButton());
+                box->defaultButton()->click();
+            }
+        });
+        closer.start(10);
+        QtDialogs dialogs;
+        const Dialogs::Answer answer = dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"),
+                                                   c.buttons, Dialogs::Icon::Question);
+        std::sort(offered.begin(), offered.end());
+        QList<QMessageBox::StandardButton> expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered, expected);
+        EXPECT_EQ(byEnter, c.byEnter);
+        EXPECT_EQ(answer, c.answer);
+    }
+
+    // Yes to All is answered as such.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::YesToAll)->click();
+    });
+    closer.start(10);
+    QtDialogs dialogs;
+    EXPECT_EQ(dialogs.ask(QStringLiteral("Post?"), QStringLiteral("Paywick"),
+                          Dialogs::Buttons::YesYesToAllNoCancel),
+              Dialogs::Answer::YesToAll);
 }
 
 } // namespace

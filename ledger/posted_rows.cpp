@@ -1,7 +1,7 @@
 #include "posted_rows.h"
 
-#include "grouped_commit.h"
 #include "ledger/engine/database.h"
+#include "ledger/engine/grouped_commit.h"
 #include "ledger/engine/recordset.h"
 
 int removePostedRows(Database& db, const QString& table, int lockMilliseconds)
