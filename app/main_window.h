@@ -47,7 +47,10 @@ private:
         QString screen; ///< empty for a routine
         bool modal = false;
         QString paymentType;
+        /// Needs what start-up makes: the ledger file and the program folder it was found in.
         bool needsLedger = true;
+        /// Needs the account settings of IDFILE.DAT.
+        bool needsAccounts = false;
     };
 
     QPushButton* addButton(const QString& name, const QString& caption);
@@ -65,6 +68,7 @@ private:
     QLabel* m_company = nullptr;
     QLabel* m_problem = nullptr;
     bool m_loaded = false;
+    bool m_accountsMissing = false;
     QList<Command> m_commands;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, ScreenFactory> m_factories;

@@ -4,6 +4,7 @@
 #include "engine_error.h"
 #include "recordset.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -151,12 +152,14 @@ int engineNumber(int rc, const QString& message)
 QString engineDescription(int number, const QString& message, const QString& path)
 {
     switch (number) {
+    // The file is named as it is: an engine failure may be about any file the engine opened.
     case EngineError::Locked:
-        return QStringLiteral(
-            "The Rentmoor data file is in use and locked by another program. Close it there "
-            "and try again.");
+        return QStringLiteral("The file '%1' is in use and locked by another program. Close it there and "
+                              "try again.")
+            .arg(QDir::toNativeSeparators(path));
     case EngineError::ReadOnly:
-        return QStringLiteral("Cannot update. The Rentmoor data file or folder is read-only.");
+        return QStringLiteral("Cannot update. The file '%1' or its folder is read-only.")
+            .arg(QDir::toNativeSeparators(path));
     case EngineError::NotADatabase:
         return QStringLiteral("Unrecognized database format '%1'.").arg(path);
     case EngineError::CannotOpen:

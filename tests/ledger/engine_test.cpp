@@ -349,7 +349,9 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
         FAIL() << "a unit of work started while the host held the file";
     } catch (const EngineError& error) {
         EXPECT_EQ(error.number(), EngineError::Locked);
-        EXPECT_TRUE(error.description().contains(u"locked by another program"));
+        EXPECT_EQ(error.description(), QStringLiteral("The file '%1' is in use and locked by another program. "
+                                                      "Close it there and try again.")
+                                            .arg(QDir::toNativeSeparators(path)));
     }
     EXPECT_EQ(failureNumber([&] { owners.seek(QStringLiteral("="), 3); }), EngineError::Locked);
     probe->exec(QStringLiteral("ROLLBACK"));
