@@ -84,7 +84,9 @@ int main(int argc, char* argv[])
     dialogs.setParent(&window);
     registerScreens(window, settings, dialogs, platform);
     window.show();
+    // A start-up that ended the program (no folder, no ledger file) is a failure to whoever
+    // started it.
     if (!window.load())
-        return 0;
+        return 4;
     return app.exec();
 }

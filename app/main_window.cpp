@@ -25,9 +25,11 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     setWindowTitle(QStringLiteral("Paywick Main Menu - Corvane"));
 
     m_commands = {
-        {QStringLiteral("cmdVirtualTerminal"), {}, false, {}, false},
+        // The virtual terminal keeps its address in the working folder and the file viewer lists
+        // it: after a failed start-up neither may act on some other folder.
+        {QStringLiteral("cmdVirtualTerminal"), {}, false, {}, true},
         {QStringLiteral("cmdPostACHPaymentFile"), {}, false, {}, true},
-        {QStringLiteral("cmdDownloadPayment"), QStringLiteral("frmDownload"), true, {}, true},
+        {QStringLiteral("cmdDownloadPayment"), QStringLiteral("frmDownload"), true, {}, true, true},
         {QStringLiteral("cmdMakeACHPayments"), QStringLiteral("frmMakePayments"), false,
          QStringLiteral("ACH"), true},
         {QStringLiteral("cmdTenantUpdate"), QStringLiteral("frmTenantUpdate"), true, {}, true},
@@ -35,7 +37,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
         {QStringLiteral("cmdActivateOwners"), QStringLiteral("frmActivateOwners"), false, {}, true},
         {QStringLiteral("cmdMakePayments"), QStringLiteral("frmMakePayments"), false, QStringLiteral("CC"),
          true},
-        {QStringLiteral("cmdViewFiles"), QStringLiteral("frmViewFiles"), false, {}, false},
+        {QStringLiteral("cmdViewFiles"), QStringLiteral("frmViewFiles"), false, {}, true},
         {QStringLiteral("cmdSiteID"), {}, false, {}, true},
         {QStringLiteral("cmdExit"), {}, false, {}, false},
     };
@@ -144,6 +146,7 @@ void MainWindow::updateButtons()
     for (const Command& command : m_commands)
         if (QPushButton* button = m_buttons.value(command.button))
             button->setEnabled((!command.needsLedger || ledger) &&
+                               (!command.needsAccounts || !m_accountsMissing) &&
                                (command.screen.isEmpty() ? m_actions.contains(command.button)
                                                          : m_factories.contains(command.screen)));
 }
@@ -173,7 +176,7 @@ bool MainWindow::load(int lockWaitMs)
         // A busy cursor while start-up waits on the ledger file, the arrow while a box waits on the user.
         const BusyCursor busy;
         ArrowCursorDialogs dialogs(m_dialogs);
-        outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem);
+        outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem, &m_accountsMissing);
     }
     m_loaded = true;
     updateButtons();
@@ -184,9 +187,13 @@ bool MainWindow::load(int lockWaitMs)
     if (outcome == Startup::Outcome::StoppedByError) {
         // A reason made of an error's number, text and path has no full stop of its own.
         m_problem->setText(problem + (problem.endsWith(u'.') ? QString() : QStringLiteral(".")) +
-                           QStringLiteral(" The buttons that need the Rentmoor data file are turned "
-                                          "off; close Paywick and start it again once this is "
-                                          "mended."));
+                           QStringLiteral(" The buttons that need the Rentmoor data file and its "
+                                          "folder are turned off; close Paywick and start it again "
+                                          "once this is mended."));
+        m_problem->show();
+    } else if (m_accountsMissing) {
+        m_problem->setText(QStringLiteral("IDFILE.DAT could not be read, so Paywick has no account settings: "
+                                          "\"Post Rent Payments to Rentmoor ledgers\" is turned off."));
         m_problem->show();
     }
     restFocus();

@@ -51,7 +51,10 @@ private:
         QString screen; ///< empty for a routine
         bool modal = false;
         QString paymentType;
+        /// Needs what start-up makes: the ledger file and the program folder it was found in.
         bool needsLedger = true;
+        /// Needs the account settings of IDFILE.DAT.
+        bool needsAccounts = false;
     };
 
     QPushButton* addButton(const QString& name, const QString& caption);
@@ -70,6 +73,7 @@ private:
     QLabel* m_problem = nullptr;
     bool m_loaded = false;
     QString m_paymentType;
+    bool m_accountsMissing = false;
     QList<Command> m_commands;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, ScreenFactory> m_factories;

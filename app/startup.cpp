@@ -8,10 +8,12 @@
 #include "host_preferences.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
+#include "ledger/host_schema_check.h"
 #include "settings.h"
 #include "tools/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -180,11 +182,21 @@ QString companyName(Settings& settings)
 
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform)
 {
-    return FormLoad(settings, dialogs, platform, LoadOptions(), nullptr);
+    return FormLoad(settings, dialogs, platform, LoadOptions(), nullptr, nullptr);
+}
+
+QString accountSettingsMissingText(const Settings& settings)
+{
+    return QStringLiteral("The account settings file IDFILE.DAT is not in the Paywick folder %1, so Paywick "
+                          "has no account settings for rent income, management fees and late fees. \"Post "
+                          "Rent Payments to Rentmoor ledgers\" needs them and is turned off; the other "
+                          "buttons work as usual. Copy Paywick into the main Rentmoor folder, where "
+                          "IDFILE.DAT is, and start it again.")
+        .arg(QDir::toNativeSeparators(settings.ProgramFolder));
 }
 
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const LoadOptions& options,
-                 QString* problem)
+                 QString* problem, bool* accountSettingsMissing)
 {
     // The steps that make the settings: the working folder, the ledger file, the site ID, the file
     // names. Whatever stops them stops the program's work with the ledger.
@@ -200,19 +212,62 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
         return Outcome::StoppedByError;
     };
     const auto guard = [&](const auto& step) { withRetry(dialogs, options, step); };
+    const QDir program(settings.ProgramFolder);
+    const QString shownFolder = QDir::toNativeSeparators(settings.ProgramFolder);
     try {
-        const QDir program(settings.ProgramFolder);
-        if (!QDir(program.filePath(QStringLiteral("Corvane"))).exists() &&
-            !program.mkdir(QStringLiteral("Corvane")))
-            throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"),
-                            program.filePath(QStringLiteral("Corvane")));
-        settings.WorkFolder = program.filePath(QStringLiteral("Corvane"));
+        // Without its folder the program has nothing to work on; the host's "Path/File access
+        // error" would not say which folder or why.
+        if (!program.exists()) {
+            dialogs.message(QStringLiteral("The Paywick folder %1 does not exist, so Paywick cannot find the "
+                                           "Rentmoor data file in it. Start Paywick from the main Rentmoor "
+                                           "folder, where Rentmoor's data file rmdatafl.mdb is.")
+                                .arg(shownFolder),
+                            paywick, Dialogs::Icon::Information);
+            stop(QStringLiteral("The Paywick folder %1 does not exist.").arg(shownFolder));
+            return Outcome::EndProgram;
+        }
         settings.DatabasePath = program.filePath(QStringLiteral("rmdatafl.mdb"));
 
         guard([&] {
             settings.HostDatabase.reset();
             settings.HostDatabase = std::make_unique<Database>(settings.DatabasePath, options.busyTimeoutMs);
         });
+
+        // What the postings rely on is checked before any command can post into the file.
+        QStringList lacks;
+        guard([&] {
+            // A file without the company table is no ledger at all, and is named so.
+            settings.HostDatabase->tableInfo(QStringLiteral("Company"));
+            lacks = HostSchemaCheck::missing(*settings.HostDatabase);
+        });
+        if (!lacks.isEmpty()) {
+            dialogs.message(
+                QStringLiteral("The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs "
+                               "to post payments: %1. Make sure that Paywick is copied into the "
+                               "main Rentmoor folder, beside Rentmoor's own data file.")
+                    .arg(lacks.join(QStringLiteral(", "))),
+                paywick, Dialogs::Icon::Information);
+            return stop(
+                QStringLiteral("The Rentmoor data file lacks %1.").arg(lacks.join(QStringLiteral(", "))));
+        }
+
+        // The working folder is made only beside a ledger file: a start from any other folder
+        // leaves no trace there.
+        const QString workFolder = program.filePath(QStringLiteral("Corvane"));
+        if (!QDir(workFolder).exists() && !program.mkdir(QStringLiteral("Corvane"))) {
+            const QString shownWork = QDir::toNativeSeparators(workFolder);
+            const QString cause =
+                QFileInfo::exists(workFolder)
+                    ? QStringLiteral("a file of that name is in the way")
+                    : QStringLiteral("the Paywick folder takes no new folder (is it read-only?)");
+            dialogs.message(QStringLiteral("Paywick cannot make its working folder %1: %2. Paywick keeps its "
+                                           "payment files there; mend this and start Paywick again.")
+                                .arg(shownWork, cause),
+                            paywick, Dialogs::Icon::Information);
+            return stop(
+                QStringLiteral("Paywick cannot make its working folder %1: %2.").arg(shownWork, cause));
+        }
+        settings.WorkFolder = program.filePath(QStringLiteral("Corvane"));
 
         settings.OnVirtualServer = platform.environment(QStringLiteral("COMPUTERNAME")) == u"RENTMOOR";
         if (settings.OnVirtualServer)
@@ -235,7 +290,8 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
         if (error.number() == EngineError::FileNotFound) {
             dialogs.message(
                 QStringLiteral("Rentmoor data file not found - be sure that the Paywick Program is copied "
-                               "into the same directory or folder as the main Rentmoor Program."),
+                               "into the same directory or folder as the main Rentmoor Program.") +
+                    QStringLiteral("\r\rPaywick looked for rmdatafl.mdb in the folder %1.").arg(shownFolder),
                 paywick, Dialogs::Icon::Information);
             stop(QStringLiteral("The Rentmoor data file rmdatafl.mdb is not in the Paywick folder."));
             return Outcome::EndProgram;
@@ -266,7 +322,17 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
         CheckForPaymentFile(settings);
     } catch (const UnansweredPrompt&) {
         throw;
+    } catch (const FileError& error) {
+        if (accountSettingsMissing)
+            *accountSettingsMissing = true;
+        if (error.number() != FileError::FileNotFound) {
+            ErrorReport::show(dialogs, error);
+            return Outcome::Ready;
+        }
+        dialogs.message(accountSettingsMissingText(settings), paywick, Dialogs::Icon::Information);
     } catch (const std::exception& error) {
+        if (accountSettingsMissing)
+            *accountSettingsMissing = true;
         ErrorReport::show(dialogs, error);
     }
     return Outcome::Ready;

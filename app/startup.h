@@ -13,7 +13,8 @@ namespace Startup {
 
 enum class Outcome {
     Ready,         ///< the settings are made (a missing or unreadable IDFILE.DAT is reported and passed over)
-    EndProgram,    ///< the ledger file or its site ID field is missing: the program ends
+    EndProgram,    ///< the program folder, the ledger file or its site ID field is missing: the
+                   ///< program ends (with a non-zero status)
     StoppedByError ///< the settings could not be made; the failure was shown, HostDatabase is released,
                    ///< and nothing that needs the ledger may run
 };
@@ -31,9 +32,13 @@ struct LoadOptions {
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform);
 
 /// The same with the caller's options; when start-up stops, `problem` receives one sentence that
-/// says why, for the window to show beside the buttons it turns off.
+/// says why, for the window to show beside the buttons it turns off. `accountSettingsMissing` is set
+/// when IDFILE.DAT could not be read: the rent posting then has no accounts to post to.
 Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const LoadOptions& options,
-                 QString* problem);
+                 QString* problem, bool* accountSettingsMissing = nullptr);
+
+/// The message for a program folder without IDFILE.DAT: what is missing and which button needs it.
+QString accountSettingsMissingText(const Settings& settings);
 
 /// The remote-desktop session of the running process as decimal text, "0" when it cannot be told.
 QString GetSessionID(const Platform& platform);

@@ -16,7 +16,7 @@ namespace {
 
 std::int64_t numeric(const QString& text)
 {
-    return std::int64_t(Vb::val(text));
+    return FieldValue::longFrom(Vb::val(text));
 }
 
 /// The owner number of an OID cell ("O12").

@@ -123,7 +123,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const std::int64_t printedId = printed.field(QStringLiteral("CkID")).toLong();
     printed.update();
 
-    const QString number = QString::number(std::int64_t(Vb::val(checkId)));
+    const QString number = QString::number(FieldValue::longFrom(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
     for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {

@@ -4,6 +4,7 @@
 #include "engine_error.h"
 #include "recordset.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -151,12 +152,14 @@ int engineNumber(int rc, const QString& message)
 QString engineDescription(int number, const QString& message, const QString& path)
 {
     switch (number) {
+    // The file is named as it is: an engine failure may be about any file the engine opened.
     case EngineError::Locked:
-        return QStringLiteral(
-            "The Rentmoor data file is in use and locked by another program. Close it there "
-            "and try again.");
+        return QStringLiteral("The file '%1' is in use and locked by another program. Close it there and "
+                              "try again.")
+            .arg(QDir::toNativeSeparators(path));
     case EngineError::ReadOnly:
-        return QStringLiteral("Cannot update. The Rentmoor data file or folder is read-only.");
+        return QStringLiteral("Cannot update. The file '%1' or its folder is read-only.")
+            .arg(QDir::toNativeSeparators(path));
     case EngineError::NotADatabase:
         return QStringLiteral("Unrecognized database format '%1'.").arg(path);
     case EngineError::CannotOpen:
@@ -515,7 +518,9 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
         const double value = sqlite3_column_double(statement, column);
         if (kind == FieldKind::Currency)
             return FieldValue(storedAmount(statement, column, [&] { return Currency::fromDouble(value); }));
-        if (kind == FieldKind::Long && std::nearbyint(value) == value)
+        // Only a whole number within the Long's range becomes one; a wider REAL stays a REAL, so
+        // that reading it as a Long is refused instead of wrapped.
+        if (kind == FieldKind::Long && std::nearbyint(value) == value && std::abs(value) <= 2147483648.0)
             return FieldValue(std::int64_t(value));
         return FieldValue(value);
     }
@@ -547,15 +552,21 @@ FieldValue coerceValue(const FieldValue& value, FieldKind kind, const QString& f
     case FieldKind::Long:
         switch (value.type()) {
         case Type::Long:
-            return value;
         case Type::Currency:
         case Type::Double:
-            return FieldValue(value.toLong());
+            break;
         case Type::Text:
-            return Vb::isNumeric(value.toText()) ? FieldValue(value.toLong()) : mismatch();
+            if (!Vb::isNumeric(value.toText()))
+                return mismatch();
+            break;
         default:
             return mismatch();
         }
+        // The host's Long holds 32 bits: a wider number is refused, naming the field, rather
+        // than stored where the host cannot read it or wrapped into another key.
+        if (value.type() == Type::Long)
+            return FieldValue(FieldValue::checkedLong(value.toLong(), field));
+        return FieldValue(FieldValue::longFrom(std::nearbyint(value.toDouble()), field));
     case FieldKind::Currency:
         switch (value.type()) {
         case Type::Currency:

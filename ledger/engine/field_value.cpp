@@ -1,9 +1,11 @@
 #include "field_value.h"
 
 #include "base/vb_text.h"
+#include "engine_error.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,7 +28,42 @@ QString hostDateTimeText(const QDateTime& value)
                .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
+constexpr std::int64_t longMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t longMax = std::numeric_limits<std::int32_t>::max();
+
+[[noreturn]] void throwLongOverflow(const QString& number, const QString& what)
+{
+    const QString subject = what.isEmpty() ? number : QStringLiteral("%1 for %2").arg(number, what);
+    throw EngineError(EngineError::Overflow,
+                      QStringLiteral("Overflow: %1 is beyond the range of a whole number (%2 to %3).")
+                          .arg(subject)
+                          .arg(longMin)
+                          .arg(longMax),
+                      what.isEmpty() ? QStringLiteral("CLng") : QStringLiteral("Fields(%1)").arg(what));
+}
+
+/// Compared as doubles before any conversion: casting a double beyond the target's range is
+/// undefined, and on this platform it wraps to a plausible-looking key.
+bool fitsLong(double value)
+{
+    return value > double(longMin) - 1.0 && value < double(longMax) + 1.0;
+}
+
 } // namespace
+
+std::int64_t FieldValue::longFrom(double value, const QString& what)
+{
+    if (!fitsLong(value))
+        throwLongOverflow(doubleText(value), what);
+    return std::int64_t(value);
+}
+
+std::int64_t FieldValue::checkedLong(std::int64_t value, const QString& what)
+{
+    if (value < longMin || value > longMax)
+        throwLongOverflow(QString::number(value), what);
+    return value;
+}
 
 QString FieldValue::hostDateText(const QDate& date)
 {
@@ -96,14 +133,14 @@ std::int64_t FieldValue::toLong() const
         return 0;
     case Type::Long:
         return std::get<std::int64_t>(m_value);
-    case Type::Currency: {
-        const std::int64_t units = std::get<Currency>(m_value).units();
-        return std::int64_t(std::nearbyint(double(units) / double(Currency::Scale)));
-    }
+    case Type::Currency:
     case Type::Double:
-        return std::int64_t(std::nearbyint(std::get<double>(m_value)));
-    case Type::Text:
-        return std::int64_t(std::nearbyint(Vb::val(std::get<QString>(m_value))));
+    case Type::Text: {
+        const double whole = std::nearbyint(toDouble());
+        if (!fitsLong(whole))
+            throwLongOverflow(Vb::trim(toText()), {});
+        return std::int64_t(whole);
+    }
     case Type::Date:
     case Type::DateTime:
         return 0;

@@ -36,7 +36,9 @@ public:
     /// The value as text, the way the host's language turns it into a string: Null gives empty
     /// text, a date m/d/yyyy, an amount its general number form.
     QString toText() const;
-    /// A whole number: Long as it is, amounts rounded half to even, text by Val; Null gives 0.
+    /// A whole number as the host's Long takes it: a Long as it is stored, amounts rounded half to
+    /// even, text by Val; Null gives 0. An amount, a REAL or a text beyond the Long's 32-bit range
+    /// throws EngineError 6 (Overflow), as the host refuses it, never a wrapped number.
     std::int64_t toLong() const;
     /// A floating-point number, for a REAL field; Null gives 0.
     double toDouble() const;
@@ -47,6 +49,12 @@ public:
     QDateTime toDateTime() const;
 
     bool operator==(const FieldValue& other) const = default;
+
+    /// `value` without its fraction, as a whole number of the host's Long; beyond the Long's 32-bit
+    /// range (or not a number) throws EngineError 6 (Overflow), naming the field `what` when given.
+    static std::int64_t longFrom(double value, const QString& what = {});
+    /// Throws EngineError 6 (Overflow) when `value` is beyond the Long's range, naming the field.
+    static std::int64_t checkedLong(std::int64_t value, const QString& what = {});
 
     /// Text of a date the host way (m/d/yyyy), and the storage text of dates.
     static QString hostDateText(const QDate& date);

@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,11 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
                                           "Program is copied into the same directory or folder as the main "
                                           "Rentmoor Program.\n")))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Paywick looked for rmdatafl.mdb in the folder %1.")
+                                     .arg(QDir::toNativeSeparators(QDir(empty.path()).absolutePath()))))
+        << run.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(empty.file(QStringLiteral("Corvane"))))
+        << "no folder is made without a ledger";
 
     TempFolder folder;
     writeSample(folder.path(), 10, 3);
@@ -191,6 +197,15 @@ TEST(CommandLine, NoCommandRunsAfterAStartUpThatDidNotFinish)
          },
          {},
          "[Paywick] The Rentmoor data file has no company record"},
+        {"a ledger file without the index its tenant seeks go through",
+         [](const TempFolder& f) {
+             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb")))
+                 .exec(QStringLiteral("DROP INDEX TenantIDIndex"));
+         },
+         {},
+         "[Paywick] The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: "
+         "the "
+         "index TenantIDIndex on Tenants (TenantID)."},
         {"a ledger file locked by the host while a blank site ID is stored",
          [](const TempFolder& f) {
              SqlProbe(f.file(QStringLiteral("rmdatafl.mdb")))

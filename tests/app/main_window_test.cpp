@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
@@ -151,7 +152,13 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
              QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
              writeBytes(folder.file(QStringLiteral("Corvane")), "x");
          },
-         "Error 75: Path/File access error: "},
+         "Paywick cannot make its working folder "},
+        {"a ledger file without a named index",
+         [](const TempFolder& folder) {
+             SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb")))
+                 .exec(QStringLiteral("DROP INDEX UTenantIDIndex"));
+         },
+         "The Rentmoor data file lacks the index UTenantIDIndex on Units (UTenantID)."},
         {"a ledger file that is not a database",
          [](const TempFolder& folder) {
              writeBytes(folder.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
@@ -179,8 +186,11 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
         menu.show();
         EXPECT_EQ(otherDialogs.boxes().size(), 1) << c.name << ": the failure is shown once";
         EXPECT_FALSE(otherSettings.HostDatabase) << c.name;
+        // Nothing acts on the folder the program was started from: not the file viewer, not the
+        // virtual terminal's address kept there.
         for (const char* name :
-             {"cmdPostACHPaymentFile", "cmdMakeACHPayments", "cmdMakePayments", "cmdSiteID"})
+             {"cmdPostACHPaymentFile", "cmdMakeACHPayments", "cmdMakePayments", "cmdSiteID", "cmdViewFiles",
+              "cmdVirtualTerminal", "cmdDownloadPayment", "cmdTenantUpdate"})
             EXPECT_FALSE(menu.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled())
                 << c.name << name;
         EXPECT_TRUE(menu.findChild<QPushButton*>(QStringLiteral("cmdExit"))->isEnabled()) << c.name;
@@ -189,7 +199,8 @@ TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButto
         EXPECT_TRUE(label->isVisible()) << c.name;
         EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.reason)))
             << c.name << ": " << label->text().toStdString();
-        EXPECT_TRUE(label->text().contains(u". The buttons that need the Rentmoor data file are turned off"))
+        EXPECT_TRUE(label->text().contains(
+            u". The buttons that need the Rentmoor data file and its folder are turned off"))
             << c.name;
     }
 }
@@ -287,6 +298,25 @@ TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)
     EXPECT_FALSE(window->load());
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_TRUE(dialogs.boxes().front().text.startsWith(u"Rentmoor data file not found"));
+}
+
+TEST_F(MainWindowTest, WithoutAccountSettingsOnlyTheRentPostingIsTurnedOffAndTheLabelSaysWhy)
+{
+    QFile::remove(folder.file(QStringLiteral("IDFILE.DAT")));
+    registerScreens(*window, settings, dialogs, platform);
+    ASSERT_TRUE(window->load());
+    window->show();
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes().front().title, u"Paywick");
+    EXPECT_EQ(dialogs.boxes().front().text, Startup::accountSettingsMissingText(settings));
+    EXPECT_FALSE(button("cmdDownloadPayment")->isEnabled()) << "rent cannot be posted without its accounts";
+    for (const char* name : {"cmdPostACHPaymentFile", "cmdMakeACHPayments", "cmdTenantUpdate", "cmdViewFiles",
+                             "cmdSiteID", "cmdExit"})
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    const QLabel* label = window->findChild<QLabel*>(QStringLiteral("labLedgerProblem"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(u"\"Post Rent Payments to Rentmoor ledgers\" is turned off"))
+        << label->text().toStdString();
 }
 
 TEST_F(MainWindowTest, PostProcessedPaymentsButtonPostsTheAnswerFile)

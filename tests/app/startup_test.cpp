@@ -82,10 +82,32 @@ TEST_F(StartupTest, FailureTable)
     const QList<Case> cases = {
         {"missing ledger file",
          [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("rmdatafl.mdb"))); },
-         Startup::Outcome::EndProgram, "Paywick",
-         "Rentmoor data file not found - be sure that the Paywick Program is copied into the same directory "
-         "or "
-         "folder as the main Rentmoor Program."},
+         Startup::Outcome::EndProgram, "Paywick", nullptr},
+        {"missing program folder",
+         [](Installation& t) { t.settings.ProgramFolder = t.folder.file(QStringLiteral("gone")); },
+         Startup::Outcome::EndProgram, "Paywick", nullptr},
+        {"ledger without a named index",
+         [](Installation& t) { t.probe->exec(QStringLiteral("DROP INDEX PropIDIndex")); },
+         Startup::Outcome::StoppedByError, "Paywick",
+         "The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: the index "
+         "PropIDIndex on Properties (PropID). Make sure that Paywick is copied into the main Rentmoor "
+         "folder, "
+         "beside Rentmoor's own data file."},
+        {"ledger whose check and transaction keys the database does not assign",
+         [](Installation& t) {
+             t.probe->exec(QStringLiteral(
+                 "DROP INDEX OwnerIDIndex; CREATE INDEX OwnerIDIndex ON Owners (OLastName1);"
+                 "ALTER TABLE CheckEntered RENAME TO OldChecks;"
+                 "CREATE TABLE CheckEntered (CkID INT PRIMARY KEY, CkNumber INTEGER, CkPayee TEXT);"
+                 "ALTER TABLE Transactions RENAME TO OldTransactions;"
+                 "CREATE TABLE Transactions (TransID INTEGER, TransAmount CURRENCY); DROP TABLE "
+                 "SplitChecks"));
+         },
+         Startup::Outcome::StoppedByError, "Paywick",
+         "The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: the index "
+         "OwnerIDIndex on Owners (OwnerID), CkID as the key that the database assigns in CheckEntered, the "
+         "table SplitChecks, TransID as the key that the database assigns in Transactions. Make sure that "
+         "Paywick is copied into the main Rentmoor folder, beside Rentmoor's own data file."},
         {"company without its site ID field",
          [](Installation& t) {
              t.probe->exec(QStringLiteral("DROP TABLE Company; CREATE TABLE Company (CName1 TEXT);"
@@ -94,7 +116,7 @@ TEST_F(StartupTest, FailureTable)
          Startup::Outcome::EndProgram, "Paywick", "Company Paywick field not found"},
         {"missing preferences file",
          [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("IDFILE.DAT"))); },
-         Startup::Outcome::Ready, "Paywick Error Message", nullptr},
+         Startup::Outcome::Ready, "Paywick", nullptr},
         {"company table with no row",
          [](Installation& t) { t.probe->exec(QStringLiteral("DELETE FROM Company")); },
          Startup::Outcome::StoppedByError, "Paywick",
@@ -129,6 +151,27 @@ TEST_F(StartupTest, FailureTable)
         // When the settings could not be made, nothing may run on the ledger, and the reason is told.
         EXPECT_EQ(bool(t.settings.HostDatabase), c.outcome == Startup::Outcome::Ready) << c.name;
         EXPECT_EQ(t.problem.isEmpty(), c.outcome == Startup::Outcome::Ready) << c.name;
+        // The working folder is made only beside a ledger file that start-up could open and check.
+        const bool ledgerChecked =
+            c.outcome == Startup::Outcome::Ready || QString::fromLatin1(c.name).startsWith(u"company ");
+        EXPECT_EQ(QFileInfo::exists(t.folder.file(QStringLiteral("Corvane"))), ledgerChecked) << c.name;
+        const QString shownFolder = QDir::toNativeSeparators(t.settings.ProgramFolder);
+        if (QString::fromLatin1(c.name) == u"missing ledger file") {
+            EXPECT_EQ(box.text,
+                      QStringLiteral("Rentmoor data file not found - be sure that the Paywick Program is "
+                                     "copied into the same directory or folder as the main Rentmoor "
+                                     "Program.\r\rPaywick looked for rmdatafl.mdb in the folder ") +
+                          shownFolder + u'.');
+        }
+        if (QString::fromLatin1(c.name) == u"missing program folder") {
+            EXPECT_EQ(box.text,
+                      QStringLiteral("The Paywick folder %1 does not exist, so Paywick cannot find the "
+                                     "Rentmoor data file in it. Start Paywick from the main Rentmoor "
+                                     "folder, where Rentmoor's data file rmdatafl.mdb is.")
+                          .arg(shownFolder));
+            EXPECT_EQ(t.problem, QStringLiteral("The Paywick folder %1 does not exist.").arg(shownFolder));
+            EXPECT_FALSE(QFileInfo::exists(t.settings.ProgramFolder)) << "nothing is made in its place";
+        }
         if (QString::fromLatin1(c.name).contains(u"not a database") ||
             QString::fromLatin1(c.name).contains(u"ledger's tables")) {
             EXPECT_TRUE(box.text.startsWith(u"The file rmdatafl.mdb in the Paywick folder is not a Rentmoor "
@@ -255,8 +298,15 @@ TEST_F(StartupTest, AMissingPreferencesFileIsReportedAndTheProgramGoesOn)
 {
     QFile::remove(folder.file(QStringLiteral("IDFILE.DAT")));
     ASSERT_EQ(load(), Startup::Outcome::Ready);
-    EXPECT_EQ(dialogs.boxes().front().text,
-              QStringLiteral("Error 53: File not found: ") + folder.file(QStringLiteral("IDFILE.DAT")));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(
+        dialogs.boxes().front().text,
+        QStringLiteral("The account settings file IDFILE.DAT is not in the Paywick folder %1, so Paywick "
+                       "has no account settings for rent income, management fees and late fees. \"Post "
+                       "Rent Payments to Rentmoor ledgers\" needs them and is turned off; the other "
+                       "buttons work as usual. Copy Paywick into the main Rentmoor folder, where "
+                       "IDFILE.DAT is, and start it again.")
+            .arg(QDir::toNativeSeparators(folder.path())));
     EXPECT_TRUE(settings.HostDatabase);
     EXPECT_EQ(settings.SiteID, u"228731");
     EXPECT_EQ(settings.PaymentsFile, u"RM_Corvane_ACH_Payments.txt");

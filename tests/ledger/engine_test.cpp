@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -348,7 +349,9 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
         FAIL() << "a unit of work started while the host held the file";
     } catch (const EngineError& error) {
         EXPECT_EQ(error.number(), EngineError::Locked);
-        EXPECT_TRUE(error.description().contains(u"locked by another program"));
+        EXPECT_EQ(error.description(), QStringLiteral("The file '%1' is in use and locked by another program. "
+                                                      "Close it there and try again.")
+                                            .arg(QDir::toNativeSeparators(path)));
     }
     EXPECT_EQ(failureNumber([&] { owners.seek(QStringLiteral("="), 3); }), EngineError::Locked);
     probe->exec(QStringLiteral("ROLLBACK"));
@@ -520,6 +523,75 @@ TEST_F(EngineTest, AmountsBeyondTheCurrencyRangeAreRefusedWithTheFieldAndValue)
     EXPECT_EQ(failureNumber([&] {
                   properties.setField(QStringLiteral("PCurrBal"), FieldValue(std::int64_t(1) << 60));
               }),
+              EngineError::Overflow);
+}
+
+TEST(FieldValueLong, AWholeNumberBeyondTheLongsRangeIsAnOverflowNeverAWrappedNumber)
+{
+    struct Case {
+        const char* name;
+        FieldValue value;
+        std::int64_t expected; ///< 0 when the conversion must overflow
+    };
+    const Case cases[] = {
+        {"text at the top of the range", FieldValue("2147483647"), 2147483647},
+        {"text at the bottom of the range", FieldValue(" -2147483648 "), -2147483648LL},
+        {"a real rounded half to even into the range", FieldValue(2147483646.5), 2147483646},
+        {"an amount rounded half to even", FieldValue(Currency::fromUnits(25000)), 2},
+        {"text by its leading number", FieldValue(" 850.00 USD"), 850},
+        {"1e30 as text", FieldValue("1e30"), 0},
+        {"a huge real", FieldValue(1e30), 0},
+        {"a real just past the top", FieldValue(2147483647.5), 0},
+        {"a real below the bottom", FieldValue(-2147483649.0), 0},
+        {"an amount of three billion", FieldValue(Currency::fromWhole(3000000000LL)), 0},
+        {"infinity", FieldValue(std::numeric_limits<double>::infinity()), 0},
+        {"not a number", FieldValue(std::numeric_limits<double>::quiet_NaN()), 0},
+    };
+    for (const Case& c : cases) {
+        if (c.expected != 0) {
+            EXPECT_EQ(c.value.toLong(), c.expected) << c.name;
+            continue;
+        }
+        try {
+            const std::int64_t wrapped = c.value.toLong();
+            ADD_FAILURE() << c.name << " gave " << wrapped;
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.number(), EngineError::Overflow) << c.name;
+            EXPECT_TRUE(error.description().startsWith(u"Overflow: ")) << c.name;
+        }
+    }
+}
+
+TEST_F(EngineTest, AWholeNumberFieldRefusesWhatItCannotHoldAndNamesTheField)
+{
+    Recordset transactions = db->openRecordset(QStringLiteral("Transactions"), RecordsetType::Table);
+    transactions.addNew();
+    transactions.setField(QStringLiteral("TransAccountID"), FieldValue("2147483647"));
+    for (const FieldValue& wide : {FieldValue(std::int64_t(3000000000LL)), FieldValue("1e30"),
+                                   FieldValue(1e30), FieldValue(Currency::fromWhole(-3000000000LL))}) {
+        try {
+            transactions.setField(QStringLiteral("TransPostToID"), wide);
+            ADD_FAILURE() << wide.toText().toStdString() << " was taken";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.number(), EngineError::Overflow);
+            EXPECT_TRUE(error.description().contains(u"for TransPostToID"))
+                << error.description().toStdString();
+        }
+    }
+    transactions.update();
+    EXPECT_EQ(
+        probe->value(QStringLiteral("SELECT TransAccountID || '/' || ifnull(TransPostToID, 'null') FROM "
+                                    "Transactions")),
+        u"2147483647/null");
+
+    // A REAL too wide for a Long, stored by another program, reads as the number it is; taking it
+    // as a Long is refused rather than wrapped into some other property's key.
+    probe->exec(QStringLiteral("UPDATE Tenants SET TPropID = 1e30 WHERE TenantID = 12"));
+    Recordset tenants = db->openRecordset(QStringLiteral("Tenants"), RecordsetType::Table);
+    tenants.setIndex(QStringLiteral("TenantIDIndex"));
+    tenants.seek(QStringLiteral("="), 12);
+    ASSERT_FALSE(tenants.noMatch());
+    EXPECT_EQ(failureNumber([&] { tenants.field(QStringLiteral("TPropID")).toLong(); }),
               EngineError::Overflow);
 }
 

@@ -631,6 +631,30 @@ TEST(AnswerPosting, AnAmountBeyondTheCurrencyRangeStopsTheRunWithNothingOfTheChe
     }
 }
 
+TEST(AnswerPosting, AWholeNumberBeyondTheLongsRangeStopsTheRunWithNothingOfTheCheckWritten)
+{
+    const char* const lines[] = {
+        "CkPostToID = 1e30",        // a REAL that no Long can hold
+        "CkAccountID = -1e30",      // and one below the range
+        "CkAccountID = 3000000000", // a whole number past the 32 bits of the ledger's field
+    };
+    for (const char* change : lines) {
+        AnswerRun run;
+        run.probe->exec(QStringLiteral("UPDATE SplitChecks SET %1 WHERE CkNumber = 2045 AND CkPostTo = 'O'")
+                            .arg(QLatin1String(change)));
+        run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+        const QString before = run.snapshot();
+        run.dialogs.answer(Answer::Yes);
+        try {
+            run.post();
+            ADD_FAILURE() << change << ": posted";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.number(), EngineError::Overflow) << change;
+        }
+        EXPECT_EQ(run.snapshot(), before) << change;
+    }
+}
+
 TEST(AnswerPosting, TheJournalRecordsEachPostedPaymentWithItsCheck)
 {
     AnswerRun run;
