@@ -212,6 +212,48 @@ TEST_F(EngineTest, AddNewShowsTheNewKeyBeforeUpdateAndNeverReusesOne)
               EngineError::UpdateWithoutEdit);
 }
 
+TEST_F(EngineTest, RowsAddedThroughOneSetTakeTheDatabasesKeysWhetherOrNotTheKeyWasAskedFor)
+{
+    // The last key handed out is gone, so a key taken from the rows alone would be handed out again.
+    probe->exec(QStringLiteral("INSERT INTO CheckDepPrinted (CkID, CkPayee) VALUES (5, 'Old'); "
+                               "DELETE FROM CheckDepPrinted WHERE CkID = 5"));
+    Recordset printed = db->openRecordset(QStringLiteral("SELECT * FROM CheckDepPrinted"));
+    const int payee = printed.fieldIndex(QStringLiteral("ckpayee"));
+    const int amount = printed.fieldIndex(QStringLiteral("CheckDepPrinted.CkAmount"));
+    const int key = printed.fieldIndex(QStringLiteral("CkID"));
+    EXPECT_EQ(failureNumber([&] { printed.fieldIndex(QStringLiteral("CkNothing")); }),
+              EngineError::ItemNotFound);
+    EXPECT_EQ(failureNumber([&] { printed.field(999); }), EngineError::ItemNotFound);
+
+    struct Added {
+        const char* payee;
+        bool askKey;
+        bool withAmount;
+    };
+    const Added rows[] = {
+        {"Ann", false, true}, {"Bo", true, false}, {"Cy", false, false}, {"Di", true, true}};
+    QStringList keysSeen;
+    for (const Added& row : rows) {
+        printed.addNew();
+        printed.setField(payee, QString::fromLatin1(row.payee));
+        if (row.withAmount)
+            printed.setField(amount, Currency::fromWhole(keysSeen.size() + 1));
+        if (row.askKey)
+            keysSeen.append(printed.field(key).toText());
+        printed.update();
+    }
+    EXPECT_EQ(keysSeen, (QStringList{"7", "9"}));
+    EXPECT_EQ(probe->rows(QStringLiteral("SELECT CkID, CkPayee, ifnull(CkAmount, '-') FROM CheckDepPrinted "
+                                         "ORDER BY CkID")),
+              (QList<QStringList>{{"6", "Ann", "1"}, {"7", "Bo", "-"}, {"8", "Cy", "-"}, {"9", "Di", "2"}}));
+
+    // The set sees its own rows with their keys, by walking and by a find.
+    EXPECT_EQ(printed.recordCount(), 4);
+    printed.findFirst(QStringLiteral("Val(CkID) = '8'"));
+    ASSERT_FALSE(printed.noMatch());
+    EXPECT_EQ(printed.field(payee).toText(), u"Cy");
+}
+
 TEST_F(EngineTest, DeleteKeepsThePositionValidForMoveNext)
 {
     Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
@@ -291,6 +333,13 @@ TEST_F(EngineTest, ARecordSetSeesAChangeMadeThroughAnother)
     reader.edit();
     EXPECT_EQ(reader.field(QStringLiteral("TCurrBal")).toCurrency(), Currency::fromWhole(7));
     reader.cancelUpdate();
+    probe->exec(QStringLiteral("UPDATE Tenants SET TFirstName1 = 'Bea' WHERE TenantID = 12"));
+    reader.edit();
+    reader.cancelUpdate();
+    EXPECT_EQ(reader.field(QStringLiteral("TFirstName1")).toText(), u"Bea")
+        << "after Edit the other fields of the row are read as the file holds them too";
+    probe->exec(QStringLiteral("DELETE FROM Tenants WHERE TenantID = 12"));
+    EXPECT_EQ(failureNumber([&] { reader.edit(); }), EngineError::RecordDeleted);
 }
 
 TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
