@@ -7,6 +7,7 @@
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "ledger/host_queries.h"
@@ -264,6 +265,13 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         return LoadOutcome::NoPayments;
     }
 
+    // The look-ups of the whole report share one read of the file; it is let go while a message waits.
+    ReadTransaction reads(*m_settings.db);
+    const auto tell = [&](const QString& text) {
+        reads.release();
+        m_dialogs.message(text, paywick, Dialogs::Icon::Information);
+        reads.begin();
+    };
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     const QHash<QString, JournalEntry> postedBefore =
         Journal(*m_settings.db, m_settings.workFolder).entries(QString::fromLatin1(Journal::RentKind));
@@ -295,8 +303,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         };
 
         if (Vb::left(f[15], 1) != u"T") {
-            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
-                              Dialogs::Icon::Information);
+            tell(QStringLiteral("Line skipped because of invalid T#"));
             skip(skipped);
             continue;
         }
@@ -305,9 +312,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         tenants.findFirst(m_criterion);
 
         if (Vb::trim(f[3]) != u"SALE" || Vb::trim(f[4]) != u"0" || Vb::trim(f[6]) != u"Y") {
-            m_dialogs.message(QStringLiteral("This item was skipped because it didn't pass the approval test "
-                                             "(SALE, VOIDED, APPROVED)"),
-                              paywick, Dialogs::Icon::Information);
+            tell(QStringLiteral("This item was skipped because it didn't pass the approval test "
+                                "(SALE, VOIDED, APPROVED)"));
             continue;
         }
         // A payment that the journal knows, or that stands earlier in this report, is never posted again.
@@ -319,15 +325,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             continue;
         }
         if (gateways.contains(f[1])) {
-            m_dialogs.message(
-                QStringLiteral("Line skipped because its Gateway ID %1 is already in the list").arg(f[1]),
-                paywick, Dialogs::Icon::Information);
+            tell(QStringLiteral("Line skipped because its Gateway ID %1 is already in the list").arg(f[1]));
             skip(skipped);
             continue;
         }
         if (tenants.noMatch()) {
-            m_dialogs.message(QStringLiteral("Line skipped because of invalid T#"), paywick,
-                              Dialogs::Icon::Information);
+            tell(QStringLiteral("Line skipped because of invalid T#"));
             skip(skipped);
             continue;
         }
@@ -352,6 +355,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         row[DownloadColumnMethod - 1] = QStringLiteral("ACH");
         row[DownloadColumnTransType - 1] = f[3];
     }
+
+    reads.release();
 
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
     m_array->resize(count);
