@@ -225,6 +225,10 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // A page cache that holds a posting's working set: SQLite's default of 2 MB makes a large posting
+    // read the same pages again and write changed ones out before the commit. A setting of this
+    // connection only; the file's own settings stay as the host made them.
+    sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
     // A file that is not a database opens without complaint; the first read tells.
     try {
