@@ -1,11 +1,14 @@
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "sample/sample_installation.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -385,6 +388,42 @@ TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
         work.commit();
     }
     EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"2");
+}
+
+TEST_F(EngineTest, AReadOfAStepHoldsTheFileUntilReleasedOrUntilAUnitOfWorkBegins)
+{
+    // The host's write, with no busy timeout: it fails at once while this program holds a read.
+    const auto hostWrites = [&] {
+        sqlite3* host = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc =
+            sqlite3_exec(host, "UPDATE Owners SET OCurrBal = OCurrBal + 1", nullptr, nullptr, nullptr);
+        sqlite3_close(host);
+        return rc;
+    };
+    ReadTransaction reads(*db);
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
+    owners.setIndex(QStringLiteral("OwnerIDIndex"));
+    owners.seek(QStringLiteral("="), 3);
+    EXPECT_EQ(owners.field(QStringLiteral("OCurrBal")).toCurrency(), Currency::fromWhole(100));
+    EXPECT_EQ(hostWrites(), SQLITE_BUSY) << "the reads of the step share one lock";
+    reads.release();
+    EXPECT_EQ(hostWrites(), SQLITE_OK);
+
+    reads.begin();
+    EXPECT_EQ(owners.field(QStringLiteral("OLastName1")).toText(), u"Lee");
+    {
+        UnitOfWork unit(*db);
+        owners.edit();
+        EXPECT_EQ(owners.field(QStringLiteral("OCurrBal")).toCurrency(), Currency::fromWhole(101))
+            << "the unit reads the file as it is once it holds the lock";
+        owners.setField(QStringLiteral("OCurrBal"), Currency::fromWhole(500));
+        owners.update();
+        unit.commit();
+    }
+    reads.release();
+    EXPECT_EQ(hostWrites(), SQLITE_OK);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"501");
 }
 
 TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
