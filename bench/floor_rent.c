@@ -119,7 +119,8 @@ static void importRent(const struct Payment* payments, int count)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     exec("BEGIN");
     /* The payments posted before, read once, as the program reads its journal. */
-    sqlite3_stmt* journal = prepare("SELECT count(*) FROM sqlite_master WHERE name = 'PaywickPostedPayments'");
+    sqlite3_stmt* journal =
+        prepare("SELECT count(*) FROM sqlite_master WHERE name = 'PaywickPostedPayments'");
     check(sqlite3_step(journal), "journal");
     const int hasJournal = sqlite3_column_int(journal, 0);
     sqlite3_finalize(journal);
@@ -138,9 +139,9 @@ static void importRent(const struct Payment* payments, int count)
         sqlite3_bind_int64(find, 1, payments[i].tenant);
         if (sqlite3_step(find) == SQLITE_ROW)
             printf("O%lld|%lld|%lld|%lld|%s|%s, %s|%.2f|%s|%s\n", sqlite3_column_int64(find, 0),
-                   sqlite3_column_int64(find, 1), sqlite3_column_int64(find, 2), sqlite3_column_int64(find, 3),
-                   sqlite3_column_text(find, 4), sqlite3_column_text(find, 5), sqlite3_column_text(find, 6),
-                   payments[i].amount, payments[i].day, payments[i].gateway);
+                   sqlite3_column_int64(find, 1), sqlite3_column_int64(find, 2),
+                   sqlite3_column_int64(find, 3), sqlite3_column_text(find, 4), sqlite3_column_text(find, 5),
+                   sqlite3_column_text(find, 6), payments[i].amount, payments[i].day, payments[i].gateway);
         sqlite3_reset(find);
     }
     exec("COMMIT");
@@ -160,7 +161,8 @@ static void postRent(const struct Payment* payments, int count)
                                   "o.OwnerID = p.POwnerID WHERE p.PropID = ?");
     sqlite3_stmt* ledger = prepare(
         "INSERT INTO Transactions (TransAccountID, TransPostToID, TransAmount, TransDate, TransCheckNumber, "
-        "TransRemark, TransType, TransStatus, TransTax, TransOID, TransPID, TransUID, TransTID, TransPmtType) "
+        "TransRemark, TransType, TransStatus, TransTax, TransOID, TransPID, TransUID, TransTID, "
+        "TransPmtType) "
         "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 'N', ?, ?, ?, ?, 'ACH')");
     sqlite3_stmt* unitBalance = prepare("UPDATE Units SET UCurrBal = ? WHERE rowid = ?");
     sqlite3_stmt* unitRead = prepare("SELECT UCurrBal FROM Units WHERE rowid = ?");
@@ -173,9 +175,10 @@ static void postRent(const struct Payment* payments, int count)
         "INSERT INTO CheckDepPrinted (CkPayee, CkAccountID, CkAmount, CkDate, CkInvoice, CkRemark, CkStatus, "
         "CkVendorID, CkPostTo, CkNumber, CkType, CkSplit, CkPostToText) VALUES ('DEPOSIT', 0, 0, date(), '', "
         "'PAYWICK DEPOSIT', 'P', -1, NULL, 1, 'D', 'Y', 'Y')");
-    sqlite3_stmt* split = prepare("INSERT INTO SplitPrintedChecks (CkNumber, CkCheckNumber, CkAmount, CkAccountID, "
-                                  "CkPostToID, CkRemark, CkStatus, CkType, CkPmtType, CkPostTo) VALUES (?, 1, ?, "
-                                  "4010, ?, 'Rent Payment', 'P', 'D', 'ACH', 'B')");
+    sqlite3_stmt* split =
+        prepare("INSERT INTO SplitPrintedChecks (CkNumber, CkCheckNumber, CkAmount, CkAccountID, "
+                "CkPostToID, CkRemark, CkStatus, CkType, CkPmtType, CkPostTo) VALUES (?, 1, ?, "
+                "4010, ?, 'Rent Payment', 'P', 'D', 'ACH', 'B')");
     sqlite3_stmt* total = prepare("UPDATE CheckDepPrinted SET CkAmount = ? WHERE CkID = ?");
 
     long long* owners = malloc(sizeof *owners * (size_t)count);
@@ -273,8 +276,8 @@ static void postRent(const struct Payment* payments, int count)
     run(total);
     exec("COMMIT");
 
-    sqlite3_stmt* all[] = {tenant, unit, owner, ledger, unitBalance, unitRead, tenantBalance, tenantRead,
-                           journal, header, split, total};
+    sqlite3_stmt* all[] = {tenant,        unit,       owner,   ledger, unitBalance, unitRead,
+                           tenantBalance, tenantRead, journal, header, split,       total};
     for (size_t i = 0; i < sizeof all / sizeof *all; ++i)
         sqlite3_finalize(all[i]);
     free(owners);
