@@ -116,7 +116,7 @@ int importRent(const QStringList& args, CliContext& context)
         QStringList cells;
         for (int c = 1; c <= DownloadColumnTransType; ++c)
             cells.append(review.cell(r, c));
-        context.out << cells.join(u'|') << Qt::endl;
+        context.out << cells.join(u'|') << u'\n';
     }
     context.out << review.paymentsCaption() << Qt::endl
                 << "Total of Paywick Payments: " << review.totalCaption() << Qt::endl;

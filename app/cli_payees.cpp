@@ -40,7 +40,7 @@ int listRows(PayeeKind kind, const QStringList& args, CliContext& context)
     if (options.sort)
         screen.setSortOption(*options.sort);
     for (const QString& row : screen.rowTexts())
-        context.out << row << Qt::endl;
+        context.out << row << u'\n';
     return CommandLine::Success;
 }
 

@@ -92,7 +92,7 @@ int selectPayments(const QStringList& args, CliContext& context)
         QStringList cells;
         for (int column = 0; column < grid.columnCount(); ++column)
             cells.append(grid.value(row, column));
-        context.out << cells.join(u'|') << Qt::endl;
+        context.out << cells.join(u'|') << u'\n';
     }
     return CommandLine::Success;
 }

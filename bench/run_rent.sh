@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# The rent collection on a 50,000-tenant sample installation with a 20,000-line payment report:
-# pwcrv-cli import-rent and post-rent side by side with the sqlite3 shell doing the same work, on
-# copies of the same ledger file. Prints the times, their ratios and the program's peak memory.
+# The rent collection on a sample installation (TENANTS, 50,000 by default) with a payment report of
+# LINES lines (20,000): pwcrv-cli import-rent and post-rent side by side with the prepared-statement
+# floor (floor_rent, the reference) and the sqlite3 shell doing the same work, each on its own copy of
+# the same ledger file, RUNS times in turn (3). Prints every time, the median and spread of each side,
+# the ratios of the medians to the floor, the program's peak memory, and the rows of every side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-cmake --build "$build" --target pwcrv-cli >/dev/null
+tenants=${TENANTS:-50000}
+lines=${LINES:-20000}
+runs=${RUNS:-3}
+cmake --build "$build" --target pwcrv-cli floor_rent >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/app/pwcrv-cli" sample-installation "$work/program" --tenants 50000 --seed 1 >/dev/null
+"$build/app/pwcrv-cli" sample-installation "$work/program" --tenants "$tenants" --seed 1 >/dev/null
 mkdir -p "$work/reports"
 
 # The report: 20,000 approved sales of distinct tenants that have a unit and a property, in a mixed order.
-sqlite3 "$work/program/rmdatafl.mdb" > "$work/reports/export.csv" <<'SQL'
+sqlite3 "$work/program/rmdatafl.mdb" > "$work/reports/export.csv" <<SQL
 SELECT '"RecordID","GatewayID","TransDate","TransType","Voided","CardType","Approved","Amount","FirstName","LastName","Address","City","State","Zip","Email","CustomerID","Description"';
 SELECT printf('"%d","%d","12/01/2026 %02d:%02d:00","SALE","0","ACH","Y","%.2f","%s","%s","","","","","","T%d","Rent"',
               n, 800000000 + n, 8 + n % 10, n % 60, 900 + (TenantID % 40) * 25, TFirstName1, TLastName1, TenantID)
 FROM (SELECT row_number() OVER (ORDER BY (t.TenantID * 7919) % 50021) AS n, t.* FROM Tenants t
       WHERE t.TenantID IN (SELECT UTenantID FROM Units) AND t.TPropID IN (SELECT PropID FROM Properties))
-WHERE n <= 20000;
+WHERE n <= $lines;
 SQL
 cp -r "$work/program" "$work/shell"
 echo "report lines: $(( $(wc -l < "$work/reports/export.csv") - 1 ))"
@@ -43,21 +48,53 @@ timed() { # label, command...
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
-import=$(timed import /usr/bin/time -f "%M" -o "$work/rss.import" "$build/app/pwcrv-cli" --folder "$work/program" import-rent "$work/reports/export.csv")
-lookups=$(timed lookups sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")
-post=$(timed post /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)
-writes=$(timed writes sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql")
+stats() { # times... -> "median spread"
+    printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f %.3f", t[int((NR + 1) / 2)], t[NR] - t[1] }'
+}
+mv "$work/program" "$work/clean"
+declare -A times
+for run in $(seq "$runs"); do
+    for side in program shell floor; do
+        rm -rf "${work:?}/$side"
+        cp -r "$work/clean" "$work/$side"
+    done
+    sync
+    times[import]+=" $(timed import /usr/bin/time -f "%M" -o "$work/rss.import" "$build/app/pwcrv-cli" --folder "$work/program" import-rent "$work/reports/export.csv")"
+    times[floorimport]+=" $(timed floorimport "$build/bench/floor_rent" import "$work/floor/rmdatafl.mdb" "$work/reports/export.csv")"
+    times[lookups]+=" $(timed lookups sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")"
+    sync
+    times[post]+=" $(timed post /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)"
+    sync
+    times[floorpost]+=" $(timed floorpost "$build/bench/floor_rent" post "$work/floor/rmdatafl.mdb" "$work/reports/export.csv")"
+    sync
+    times[writes]+=" $(timed writes sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql")"
+done
 
-echo "pwcrv-cli import-rent:                  ${import} s, peak memory $(( $(cat "$work/rss.import") / 1024 )) MB"
-echo "sqlite3 shell, join once + lookups:     ${lookups} s"
-echo "ratio: $(echo "scale=2; $import / $lookups" | bc)"
-echo "pwcrv-cli post-rent --deposit 1 --mgmt-fees: ${post} s, peak memory $(( $(cat "$work/rss.post") / 1024 )) MB"
-echo "sqlite3 shell, same writes, one transaction: ${writes} s"
-echo "ratio: $(echo "scale=2; $post / $writes" | bc)"
-for db in program shell; do
+row() { # label, key, floor key
+    read -r median spread <<< "$(stats ${times[$2]})"
+    read -r floor _ <<< "$(stats ${times[$3]})"
+    printf '%-48s %-28s median %s s, spread %s s, %s x the floor\n' "$1" "${times[$2]# }" "$median" "$spread" \
+        "$(echo "scale=2; $median / $floor" | bc)"
+}
+echo "report lines: $lines, tenants: $tenants, runs: $runs"
+row "pwcrv-cli import-rent" import floorimport
+row "floor_rent import (prepared statements)" floorimport floorimport
+row "sqlite3 shell, join once + lookups" lookups floorimport
+row "pwcrv-cli post-rent --deposit 1 --mgmt-fees" post floorpost
+row "floor_rent post (prepared, one transaction)" floorpost floorpost
+row "sqlite3 shell, same writes, one transaction" writes floorpost
+echo "peak memory of pwcrv-cli: import-rent $(( $(cat "$work/rss.import") / 1024 )) MB, post-rent $(( $(cat "$work/rss.post") / 1024 )) MB"
+echo "printed lines: program $(grep -c '|' "$work/out.import"), floor $(wc -l < "$work/out.floorimport")"
+for db in program shell floor; do
+    journal=$(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT count(*) FROM sqlite_master WHERE name = 'PaywickPostedPayments'")
+    if [ "$journal" = 1 ]; then
+        journal=$(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT count(*) FROM PaywickPostedPayments")
+    else
+        journal=$(sqlite3 "$work/$db/Corvane/Paywick_Journal.sqlite" "SELECT count(*) FROM PostedPayments")
+    fi
     echo "$db: $(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT (SELECT count(*) FROM Transactions) || ' ledger rows, ' ||
         (SELECT count(*) FROM SplitPrintedChecks WHERE CkType = 'D') || ' splits, deposit ' ||
         (SELECT CkAmount FROM CheckDepPrinted WHERE CkType = 'D') || ', balances ' ||
         (SELECT round(sum(TCurrBal), 2) FROM Tenants) || ' ' || (SELECT round(sum(UCurrBal), 2) FROM Units) ||
-        ', fees ' || (SELECT round(sum(TransAmount), 2) FROM Transactions WHERE TransType = 'E')"), journal $(sqlite3 "$work/$db/Corvane/Paywick_Journal.sqlite" "SELECT count(*) FROM PostedPayments")"
+        ', fees ' || (SELECT round(sum(TransAmount), 2) FROM Transactions WHERE TransType = 'E')"), journal $journal"
 done

@@ -1,14 +1,15 @@
 #include "download_review.h"
 
 #include "account_settings.h"
-#include "base/diagnostics.h"
 #include "base/csv_reader.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "ledger/host_queries.h"
@@ -362,13 +363,17 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         return LoadOutcome::NoPayments;
     }
 
+    // The look-ups of the whole report share one read of the file; the lines passed over are listed
+    // only after it is let go, so no message waits while the host is kept from committing.
+    ReadTransaction reads(*m_settings.db);
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     // The journal may hold an ID as an earlier report wrote it (" 0555"); it is compared as the
     // report's IDs are.
     QHash<QString, JournalEntry> postedBefore;
     {
         const QHash<QString, JournalEntry> entries =
-            Journal(*m_settings.db, m_settings.workFolder, Journal::Use::Read).entries(QString::fromLatin1(Journal::RentKind));
+            Journal(*m_settings.db, m_settings.workFolder, Journal::Use::Read)
+                .entries(QString::fromLatin1(Journal::RentKind));
         postedBefore.reserve(entries.size());
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             postedBefore.insert(gatewayKey(it.key()), it.value());
@@ -468,6 +473,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         row[DownloadColumnMethod - 1] = QStringLiteral("ACH");
         row[DownloadColumnTransType - 1] = f[3];
     }
+
+    reads.release();
 
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
     m_array->resize(count);

@@ -87,9 +87,86 @@ void addToBalance(Recordset& set, const QString& field, Currency amount)
 
 } // namespace
 
+namespace {
+
+/// A number of one to maxDigits digits at text[*at], moving *at past it; -1 when there is none.
+int number(QStringView text, qsizetype* at, int maxDigits)
+{
+    int value = 0;
+    int count = 0;
+    while (*at < text.size() && count < maxDigits && text[*at].isDigit() && text[*at].unicode() < 128) {
+        value = value * 10 + (text[*at].unicode() - u'0');
+        ++*at;
+        ++count;
+    }
+    return count == 0 ? -1 : value;
+}
+
+bool expect(QStringView text, qsizetype* at, char16_t c)
+{
+    if (*at >= text.size() || text[*at] != c)
+        return false;
+    ++*at;
+    return true;
+}
+
+/// The report's usual forms (m/d/yyyy, with h:mm, :ss and AM/PM or not) read in one pass; nothing
+/// when the text is in another form, which the general reading below then tries.
+std::optional<FieldValue> plainPaymentDate(QStringView t)
+{
+    qsizetype at = 0;
+    const int month = number(t, &at, 2);
+    if (!expect(t, &at, u'/'))
+        return std::nullopt;
+    const int day = number(t, &at, 2);
+    if (!expect(t, &at, u'/'))
+        return std::nullopt;
+    const qsizetype yearAt = at;
+    const int year = number(t, &at, 4);
+    const QDate date(year, month, day);
+    if (at - yearAt != 4 || !date.isValid())
+        return std::nullopt;
+    if (at == t.size())
+        return FieldValue(date);
+    if (!expect(t, &at, u' '))
+        return std::nullopt;
+    int hour = number(t, &at, 2);
+    if (!expect(t, &at, u':'))
+        return std::nullopt;
+    const qsizetype minuteAt = at;
+    const int minute = number(t, &at, 2);
+    if (at - minuteAt != 2)
+        return std::nullopt;
+    int second = 0;
+    if (at < t.size() && t[at] == u':') {
+        ++at;
+        const qsizetype secondAt = at;
+        second = number(t, &at, 2);
+        if (at - secondAt != 2)
+            return std::nullopt;
+    }
+    if (at < t.size()) {
+        const QStringView half = t.mid(at);
+        const bool pm = half.compare(u" PM", Qt::CaseInsensitive) == 0;
+        if (!pm && half.compare(u" AM", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    return FieldValue(QDateTime(date, time));
+}
+
+} // namespace
+
 std::optional<FieldValue> paymentDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
+    if (std::optional<FieldValue> plain = plainPaymentDate(trimmed))
+        return plain;
     static const QStringList withTime{QStringLiteral("M/d/yyyy H:mm:ss"),
                                       QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm"),
                                       QStringLiteral("M/d/yyyy h:mm AP")};

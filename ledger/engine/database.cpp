@@ -228,6 +228,10 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // A page cache that holds a posting's working set: SQLite's default of 2 MB makes a large posting
+    // read the same pages again and write changed ones out before the commit. A setting of this
+    // connection only; the file's own settings stay as the host made them.
+    sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
     // A file that is not a database opens without complaint; the first read tells.
     try {
@@ -278,28 +282,43 @@ void Database::fail(int rc, const QString& operation, const QString& sql) const
     throw EngineError(number, engineDescription(number, message, m_path), operation, sql, message);
 }
 
-StatementLease Database::statement(const QString& sql)
+Database::PreparedStatement& Database::prepared(const QString& sql)
 {
-    CachedStatement* cached = m_statements.value(sql);
-    if (cached && !cached->busy) {
-        cached->busy = true;
-        return StatementLease(cached->statement, &cached->busy, false);
-    }
+    if (CachedStatement* cached = m_statements.value(sql))
+        return *cached;
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                       &statement, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("prepare"), sql);
-    if (cached) // the cached one is in use further up the stack: this one is used once
-        return StatementLease(statement, nullptr, true);
     auto entry = std::make_unique<CachedStatement>();
+    entry->sql = sql;
     entry->statement = statement;
-    entry->busy = true;
-    cached = entry.get();
+    CachedStatement* cached = entry.get();
     m_statementStore.push_back(std::move(entry));
     m_statements.insert(sql, cached);
-    return StatementLease(statement, &cached->busy, false);
+    return *cached;
+}
+
+StatementLease Database::statement(PreparedStatement& prepared)
+{
+    if (!prepared.busy) {
+        prepared.busy = true;
+        return StatementLease(prepared.statement, &prepared.busy, false);
+    }
+    // The kept one is in use further up the stack: this one is used once.
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = prepared.sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("prepare"), prepared.sql);
+    return StatementLease(statement, nullptr, true);
+}
+
+StatementLease Database::statement(const QString& sql)
+{
+    return statement(prepared(sql));
 }
 
 Recordset Database::openRecordset(const QString& source, RecordsetType type)
@@ -319,14 +338,19 @@ void Database::executeScript(const QString& script)
 
 int Database::execute(const QString& sql, const QList<FieldValue>& values)
 {
-    StatementLease lease = statement(sql);
-    for (int i = 0; i < values.size(); ++i)
-        bindValue(*this, lease.get(), i + 1, values[i], sql);
+    return execute(prepared(sql), values.constData(), std::size_t(values.size()));
+}
+
+int Database::execute(PreparedStatement& prepared, const FieldValue* values, std::size_t count)
+{
+    StatementLease lease = statement(prepared);
+    for (std::size_t i = 0; i < count; ++i)
+        bindValue(*this, lease.get(), int(i) + 1, values[i], prepared.sql);
     int rc;
     while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(rc, QStringLiteral("execute"), sql);
+        fail(rc, QStringLiteral("execute"), prepared.sql);
     noteChange();
     return sqlite3_changes(m_db);
 }
@@ -372,6 +396,7 @@ const TableInfo& Database::tableInfo(const QString& table)
         return **found;
 
     auto info = std::make_shared<TableInfo>();
+    QStringList declaredTypes;
     const QString pragma = QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table));
     {
         StatementLease lease = statement(pragma);
@@ -379,7 +404,8 @@ const TableInfo& Database::tableInfo(const QString& table)
         while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
             TableColumn column;
             column.name = fromUtf8(sqlite3_column_text(lease.get(), 1));
-            column.kind = kindOfDeclaredType(fromUtf8(sqlite3_column_text(lease.get(), 2)));
+            declaredTypes.append(fromUtf8(sqlite3_column_text(lease.get(), 2)).trimmed());
+            column.kind = kindOfDeclaredType(declaredTypes.back());
             column.primaryKey = sqlite3_column_int(lease.get(), 5) == 1;
             info->columns.push_back(column);
         }
@@ -407,6 +433,8 @@ const TableInfo& Database::tableInfo(const QString& table)
         }
     if (keys != 1)
         info->keyColumn = -1;
+    info->rowidKey = info->keyColumn >= 0 && declaredTypes[std::size_t(info->keyColumn)].compare(
+                                                 u"INTEGER", Qt::CaseInsensitive) == 0;
     info->autoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     m_tables.insert(key, info);
     return *info;
@@ -528,9 +556,10 @@ FieldValue readValue(sqlite3_stmt* statement, int column, FieldKind kind)
         const QString text = fromUtf8(sqlite3_column_text(statement, column));
         if (kind == FieldKind::Date) {
             bool hasTime = false;
-            const QDateTime dt = FieldValue::parseDateText(text, &hasTime);
-            if (dt.isValid())
-                return hasTime ? FieldValue(dt) : FieldValue(dt.date());
+            QDateTime withTime;
+            const QDate date = FieldValue::parseStoredDate(text, &hasTime, &withTime);
+            if (date.isValid())
+                return hasTime ? FieldValue(withTime) : FieldValue(date);
         }
         return FieldValue(text);
     }

@@ -30,6 +30,9 @@ struct TableInfo {
     std::vector<TableColumn> columns;
     int keyColumn = -1;         ///< index of the INTEGER PRIMARY KEY column, or -1
     bool autoIncrement = false; ///< the key is AUTOINCREMENT: ids are never reused
+    /// The key is the table's rowid (declared exactly INTEGER), so a row added without it gets the
+    /// next key from the database itself.
+    bool rowidKey = false;
     int columnIndex(QStringView column) const;
 };
 
@@ -101,6 +104,17 @@ public:
 
     // Internal to the engine: statements and error reporting for record sets and units of work.
     StatementLease statement(const QString& sql);
+    /// A statement prepared once and kept for the connection's life; a record set holds on to it so
+    /// that a write repeated for every row neither builds nor looks up its text again.
+    struct PreparedStatement {
+        QString sql;
+        sqlite3_stmt* statement = nullptr;
+        bool busy = false;
+    };
+    PreparedStatement& prepared(const QString& sql);
+    StatementLease statement(PreparedStatement& prepared);
+    /// Runs a prepared write with its values bound in order; returns the rows changed.
+    int execute(PreparedStatement& prepared, const FieldValue* values, std::size_t count);
     [[noreturn]] void fail(int rc, const QString& operation, const QString& sql) const;
     sqlite3* handle() const { return m_db; }
     /// The id that the next row added to the table will receive.
@@ -113,10 +127,7 @@ public:
     int& unitDepth() { return m_unitDepth; }
 
 private:
-    struct CachedStatement {
-        sqlite3_stmt* statement = nullptr;
-        bool busy = false;
-    };
+    using CachedStatement = PreparedStatement;
 
     QString m_path;
     sqlite3* m_db = nullptr;

@@ -70,18 +70,65 @@ QString FieldValue::hostDateText(const QDate& date)
     return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
 }
 
+namespace {
+
+/// The digits of text[from, from + count) as a number, or -1 when any of them is not a digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+/// The ledger file's own forms, yyyy-mm-dd and yyyy-mm-dd hh:mm:ss, read without a format parser:
+/// every date read from the file comes through here.
+bool storedDate(QStringView t, QDate* date, QTime* time)
+{
+    if (!(t.size() == 10 || (t.size() == 19 && t[10] == u' ')) || t[4] != u'-' || t[7] != u'-')
+        return false;
+    *date = QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    *time = QTime(0, 0);
+    if (t.size() == 19) {
+        if (t[13] != u':' || t[16] != u':')
+            return false;
+        *time = QTime(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2));
+    }
+    return date->isValid() && time->isValid();
+}
+
+} // namespace
+
+QDate FieldValue::parseStoredDate(const QString& text, bool* hasTime, QDateTime* withTime)
+{
+    const QString t = text.trimmed();
+    QDate date;
+    QTime time;
+    if (storedDate(t, &date, &time)) {
+        *hasTime = t.size() == 19;
+        if (*hasTime)
+            *withTime = QDateTime(date, time);
+        return date;
+    }
+    const QDateTime dt = parseDateText(t, hasTime);
+    if (*hasTime)
+        *withTime = dt;
+    return dt.date();
+}
+
 QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
 {
     const QString t = text.trimmed();
-    // The ledger file's own forms first: every date read from the file comes through here.
-    if (t.size() == 10 || (t.size() == 19 && t[10] == u' ')) {
-        const QDate date = QDate::fromString(t.left(10), Qt::ISODate);
-        const QTime time = t.size() == 19 ? QTime::fromString(t.mid(11), Qt::ISODate) : QTime(0, 0);
-        if (date.isValid() && time.isValid()) {
-            if (hasTime)
-                *hasTime = t.size() == 19;
-            return QDateTime(date, time);
-        }
+    QDate date;
+    QTime time;
+    if (storedDate(t, &date, &time)) {
+        if (hasTime)
+            *hasTime = t.size() == 19;
+        return QDateTime(date, time);
     }
     static const char* const withTime[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy H:mm:ss",
                                            "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm"};

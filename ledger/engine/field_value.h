@@ -59,6 +59,10 @@ public:
     /// Text of a date the host way (m/d/yyyy), and the storage text of dates.
     static QString hostDateText(const QDate& date);
     static QDateTime parseDateText(const QString& text, bool* hasTime = nullptr);
+    /// The same reading for values on their way out of the file: a date without a time of day is
+    /// given as a date alone, with no date-time (and so no time zone) made for it. Invalid when the
+    /// text is no date; withTime is set when the text carries a time.
+    static QDate parseStoredDate(const QString& text, bool* hasTime, QDateTime* withTime);
 
 private:
     std::variant<std::monostate, std::int64_t, Currency, double, QDate, QDateTime, QString> m_value;

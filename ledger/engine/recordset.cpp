@@ -71,6 +71,10 @@ struct ResultColumn {
 struct BaseTable {
     const TableInfo* info = nullptr;
     QString fetchSql;
+    // Statements of the connection, looked up once per record set rather than by text per row.
+    Database::PreparedStatement* fetch = nullptr;
+    Database::PreparedStatement* exists = nullptr;
+    std::vector<Database::PreparedStatement*> fieldFetch;
 };
 
 struct Lookup {
@@ -117,6 +121,13 @@ struct Recordset::Keyset {
 
     std::map<std::pair<int, bool>, Lookup> lookups;
 
+    /// Case-folded field names ("Field" and "Table.Field") to their column, built on first use.
+    QHash<QString, int> columnByName;
+    /// The writes of this set, one per base table and set of columns.
+    std::map<std::pair<int, std::vector<int>>, Database::PreparedStatement*> updates;
+    std::map<std::vector<int>, Database::PreparedStatement*> inserts;
+    int orderIndex = -1; ///< table sets: the current index's column in the table
+
     std::int64_t rowid(qsizetype row, int slot) const
     {
         return rowids[std::size_t(row) * tables.size() + slot];
@@ -137,7 +148,10 @@ namespace {
 BaseTable makeBaseTable(Database& db, const QString& name)
 {
     const TableInfo& info = db.tableInfo(name);
-    return {&info, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqlName(info.name))};
+    BaseTable table;
+    table.info = &info;
+    table.fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqlName(info.name));
+    return table;
 }
 
 void openTableSet(Database& db, Recordset::Keyset& k)
@@ -291,6 +305,7 @@ void Recordset::requery()
         fresh->columns = old.columns;
         fresh->updatable = old.updatable;
         fresh->orderColumn = old.orderColumn;
+        fresh->orderIndex = old.orderIndex;
         fresh->seekSql = old.seekSql;
     } else {
         openDynaset(*m_db, *fresh);
@@ -418,6 +433,7 @@ void Recordset::setIndex(const QString& index)
     const QString column = m_db->indexColumn(k.tables.front().info->name, index);
     if (column.compare(k.orderColumn, Qt::CaseInsensitive) != 0) {
         k.orderColumn = column;
+        k.orderIndex = k.tables.front().info->columnIndex(column);
         k.seekSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
                         .arg(sqlName(k.tables.front().info->name), sqlName(column));
         k.loaded = false;
@@ -441,8 +457,8 @@ void Recordset::seek(const QString& comparison, const FieldValue& key)
     const TableInfo& info = *k.tables.front().info;
     const QString& sql = k.seekSql;
     StatementLease lease = m_db->statement(sql);
-    const int column = info.columnIndex(k.orderColumn);
-    bindValue(*m_db, lease.get(), 1, coerceValue(key, info.columns[column].kind, k.orderColumn), sql);
+    bindValue(*m_db, lease.get(), 1,
+              coerceValue(key, info.columns[std::size_t(k.orderIndex)].kind, k.orderColumn), sql);
     const int rc = sqlite3_step(lease.get());
     if (rc == SQLITE_ROW) {
         m_sought = sqlite3_column_int64(lease.get(), 0);
@@ -456,21 +472,40 @@ void Recordset::seek(const QString& comparison, const FieldValue& key)
 
 int Recordset::columnIndex(const QString& name) const
 {
-    const Keyset& k = keys();
-    const qsizetype dot = name.indexOf(u'.');
-    const QString table = dot < 0 ? QString() : name.left(dot);
-    const QString field = dot < 0 ? name : name.mid(dot + 1);
-    for (std::size_t i = 0; i < k.columns.size(); ++i) {
-        const ResultColumn& c = k.columns[i];
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0 && c.slot >= 0 &&
-            c.tableColumn >= 0 &&
-            k.tables[c.slot].info->columns[c.tableColumn].name.compare(field, Qt::CaseInsensitive) == 0)
-            return int(i);
+    Keyset& k = keys();
+    if (k.columnByName.isEmpty()) {
+        // The first column that answers to a name wins, whether by its own name or as Table.Field.
+        const auto add = [&k](const QString& name, int column) {
+            const QString key = name.toCaseFolded();
+            if (!k.columnByName.contains(key))
+                k.columnByName.insert(key, column);
+        };
+        for (std::size_t i = 0; i < k.columns.size(); ++i) {
+            const ResultColumn& c = k.columns[i];
+            add(c.name, int(i));
+            if (!c.table.isEmpty() && c.slot >= 0 && c.tableColumn >= 0)
+                add(c.table + u'.' +
+                        k.tables[std::size_t(c.slot)].info->columns[std::size_t(c.tableColumn)].name,
+                    int(i));
+        }
     }
+    const auto found = k.columnByName.constFind(name.toCaseFolded());
+    if (found != k.columnByName.constEnd())
+        return *found;
     throw EngineError(EngineError::ItemNotFound, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("Fields(%1)").arg(name), k.source);
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return columnIndex(name);
+}
+
+void Recordset::requireColumn(int position, const QString& operation) const
+{
+    if (position < 0 || std::size_t(position) >= keys().columns.size())
+        throw EngineError(EngineError::ItemNotFound, QStringLiteral("Item not found in this collection."),
+                          operation, keys().source);
 }
 
 qsizetype Recordset::requireRow() const
@@ -498,18 +533,14 @@ const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, 
     CachedRow& cached = m_cache[std::size_t(slot)];
     if (!fresh && cached.valid && cached.rowid == rowid && cached.generation == m_db->generation())
         return cached.values;
-    const BaseTable& table = keys().tables[std::size_t(slot)];
-    StatementLease lease = m_db->statement(table.fetchSql);
+    BaseTable& table = keys().tables[std::size_t(slot)];
+    if (!table.fetch)
+        table.fetch = &m_db->prepared(table.fetchSql);
+    StatementLease lease = m_db->statement(*table.fetch);
     sqlite3_bind_int64(lease.get(), 1, rowid);
     const int rc = sqlite3_step(lease.get());
-    if (rc == SQLITE_DONE) {
-        cached.valid = false;
-        // Gone since the set was opened: deleted elsewhere, or added by work that was rolled back.
-        if (!m_sought)
-            const_cast<Recordset*>(this)->markDeleted(m_pos);
-        throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
-                          QStringLiteral("Fields"), keys().source);
-    }
+    if (rc == SQLITE_DONE)
+        rowGone(slot);
     if (rc != SQLITE_ROW)
         m_db->fail(rc, QStringLiteral("Fields"), table.fetchSql);
     const auto& columns = table.info->columns;
@@ -520,6 +551,44 @@ const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, 
     cached.generation = m_db->generation();
     cached.valid = true;
     return cached.values;
+}
+
+void Recordset::rowGone(int slot) const
+{
+    m_cache[std::size_t(slot)].valid = false;
+    // Gone since the set was opened: deleted elsewhere, or added by work that was rolled back.
+    if (!m_sought)
+        const_cast<Recordset*>(this)->markDeleted(m_pos);
+    throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
+                      QStringLiteral("Fields"), keys().source);
+}
+
+FieldValue Recordset::freshField(int column) const
+{
+    Keyset& k = keys();
+    const ResultColumn& c = k.columns[std::size_t(column)];
+    if (c.slot < 0)
+        return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+    const std::int64_t rowid = currentRowid(c.slot);
+    if (rowid == noRow)
+        return {};
+    BaseTable& table = k.tables[std::size_t(c.slot)];
+    const auto& columns = table.info->columns;
+    if (table.fieldFetch.empty())
+        table.fieldFetch.resize(columns.size());
+    Database::PreparedStatement*& fetch = table.fieldFetch[std::size_t(c.tableColumn)];
+    if (!fetch)
+        fetch = &m_db->prepared(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                .arg(sqlName(columns[std::size_t(c.tableColumn)].name), sqlName(table.info->name)));
+    StatementLease lease = m_db->statement(*fetch);
+    sqlite3_bind_int64(lease.get(), 1, rowid);
+    const int rc = sqlite3_step(lease.get());
+    if (rc == SQLITE_DONE)
+        rowGone(c.slot);
+    if (rc != SQLITE_ROW)
+        m_db->fail(rc, QStringLiteral("Fields"), fetch->sql);
+    return readValue(lease.get(), 0, columns[std::size_t(c.tableColumn)].kind);
 }
 
 FieldValue Recordset::currentValue(int column, bool fresh) const
@@ -536,7 +605,12 @@ FieldValue Recordset::currentValue(int column, bool fresh) const
 
 FieldValue Recordset::field(const QString& name)
 {
-    const int column = columnIndex(name);
+    return field(columnIndex(name));
+}
+
+FieldValue Recordset::field(int column)
+{
+    requireColumn(column, QStringLiteral("Fields"));
     if (m_mode != EditMode::None) {
         if (auto pending = m_pending.find(column); pending != m_pending.end())
             return pending->second;
@@ -544,26 +618,40 @@ FieldValue Recordset::field(const QString& name)
             const ResultColumn& c = keys().columns[std::size_t(column)];
             const TableInfo& info = *keys().tables.front().info;
             if (c.slot == 0 && c.tableColumn == info.keyColumn)
-                return FieldValue(m_newKey);
+                return FieldValue(newKey());
             return {};
         }
+        // Under Edit each field is read as the file holds it now, the one field and not its row.
+        return freshField(column);
     }
     return currentValue(column, false);
 }
 
 void Recordset::setField(const QString& name, const FieldValue& value)
 {
-    const int column = columnIndex(name);
+    setField(columnIndex(name), value);
+}
+
+void Recordset::setField(int column, const FieldValue& value)
+{
+    requireColumn(column, QStringLiteral("Fields"));
+    const ResultColumn& c = keys().columns[std::size_t(column)];
     if (m_mode == EditMode::None)
         throw EngineError(EngineError::UpdateWithoutEdit,
                           QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
-                          QStringLiteral("Fields(%1)").arg(name), keys().source);
-    const ResultColumn& c = keys().columns[std::size_t(column)];
+                          QStringLiteral("Fields(%1)").arg(c.name), keys().source);
     if (c.slot < 0)
         throw EngineError(EngineError::NotUpdatable,
                           QStringLiteral("Field '%1' can't be updated.").arg(c.name),
-                          QStringLiteral("Fields(%1)").arg(name), keys().source);
+                          QStringLiteral("Fields(%1)").arg(c.name), keys().source);
     m_pending[column] = coerceValue(value, c.kind, c.name);
+}
+
+std::int64_t Recordset::newKey()
+{
+    if (!m_newKey)
+        m_newKey = m_db->nextKey(*keys().tables.front().info);
+    return *m_newKey;
 }
 
 void Recordset::edit()
@@ -571,11 +659,24 @@ void Recordset::edit()
     Keyset& k = keys();
     if (!k.updatable)
         throwReadOnly(QStringLiteral("Cannot update."), QStringLiteral("Edit"), k.source);
-    // Edit reads the row afresh, so an update never builds on a value read earlier.
+    // Edit makes sure the rows are still there; the fields read under it are read afresh, so an
+    // update never builds on a value read earlier, and a balance change reads one field, not a row.
     for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
         const std::int64_t rowid = currentRowid(int(slot));
-        if (rowid != noRow)
-            baseRow(int(slot), rowid, true);
+        if (rowid == noRow)
+            continue;
+        BaseTable& table = k.tables[slot];
+        if (!table.exists)
+            table.exists = &m_db->prepared(
+                QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(sqlName(table.info->name)));
+        StatementLease lease = m_db->statement(*table.exists);
+        sqlite3_bind_int64(lease.get(), 1, rowid);
+        const int rc = sqlite3_step(lease.get());
+        if (rc == SQLITE_DONE)
+            rowGone(int(slot));
+        if (rc != SQLITE_ROW)
+            m_db->fail(rc, QStringLiteral("Edit"), table.exists->sql);
+        m_cache[slot].valid = false;
     }
     m_pending.clear();
     m_mode = EditMode::Edit;
@@ -586,14 +687,14 @@ void Recordset::addNew()
     Keyset& k = keys();
     if (!k.updatable || k.tables.size() != 1)
         throwReadOnly(QStringLiteral("Cannot add a record."), QStringLiteral("AddNew"), k.source);
-    const TableInfo& info = *k.tables.front().info;
-    m_newKey = info.keyColumn >= 0 ? m_db->nextKey(info) : 0;
+    m_newKey.reset();
     m_pending.clear();
     m_mode = EditMode::AddNew;
 }
 
 void Recordset::cancelUpdate()
 {
+    m_newKey.reset();
     m_pending.clear();
     m_mode = EditMode::None;
 }
@@ -609,33 +710,43 @@ void Recordset::update()
     else
         writeNew();
     m_pending.clear();
+    m_newKey.reset();
     m_mode = EditMode::None;
 }
 
 void Recordset::writeEdit()
 {
     Keyset& k = keys();
-    std::map<int, std::vector<std::pair<int, FieldValue>>> bySlot;
-    for (const auto& [column, value] : m_pending) {
-        const ResultColumn& c = k.columns[std::size_t(column)];
-        bySlot[c.slot].push_back({c.tableColumn, value});
-    }
-    for (const auto& [slot, changes] : bySlot) {
-        const TableInfo& info = *k.tables[std::size_t(slot)].info;
-        QStringList sets;
-        QList<FieldValue> values;
-        for (const auto& [tableColumn, value] : changes) {
-            sets.append(sqlName(info.columns[std::size_t(tableColumn)].name) + QStringLiteral(" = ?"));
-            values.append(value);
-        }
+    std::vector<int> columns;
+    std::vector<FieldValue> values;
+    std::vector<int> tables;
+    for (const auto& entry : m_pending)
+        tables.push_back(k.columns[std::size_t(entry.first)].slot);
+    std::sort(tables.begin(), tables.end());
+    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+    for (const int slot : tables) {
+        columns.clear();
+        values.clear();
+        for (const auto& [column, value] : m_pending)
+            if (k.columns[std::size_t(column)].slot == slot) {
+                columns.push_back(k.columns[std::size_t(column)].tableColumn);
+                values.push_back(value);
+            }
         const std::int64_t rowid = currentRowid(slot);
         if (rowid == noRow)
             throw EngineError(EngineError::NoCurrentRecord, QStringLiteral("No current record."),
                               QStringLiteral("Update"), k.source);
-        values.append(FieldValue(rowid));
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(sqlName(info.name), sets.join(QStringLiteral(", ")));
-        if (m_db->execute(sql, values) != 1)
+        values.push_back(FieldValue(rowid));
+        Database::PreparedStatement*& write = k.updates[{slot, columns}];
+        if (!write) {
+            const TableInfo& info = *k.tables[std::size_t(slot)].info;
+            QStringList sets;
+            for (const int tableColumn : columns)
+                sets.append(sqlName(info.columns[std::size_t(tableColumn)].name) + QStringLiteral(" = ?"));
+            write = &m_db->prepared(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                        .arg(sqlName(info.name), sets.join(QStringLiteral(", "))));
+        }
+        if (m_db->execute(*write, values.data(), values.size()) != 1)
             throw EngineError(EngineError::RecordDeleted, QStringLiteral("Record is deleted."),
                               QStringLiteral("Update"), k.source);
     }
@@ -649,28 +760,37 @@ void Recordset::writeNew()
 {
     Keyset& k = keys();
     const TableInfo& info = *k.tables.front().info;
-    QStringList names;
-    QStringList marks;
-    QList<FieldValue> values;
+    std::vector<int> columns;
+    std::vector<FieldValue> values;
+    columns.reserve(m_pending.size() + 1);
+    values.reserve(m_pending.size() + 1);
     bool keySet = false;
     for (const auto& [column, value] : m_pending) {
         const int tableColumn = k.columns[std::size_t(column)].tableColumn;
         keySet = keySet || tableColumn == info.keyColumn;
-        names.append(sqlName(info.columns[std::size_t(tableColumn)].name));
-        marks.append(QStringLiteral("?"));
-        values.append(value);
+        columns.push_back(tableColumn);
+        values.push_back(value);
     }
-    if (info.keyColumn >= 0 && !keySet) {
-        names.append(sqlName(info.columns[std::size_t(info.keyColumn)].name));
-        marks.append(QStringLiteral("?"));
-        values.append(FieldValue(m_newKey));
+    // A key already handed out before Update is the row's key; otherwise the database assigns it.
+    if (info.keyColumn >= 0 && !keySet && (m_newKey || !info.rowidKey)) {
+        columns.push_back(info.keyColumn);
+        values.push_back(FieldValue(newKey()));
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlName(info.name))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(sqlName(info.name), names.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
-    m_db->execute(sql, values);
+    Database::PreparedStatement*& write = k.inserts[columns];
+    if (!write) {
+        QStringList names;
+        QStringList marks;
+        for (const int tableColumn : columns) {
+            names.append(sqlName(info.columns[std::size_t(tableColumn)].name));
+            marks.append(QStringLiteral("?"));
+        }
+        write = &m_db->prepared(names.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlName(info.name))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(sqlName(info.name), names.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", "))));
+    }
+    m_db->execute(*write, values.data(), values.size());
     if (!k.loaded)
         return;
     const std::int64_t rowid = m_db->lastInsertRowid();
@@ -682,7 +802,7 @@ void Recordset::writeNew()
         if (auto pending = m_pending.find(column); pending != m_pending.end())
             value = pending->second;
         else if (k.columns[std::size_t(column)].tableColumn == info.keyColumn)
-            value = FieldValue(keySet ? rowid : m_newKey);
+            value = FieldValue(m_newKey ? *m_newKey : rowid);
         lookup.add(lookupKey(value, lookup.numeric), row);
     }
 }

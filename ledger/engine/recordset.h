@@ -66,6 +66,12 @@ public:
     /// Fields(name): a field by its name, or "Table.Field"; EngineError 3265 when there is none.
     FieldValue field(const QString& name);
     void setField(const QString& name, const FieldValue& value);
+    /// The position of a field among the set's columns, for loops that read or write the same
+    /// fields on many rows; EngineError 3265 when there is none. Positions stay valid for the set's
+    /// life, across requery.
+    int fieldIndex(const QString& name) const;
+    FieldValue field(int position);
+    void setField(int position, const FieldValue& value);
 
     void edit();
     void addNew();
@@ -90,6 +96,10 @@ private:
     void ensureLoaded() const;
     void requireType(RecordsetType type, const QString& operation) const;
     int columnIndex(const QString& name) const;
+    void requireColumn(int position, const QString& operation) const;
+    FieldValue freshField(int column) const;
+    [[noreturn]] void rowGone(int slot) const;
+    std::int64_t newKey();
     std::int64_t currentRowid(int slot) const;
     qsizetype currentPosition();
     const std::vector<FieldValue>& baseRow(int slot, std::int64_t rowid, bool fresh) const;
@@ -108,7 +118,8 @@ private:
     bool m_noMatch = false;
     EditMode m_mode = EditMode::None;
     std::map<int, FieldValue> m_pending;
-    std::int64_t m_newKey = 0;
+    /// The key of the row being added, once something has asked for it before Update.
+    std::optional<std::int64_t> m_newKey;
 
     struct CachedRow {
         std::int64_t rowid = 0;

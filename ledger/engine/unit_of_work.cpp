@@ -4,8 +4,13 @@
 
 #include <QString>
 
+#include <sqlite3.h>
+
 UnitOfWork::UnitOfWork(Database& db) : m_db(db), m_level(db.unitDepth())
 {
+    // A read of the step still open ends here: the unit reads the file as it is once it holds the lock.
+    if (m_level == 0 && !sqlite3_get_autocommit(m_db.handle()))
+        m_db.executeScript(QStringLiteral("COMMIT"));
     if (m_level == 0)
         m_db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
     else

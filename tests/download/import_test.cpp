@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -500,3 +502,42 @@ TEST(PaymentImport, AnErrorAtLoadNamesTheFileAndTheCauseInPlainWords)
 }
 
 } // namespace
+
+/// Dialogs during whose messages another program writes to the ledger file, as the host may while
+/// the user reads one; with no busy timeout, so a lock this program still holds fails the write.
+class HostWritesDuringMessages : public ScriptedDialogs {
+public:
+    HostWritesDuringMessages(QString ledger, QString sql) : m_ledger(std::move(ledger)), m_sql(std::move(sql))
+    {
+    }
+    void message(const QString& text, const QString& title, Icon icon) override
+    {
+        sqlite3* host = nullptr;
+        sqlite3_open_v2(m_ledger.toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr);
+        results.append(sqlite3_exec(host, m_sql.toUtf8().constData(), nullptr, nullptr, nullptr));
+        sqlite3_close(host);
+        ScriptedDialogs::message(text, title, icon);
+    }
+    QList<int> results;
+
+private:
+    QString m_ledger;
+    QString m_sql;
+};
+
+} // namespace
+
+TEST(PaymentImport, TheLedgerIsLetGoWhileAMessageWaitsAndTheLinesAfterItSeeTheHostsChange)
+{
+    DownloadRig rig;
+    HostWritesDuringMessages dialogs(rig.ledger, QStringLiteral("UPDATE Units SET UAddress = '2 Oak Road' "
+                                                                "WHERE UTenantID = 2"));
+    writeBytes(rig.reportPath(),
+               DownloadRig::report({DownloadRig::line("g1", "T1"), DownloadRig::line("g2", "TX"),
+                                    DownloadRig::line("g3", "T2")}));
+    DownloadReview review(rig.settings, dialogs);
+    dialogs.reply(rig.reportPath());
+    ASSERT_EQ(int(review.load()), int(DownloadReview::LoadOutcome::Loaded));
+    EXPECT_EQ(dialogs.results, QList<int>{SQLITE_OK}) << "the host could not write while the message stood";
+    EXPECT_EQ(review.cell(3, DownloadColumnAddress), u"2 Oak Road");
+}

@@ -67,6 +67,9 @@ TEST(RentPosting, PaymentDatesAreReadMonthFirst)
         {" 1/5/2026 ", FieldValue(QDate(2026, 1, 5))},
         {"1/5/2026 1:05 PM", FieldValue(QDateTime(QDate(2026, 1, 5), QTime(13, 5)))},
         {"2/3/2026 7:08", FieldValue(QDateTime(QDate(2026, 2, 3), QTime(7, 8)))},
+        {"12/1/2026 12:30:05 am", FieldValue(QDateTime(QDate(2026, 12, 1), QTime(0, 30, 5)))},
+        {"12/1/2026 12:00 PM", FieldValue(QDateTime(QDate(2026, 12, 1), QTime(12, 0)))},
+        {"02/29/2028 23:59:59", FieldValue(QDateTime(QDate(2028, 2, 29), QTime(23, 59, 59)))},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -74,7 +77,8 @@ TEST(RentPosting, PaymentDatesAreReadMonthFirst)
         ASSERT_TRUE(date.has_value());
         EXPECT_EQ(*date, expected);
     }
-    for (const char* text : {"2026-12-01", "13/01/2026", "31/12/2026", "", "SKIPPED"})
+    for (const char* text : {"2026-12-01", "13/01/2026", "31/12/2026", "2/29/2026", "1/5/2026 13:05 PM",
+                             "1/5/2026 24:00", "1/5/26", "", "SKIPPED"})
         EXPECT_FALSE(paymentDate(QString::fromLatin1(text)).has_value()) << text;
 }
 

@@ -1,11 +1,14 @@
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "sample/sample_installation.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <limits>
@@ -213,6 +216,48 @@ TEST_F(EngineTest, AddNewShowsTheNewKeyBeforeUpdateAndNeverReusesOne)
               EngineError::UpdateWithoutEdit);
 }
 
+TEST_F(EngineTest, RowsAddedThroughOneSetTakeTheDatabasesKeysWhetherOrNotTheKeyWasAskedFor)
+{
+    // The last key handed out is gone, so a key taken from the rows alone would be handed out again.
+    probe->exec(QStringLiteral("INSERT INTO CheckDepPrinted (CkID, CkPayee) VALUES (5, 'Old'); "
+                               "DELETE FROM CheckDepPrinted WHERE CkID = 5"));
+    Recordset printed = db->openRecordset(QStringLiteral("SELECT * FROM CheckDepPrinted"));
+    const int payee = printed.fieldIndex(QStringLiteral("ckpayee"));
+    const int amount = printed.fieldIndex(QStringLiteral("CheckDepPrinted.CkAmount"));
+    const int key = printed.fieldIndex(QStringLiteral("CkID"));
+    EXPECT_EQ(failureNumber([&] { printed.fieldIndex(QStringLiteral("CkNothing")); }),
+              EngineError::ItemNotFound);
+    EXPECT_EQ(failureNumber([&] { printed.field(999); }), EngineError::ItemNotFound);
+
+    struct Added {
+        const char* payee;
+        bool askKey;
+        bool withAmount;
+    };
+    const Added rows[] = {
+        {"Ann", false, true}, {"Bo", true, false}, {"Cy", false, false}, {"Di", true, true}};
+    QStringList keysSeen;
+    for (const Added& row : rows) {
+        printed.addNew();
+        printed.setField(payee, QString::fromLatin1(row.payee));
+        if (row.withAmount)
+            printed.setField(amount, Currency::fromWhole(keysSeen.size() + 1));
+        if (row.askKey)
+            keysSeen.append(printed.field(key).toText());
+        printed.update();
+    }
+    EXPECT_EQ(keysSeen, (QStringList{"7", "9"}));
+    EXPECT_EQ(probe->rows(QStringLiteral("SELECT CkID, CkPayee, ifnull(CkAmount, '-') FROM CheckDepPrinted "
+                                         "ORDER BY CkID")),
+              (QList<QStringList>{{"6", "Ann", "1"}, {"7", "Bo", "-"}, {"8", "Cy", "-"}, {"9", "Di", "2"}}));
+
+    // The set sees its own rows with their keys, by walking and by a find.
+    EXPECT_EQ(printed.recordCount(), 4);
+    printed.findFirst(QStringLiteral("Val(CkID) = '8'"));
+    ASSERT_FALSE(printed.noMatch());
+    EXPECT_EQ(printed.field(payee).toText(), u"Cy");
+}
+
 TEST_F(EngineTest, DeleteKeepsThePositionValidForMoveNext)
 {
     Recordset checks = db->openRecordset(QStringLiteral("CheckEntered"));
@@ -292,6 +337,13 @@ TEST_F(EngineTest, ARecordSetSeesAChangeMadeThroughAnother)
     reader.edit();
     EXPECT_EQ(reader.field(QStringLiteral("TCurrBal")).toCurrency(), Currency::fromWhole(7));
     reader.cancelUpdate();
+    probe->exec(QStringLiteral("UPDATE Tenants SET TFirstName1 = 'Bea' WHERE TenantID = 12"));
+    reader.edit();
+    reader.cancelUpdate();
+    EXPECT_EQ(reader.field(QStringLiteral("TFirstName1")).toText(), u"Bea")
+        << "after Edit the other fields of the row are read as the file holds them too";
+    probe->exec(QStringLiteral("DELETE FROM Tenants WHERE TenantID = 12"));
+    EXPECT_EQ(failureNumber([&] { reader.edit(); }), EngineError::RecordDeleted);
 }
 
 TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
@@ -337,6 +389,42 @@ TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
         work.commit();
     }
     EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"2");
+}
+
+TEST_F(EngineTest, AReadOfAStepHoldsTheFileUntilReleasedOrUntilAUnitOfWorkBegins)
+{
+    // The host's write, with no busy timeout: it fails at once while this program holds a read.
+    const auto hostWrites = [&] {
+        sqlite3* host = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc =
+            sqlite3_exec(host, "UPDATE Owners SET OCurrBal = OCurrBal + 1", nullptr, nullptr, nullptr);
+        sqlite3_close(host);
+        return rc;
+    };
+    ReadTransaction reads(*db);
+    Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
+    owners.setIndex(QStringLiteral("OwnerIDIndex"));
+    owners.seek(QStringLiteral("="), 3);
+    EXPECT_EQ(owners.field(QStringLiteral("OCurrBal")).toCurrency(), Currency::fromWhole(100));
+    EXPECT_EQ(hostWrites(), SQLITE_BUSY) << "the reads of the step share one lock";
+    reads.release();
+    EXPECT_EQ(hostWrites(), SQLITE_OK);
+
+    reads.begin();
+    EXPECT_EQ(owners.field(QStringLiteral("OLastName1")).toText(), u"Lee");
+    {
+        UnitOfWork unit(*db);
+        owners.edit();
+        EXPECT_EQ(owners.field(QStringLiteral("OCurrBal")).toCurrency(), Currency::fromWhole(101))
+            << "the unit reads the file as it is once it holds the lock";
+        owners.setField(QStringLiteral("OCurrBal"), Currency::fromWhole(500));
+        owners.update();
+        unit.commit();
+    }
+    reads.release();
+    EXPECT_EQ(hostWrites(), SQLITE_OK);
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")), u"501");
 }
 
 TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
