@@ -503,6 +503,8 @@ TEST(PaymentImport, AnErrorAtLoadNamesTheFileAndTheCauseInPlainWords)
 
 } // namespace
 
+namespace {
+
 /// Dialogs during whose messages another program writes to the ledger file, as the host may while
 /// the user reads one; with no busy timeout, so a lock this program still holds fails the write.
 class HostWritesDuringMessages : public ScriptedDialogs {
@@ -527,7 +529,7 @@ private:
 
 } // namespace
 
-TEST(PaymentImport, TheLedgerIsLetGoWhileAMessageWaitsAndTheLinesAfterItSeeTheHostsChange)
+TEST(PaymentImport, TheLedgerIsLetGoBeforeTheLinesPassedOverAreListed)
 {
     DownloadRig rig;
     HostWritesDuringMessages dialogs(rig.ledger, QStringLiteral("UPDATE Units SET UAddress = '2 Oak Road' "
@@ -538,6 +540,7 @@ TEST(PaymentImport, TheLedgerIsLetGoWhileAMessageWaitsAndTheLinesAfterItSeeTheHo
     DownloadReview review(rig.settings, dialogs);
     dialogs.reply(rig.reportPath());
     ASSERT_EQ(int(review.load()), int(DownloadReview::LoadOutcome::Loaded));
-    EXPECT_EQ(dialogs.results, QList<int>{SQLITE_OK}) << "the host could not write while the message stood";
-    EXPECT_EQ(review.cell(3, DownloadColumnAddress), u"2 Oak Road");
+    ASSERT_FALSE(dialogs.results.isEmpty()) << "the line with no tenant is listed";
+    for (const int result : dialogs.results)
+        EXPECT_EQ(result, SQLITE_OK) << "the host could not write while the list stood";
 }

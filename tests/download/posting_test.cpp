@@ -408,10 +408,12 @@ TEST(RentPosting, TwoRunsOfOneReportAtOncePostItOnce)
 
     auto first = rig.load(threeTenants());
     first->setCreateDeposit(false);
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(first->update(), Update::Posted);
 
     second.setCreateDeposit(false);
     otherDialogs.clear();
+    otherDialogs.answer(Dialogs::Answer::Yes);
     EXPECT_EQ(second.update(), Update::Failed);
     ASSERT_FALSE(otherDialogs.messages().isEmpty());
     EXPECT_EQ(
@@ -444,6 +446,7 @@ TEST(RentPosting, AnEarlierJournalFileCountsUntilThePostingTakesItOver)
     EXPECT_TRUE(QFileInfo::exists(legacy));
 
     review->setCreateDeposit(false);
+    rig.dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_EQ(review->update(), Update::Posted);
     EXPECT_EQ(journalRows(SqlProbe(rig.ledger), "Kind || ' ' || Reference", "ORDER BY Reference"),
               (QList<QStringList>{{"CHECK O1B5"}, {"RENT g1"}, {"RENT g2"}, {"RENT g3"}}));
