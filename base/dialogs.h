@@ -22,6 +22,13 @@ public:
     /// A question; Cancel is only answered where the buttons offer it.
     virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
                        Icon icon = Icon::None) = 0;
+    /// A question whose safe answer is No, for one that replaces a file or changes many rows: a window
+    /// makes No its default button, so Enter never takes the road to a loss.
+    virtual Answer askDefaultNo(const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
+                                Icon icon = Icon::None)
+    {
+        return ask(text, title, buttons, icon);
+    }
     /// An input box; empty optional when the user cancels.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& defaultText) = 0;

@@ -129,8 +129,7 @@ QString overwriteQuestion()
 
 bool confirmOverwrite(Dialogs& dialogs)
 {
-    return dialogs.ask(overwriteQuestion(), QStringLiteral("Paywick"), Dialogs::Buttons::YesNo) ==
-           Dialogs::Answer::Yes;
+    return dialogs.askDefaultNo(overwriteQuestion(), QStringLiteral("Paywick")) == Dialogs::Answer::Yes;
 }
 
 void create(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)

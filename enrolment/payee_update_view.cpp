@@ -50,6 +50,8 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] { m_grid->applyColumnLayout(); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
     showState();
+    // The user comes here to mark payees.
+    m_grid->setFocus();
     placeOnScreen(1000, 600);
 }
 

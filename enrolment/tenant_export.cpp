@@ -26,8 +26,14 @@ QString csvValue(const QString& value)
 
 } // namespace TenantExport
 
-TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs)
+TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs,
+                                       const std::function<void(int, int)>& progress)
 {
+    const auto report = [&](int done, int total) {
+        if (progress)
+            progress(done, total);
+    };
+    report(0, 0);
     const QString title = QStringLiteral("Rentmoor Paywick Export");
     const QString path = QDir(workFolder).filePath(TenantExport::fileName());
     // The query's own test follows the engine's text comparison; the exact "Y" is decided here.
@@ -51,6 +57,7 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
                                      "Tenant Mailing State,Tenant Mailing Zip,Tenant Email Address 1,"
                                      "Tenant Email Address 2,Tenant Phone 1,Tenant Phone 2")};
     for (qsizetype row = 0; row < rows.size(); ++row) {
+        report(int(row), int(rows.size()));
         if (Vb::trim(rows.text(row, mark)) != u"Y" || Vb::trim(rows.text(row, firstName)) == u"VACANT")
             continue;
         QStringList values{u'T' + rows.text(row, tenantId)};
@@ -66,6 +73,7 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
                         title, Dialogs::Icon::None);
         return TenantExportOutcome::NoTenants;
     }
+    report(int(rows.size()), int(rows.size()));
     TextFile::write(path, lines);
     dialogs.message(QStringLiteral("Export File Created\rFile Name: %1\rFile Path: %2")
                         .arg(TenantExport::fileName(), QDir::toNativeSeparators(path)),

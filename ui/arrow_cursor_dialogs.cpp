@@ -47,6 +47,13 @@ Dialogs::Answer ArrowCursorDialogs::ask(const QString& text, const QString& titl
     return m_dialogs.ask(text, title, buttons, icon);
 }
 
+Dialogs::Answer ArrowCursorDialogs::askDefaultNo(const QString& text, const QString& title, Buttons buttons,
+                                                 Icon icon)
+{
+    ArrowWhileBusy arrow;
+    return m_dialogs.askDefaultNo(text, title, buttons, icon);
+}
+
 std::optional<QString> ArrowCursorDialogs::input(const QString& prompt, const QString& title,
                                                  const QString& defaultText)
 {

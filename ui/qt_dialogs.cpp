@@ -49,6 +49,17 @@ void QtDialogs::listMessage(const QString& intro, const QStringList& lines, cons
 
 Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
+    return askWithDefault(text, title, buttons, icon, false);
+}
+
+Dialogs::Answer QtDialogs::askDefaultNo(const QString& text, const QString& title, Buttons buttons, Icon icon)
+{
+    return askWithDefault(text, title, buttons, icon, true);
+}
+
+Dialogs::Answer QtDialogs::askWithDefault(const QString& text, const QString& title, Buttons buttons,
+                                          Icon icon, bool defaultNo)
+{
     if (buttons == Buttons::RetryCancel) {
         QMessageBox box(qtIcon(icon), title, withLineFeeds(text), QMessageBox::Retry | QMessageBox::Cancel,
                         parentWidget());
@@ -60,7 +71,7 @@ Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Button
     if (buttons == Buttons::YesNoCancel)
         standard |= QMessageBox::Cancel;
     QMessageBox box(qtIcon(icon), title, withLineFeeds(text), standard, parentWidget());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(buttons == Buttons::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -17,6 +17,8 @@ public:
     void listMessage(const QString& intro, const QStringList& lines, const QString& closing,
                      const QString& title, Icon icon) override;
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) override;
+    Answer askDefaultNo(const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
+                        Icon icon = Icon::None) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const QString& title, const QString& filter,
@@ -27,6 +29,8 @@ public:
 
 private:
     QWidget* parentWidget() const;
+    Answer askWithDefault(const QString& text, const QString& title, Buttons buttons, Icon icon,
+                          bool defaultNo);
 
     QWidget* m_parent;
 };

@@ -21,6 +21,13 @@ Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString& title, 
     return std::get<Answer>(reply);
 }
 
+Dialogs::Answer ScriptedDialogs::askDefaultNo(const QString& text, const QString& title, Buttons buttons,
+                                              Icon icon)
+{
+    m_defaultNo.append(m_boxes.size());
+    return ask(text, title, buttons, icon);
+}
+
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,
                                               const QString& defaultText)
 {

@@ -28,6 +28,9 @@ public:
 
     void message(const QString& text, const QString& title, Icon icon) override;
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon = Icon::None) override;
+    /// Recorded as a question; defaultNo() then tells it apart.
+    Answer askDefaultNo(const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
+                        Icon icon = Icon::None) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const QString& title, const QString& filter,
@@ -42,11 +45,18 @@ public:
     const QList<Box>& boxes() const { return m_boxes; }
     QList<Box> messages() const;
     int pendingReplies() const { return int(m_replies.size()); }
-    void clear() { m_boxes.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_defaultNo.clear();
+    }
+    /// True when the box at this index was a question whose default answer is No.
+    bool defaultNo(qsizetype box) const { return m_defaultNo.contains(box); }
 
 private:
     Reply next(const QString& prompt);
 
     QList<Box> m_boxes;
+    QList<qsizetype> m_defaultNo;
     QQueue<Reply> m_replies;
 };
