@@ -87,9 +87,8 @@ void TenantUpdateDialog::applyColumnLayout()
     m_grid->applyColumnLayout();
     // The TID is the tenant's login at the processor: its column shows the whole number even where
     // the screen's font is wider than the one its width in twips was chosen for.
-    const int tidWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8;
-    if (!m_grid->isColumnHidden(TenantUpdate::TID) && m_grid->columnWidth(TenantUpdate::TID) < tidWidth)
-        m_grid->setColumnWidth(TenantUpdate::TID, tidWidth);
+    for (const int column : {TenantUpdate::OID, TenantUpdate::PID, TenantUpdate::TID})
+        fitNumberColumn(*m_grid, column);
 }
 
 void TenantUpdateDialog::showState()

@@ -75,6 +75,10 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labListed"))->text(), u"Owners Listed:");
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labCount"))->text(), u"3");
+    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")))
+        << "an owner number shows whole";
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the user comes to mark owners";
+    EXPECT_EQ(accessKeyFaults(view), QStringList());
     lookAt(view);
 
     const int cy = view.screen().rowOfPayee(3);

@@ -91,7 +91,7 @@ TEST_F(TenantUpdateWindow, TypingYInAPaywickCellAndClosingWritesTheLedgerAndTheU
     EXPECT_TRUE(grid->isColumnHidden(TenantUpdate::Email1));
     EXPECT_FALSE(grid->isColumnHidden(TenantUpdate::Paywick));
     EXPECT_GE(grid->columnWidth(TenantUpdate::TID),
-              grid->fontMetrics().horizontalAdvance(QStringLiteral("99999")))
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("9999999")))
         << "a tenant's login shows whole";
 
     typePaywick(QStringLiteral("12"), Qt::Key_Y);
