@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,6 +72,18 @@ DataGrid* EnrolmentGridDialog::makeGrid(const QString& name, RecordsetModel& mod
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     return grid;
+}
+
+void EnrolmentGridDialog::fitNumberColumn(DataGrid& grid, int column)
+{
+    if (grid.isColumnHidden(column) || grid.columnWidth(column) == 0)
+        return;
+    const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
+    const int needed = std::max(grid.fontMetrics().horizontalAdvance(QStringLiteral("0000000")),
+                                grid.horizontalHeader()->fontMetrics().horizontalAdvance(caption)) +
+                       16;
+    if (grid.columnWidth(column) < needed)
+        grid.setColumnWidth(column, needed);
 }
 
 QWidget* EnrolmentGridDialog::makeIntro(const QString& name, const QString& text)

@@ -77,7 +77,11 @@ void PayeeActivation::openTemplate()
                           QStringLiteral("Paywick"), Dialogs::Icon::Information);
         return;
     }
-    m_platform.openWithDefaultAction(path);
+    if (!m_platform.openWithDefaultAction(path))
+        m_dialogs.message(QStringLiteral("No program could be opened for the template. Open it with your "
+                                         "spreadsheet program yourself: ") +
+                              QDir::toNativeSeparators(path),
+                          QStringLiteral("Paywick"), Dialogs::Icon::Exclamation);
 }
 
 bool PayeeActivation::answerWaiting() const

@@ -31,12 +31,15 @@ PayeeActivationView::PayeeActivationView(PayeeKind kind, const PayeeSettings& se
         layout->addWidget(b);
         return b;
     };
-    button("cmdChoose", m_screen.chooseCaption(), [this] { chooseParticipants(); });
-    button("cmdCreateTemplate", QStringLiteral("Create template"), [this] { m_screen.createTemplate(); });
-    button("cmdOpenTemplate", QStringLiteral("Open template"), [this] { m_screen.openTemplate(); });
-    button("cmdImport", m_screen.importCaption(), [this] { m_screen.importTemplateAndTokens(); });
-    button("cmdStartApp", QStringLiteral("Start Corvane application"),
+    // Each button its own access key; "&Close" keeps C.
+    QPushButton* first = button("cmdChoose", m_screen.chooseCaption().replace(0, 2, QStringLiteral("C&h")),
+                                [this] { chooseParticipants(); });
+    button("cmdCreateTemplate", QStringLiteral("Create &template"), [this] { m_screen.createTemplate(); });
+    button("cmdOpenTemplate", QStringLiteral("&Open template"), [this] { m_screen.openTemplate(); });
+    button("cmdImport", u'&' + m_screen.importCaption(), [this] { m_screen.importTemplateAndTokens(); });
+    button("cmdStartApp", QStringLiteral("&Start Corvane application"),
            [this] { m_screen.startProcessorApp(); });
+    setFocusProxy(first);
 
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("labState"));
@@ -52,7 +55,18 @@ PayeeActivationView::PayeeActivationView(PayeeKind kind, const PayeeSettings& se
 
 void PayeeActivationView::run(const std::function<void()>& work)
 {
+    // One step at a time: a second click while a step's box or grid is open would start another
+    // step on the same files.
+    if (m_running)
+        return;
+    m_running = true;
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        b->setEnabled(false);
     WindowGuard(m_dialogs, m_report).run(work);
+    for (QPushButton* b : buttons)
+        b->setEnabled(true);
+    m_running = false;
     showState();
 }
 
@@ -73,8 +87,9 @@ void PayeeActivationView::showState()
 
 bool PayeeActivationView::event(QEvent* event)
 {
-    // The answer file arrives while the user is in the processor's application.
-    if (event->type() == QEvent::WindowActivate)
+    // The answer file arrives while the user is in the processor's application, or while the
+    // screen was closed: the line is read afresh whenever the screen shows or comes back.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         showState();
     return QDialog::event(event);
 }

@@ -30,5 +30,6 @@ private:
     Dialogs& m_dialogs;
     PayeeActivation m_screen;
     PayeeErrorReporter m_report;
+    bool m_running = false;
     QLabel* m_state = nullptr;
 };

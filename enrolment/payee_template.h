@@ -17,6 +17,7 @@ namespace PayeeTemplate {
 /// Fields of a template line (and of the upload file made from it), counted from 1.
 constexpr int FieldCount = 31;
 constexpr int LineNumberField = 1;
+constexpr int SiteIdField = 2;
 constexpr int PayeeKeyField = 13;
 constexpr int RoutingField = 19;
 constexpr int AccountField = 20;

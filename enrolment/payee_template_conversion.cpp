@@ -3,6 +3,7 @@
 #include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/processor_text.h"
+#include "base/site_id.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "payee_directory.h"
@@ -52,6 +53,9 @@ QStringList reasonsFor(PayeeKind kind, const QStringList& fields, const PayeeDir
                                .arg(PayeeTemplate::FieldCount));
             break;
         }
+    // A template made while the site ID was empty would carry that into the upload.
+    if (cleaned(fields[PayeeTemplate::SiteIdField - 1]).isEmpty())
+        reasons.append(QStringLiteral("the SiteID column is empty (make the template again)"));
     if (!payees.names(cleaned(fields[PayeeTemplate::PayeeKeyField - 1])))
         reasons.append(QStringLiteral("the payee key names no ") + traits.word.toLower());
 
@@ -147,6 +151,10 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
                         QStringLiteral("Paywick"), Dialogs::Icon::Information);
         return Outcome::TemplateMissing;
     }
+
+    if (SiteId::refuseMissing(settings.siteId, QStringLiteral("the upload file"), QStringLiteral("Paywick"),
+                              dialogs))
+        return Outcome::NoSiteId;
 
     const QStringList fileLines = TextFile::read(templatePath).split(u'\n');
     const PayeeDirectory payees(settings.db, kind);

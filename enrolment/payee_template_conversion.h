@@ -20,7 +20,8 @@ enum class Outcome {
     Written,         ///< every line passed; the upload file is in the working folder
     Refused,         ///< some lines were refused and listed; nothing was written
     TemplateMissing, ///< there is no template to convert
-    Empty            ///< the template holds no payee lines
+    Empty,           ///< the template holds no payee lines
+    NoSiteId         ///< the company's site ID is empty; nothing was written
 };
 
 /// The fields of one line of a comma-separated file as written here or re-saved by a spreadsheet:

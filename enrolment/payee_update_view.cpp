@@ -47,9 +47,15 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     layout->addLayout(options);
     layout->addWidget(m_grid, 1);
 
-    connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] { m_grid->applyColumnLayout(); });
+    connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] {
+        m_grid->applyColumnLayout();
+        fitNumberColumn(*m_grid, 0);
+    });
+    fitNumberColumn(*m_grid, 0);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
     showState();
+    // The user comes here to mark payees.
+    m_grid->setFocus();
     placeOnScreen(1000, 600);
 }
 

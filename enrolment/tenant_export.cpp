@@ -27,8 +27,14 @@ QString csvValue(const QString& value)
 
 } // namespace TenantExport
 
-TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs)
+TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs,
+                                       const std::function<void(int, int)>& progress)
 {
+    const auto report = [&](int done, int total) {
+        if (progress)
+            progress(done, total);
+    };
+    report(0, 0);
     const QString title = QStringLiteral("Rentmoor Paywick Export");
     const QString path = QDir(workFolder).filePath(TenantExport::fileName());
     // The query's own test follows the engine's text comparison; the exact "Y" is decided here.
@@ -52,6 +58,7 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
                                      "Tenant Mailing State,Tenant Mailing Zip,Tenant Email Address 1,"
                                      "Tenant Email Address 2,Tenant Phone 1,Tenant Phone 2")};
     for (qsizetype row = 0; row < rows.size(); ++row) {
+        report(int(row), int(rows.size()));
         if (Vb::trim(rows.text(row, mark)) != u"Y" || Vb::trim(rows.text(row, firstName)) == u"VACANT")
             continue;
         QStringList values{u'T' + rows.text(row, tenantId)};
@@ -67,6 +74,7 @@ TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, 
                         title, Dialogs::Icon::None);
         return TenantExportOutcome::NoTenants;
     }
+    report(int(rows.size()), int(rows.size()));
     TextFile::write(path, lines);
     qCInfo(lcEnrolment).noquote() << "tenant export written:" << path << "with" << lines.size() - 1
                                   << "tenants";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 class Database;
@@ -17,7 +19,9 @@ enum class TenantExportOutcome {
 /// Spreadsheets and word processors read this file, so a value that holds a comma, a double quote
 /// or a line break is written in double quotes with inner quotes doubled; every other value is
 /// written as it stands, trimmed. The file is replaced only once the new one is complete.
-TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs);
+/// progress(done, total) is told of each participating row written, and of the read before them as (0, 0).
+TenantExportOutcome CreateTenantExport(Database& db, const QString& workFolder, Dialogs& dialogs,
+                                       const std::function<void(int, int)>& progress = {});
 
 namespace TenantExport {
 

@@ -153,8 +153,7 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     const QString question =
         checked ? QStringLiteral("Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?")
                 : QStringLiteral("Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
-    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNo) !=
-        Dialogs::Answer::Yes)
+    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNoDefaultNo) != Dialogs::Answer::Yes)
         return false;
     const QString mark = checked ? QStringLiteral("Y") : QStringLiteral("N");
     // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.
@@ -206,7 +205,7 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     return done;
 }
 
-std::optional<TenantExportOutcome> TenantUpdate::exportClicked()
+std::optional<TenantExportOutcome> TenantUpdate::exportClicked(const std::function<void(int, int)>& progress)
 {
     const QString question =
         QStringLiteral("This creates the file %1 in the Corvane folder with the name, addresses, e-mail "
@@ -216,8 +215,10 @@ std::optional<TenantExportOutcome> TenantUpdate::exportClicked()
     if (m_dialogs.ask(question, QStringLiteral("Paywick Export"), Dialogs::Buttons::YesNo) !=
         Dialogs::Answer::Yes)
         return std::nullopt;
+    if (progress)
+        progress(0, 0);
     refresh();
-    return CreateTenantExport(m_db, m_workFolder, m_dialogs);
+    return CreateTenantExport(m_db, m_workFolder, m_dialogs, progress);
 }
 
 std::optional<TenantUploadOutcome> TenantUpdate::unload()

@@ -90,7 +90,8 @@ public:
     bool selectAllClicked(bool checked, const std::function<bool(int, int)>& progress = {});
 
     /// cmdExport: asks, then writes the tenant export file. Empty when the user said No.
-    std::optional<TenantExportOutcome> exportClicked();
+    /// progress(done, total) as CreateTenantExport tells it, once the question is answered.
+    std::optional<TenantExportOutcome> exportClicked(const std::function<void(int, int)>& progress = {});
 
     /// The screen unloads (Save and Exit, or the window closed): writes the upload file when the
     /// screen changed anything or an earlier upload is still owed. Empty when nothing was to write.

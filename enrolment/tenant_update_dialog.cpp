@@ -1,5 +1,6 @@
 #include "tenant_update_dialog.h"
 
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 
 #include <QCheckBox>
@@ -31,10 +32,10 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
         makeOptions(QStringLiteral("optDisplay"), QStringLiteral("Choose one:"), TenantUpdate::displayItems(),
                     [this](int item) { m_screen.setDisplay(item); });
 
-    m_selectAll = new QCheckBox(QStringLiteral("Select or de-select  ALL TENANTS for Paywick"), this);
+    m_selectAll = new QCheckBox(QStringLiteral("Select or de-select  &ALL TENANTS for Paywick"), this);
     m_selectAll->setObjectName(QStringLiteral("chkSelectAll"));
     QPushButton* exportButton =
-        makeButton(QStringLiteral("cmdExport"), QStringLiteral("Export Paywick data"));
+        makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export Paywick data"));
     QPushButton* exitButton = makeButton(QStringLiteral("cmdExit"), QStringLiteral("&Save and Exit"));
 
     auto* actions = new QVBoxLayout;
@@ -66,8 +67,7 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
 
     connect(&m_screen.grid(), &QAbstractItemModel::modelReset, m_grid, [this] { applyColumnLayout(); });
     connect(m_selectAll, &QCheckBox::clicked, this, [this](bool checked) { selectAll(checked); });
-    connect(exportButton, &QPushButton::clicked, this,
-            [this] { guarded([&] { m_screen.exportClicked(); }); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportTenants(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { accept(); });
 
     {
@@ -77,6 +77,8 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
     setOption(sortBox, m_screen.sortBy());
     setOption(displayBox, m_screen.display());
     showState();
+    // The user comes here to mark tenants.
+    m_grid->setFocus();
     placeOnScreen(960, 720);
 }
 
@@ -85,9 +87,8 @@ void TenantUpdateDialog::applyColumnLayout()
     m_grid->applyColumnLayout();
     // The TID is the tenant's login at the processor: its column shows the whole number even where
     // the screen's font is wider than the one its width in twips was chosen for.
-    const int tidWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8;
-    if (!m_grid->isColumnHidden(TenantUpdate::TID) && m_grid->columnWidth(TenantUpdate::TID) < tidWidth)
-        m_grid->setColumnWidth(TenantUpdate::TID, tidWidth);
+    for (const int column : {TenantUpdate::OID, TenantUpdate::PID, TenantUpdate::TID})
+        fitNumberColumn(*m_grid, column);
 }
 
 void TenantUpdateDialog::showState()
@@ -107,21 +108,26 @@ void TenantUpdateDialog::selectAll(bool checked)
     guarded([&] {
         // Made once the question is answered, so it never shows beside the question. Cancel
         // leaves every mark as it was: the marks change in one unit of work.
-        std::unique_ptr<QProgressDialog> progress;
-        std::unique_ptr<BusyCursor> busy;
+        std::unique_ptr<BusyProgress> progress;
         m_screen.selectAllClicked(checked, [&](int done, int total) {
-            if (!progress) {
-                busy = std::make_unique<BusyCursor>();
-                progress = std::make_unique<QProgressDialog>(
+            if (!progress)
+                progress = std::make_unique<BusyProgress>(
                     QStringLiteral("Changing the Paywick mark of every listed tenant..."),
-                    QStringLiteral("Cancel"), 0, total, this);
-                progress->setWindowTitle(QStringLiteral("Tenant Update"));
-                progress->setWindowModality(Qt::WindowModal);
-                progress->setMinimumDuration(800);
-            }
-            if (done % 256 == 0)
-                progress->setValue(done);
-            return !progress->wasCanceled();
+                    QStringLiteral("Tenant Update"), true, this);
+            return progress->step(done, total);
+        });
+    });
+}
+
+void TenantUpdateDialog::exportTenants()
+{
+    guarded([&] {
+        std::unique_ptr<BusyProgress> progress;
+        m_screen.exportClicked([&](int done, int total) {
+            if (!progress)
+                progress = std::make_unique<BusyProgress>(QStringLiteral("Writing the Paywick export..."),
+                                                          QStringLiteral("Paywick Export"), false, this);
+            progress->step(done, total);
         });
     });
 }

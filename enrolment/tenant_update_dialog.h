@@ -31,6 +31,7 @@ protected:
 private:
     void applyColumnLayout();
     void selectAll(bool checked);
+    void exportTenants();
 
     TenantUpdate m_screen;
     DataGrid* m_grid = nullptr;

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/processor_text.h"
+#include "base/site_id.h"
 #include "base/text_file.h"
 #include "base/vb_text.h"
 #include "batch_line.h"
@@ -69,6 +70,9 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     }
     Recordset& rows = *rowSet;
     const bool card = m_settings.paymentType == u"CC";
+    if (!card &&
+        SiteId::refuseMissing(m_settings.siteId, QStringLiteral("the ACH payment file"), title, m_dialogs))
+        return BatchOutcome::NoSiteId;
 
     // Every check is read again at once: one listed by the screen may have been posted or removed
     // since, by the answer posting or by the host program.

@@ -16,7 +16,8 @@ enum class BatchOutcome {
     Written,         ///< the batch file was written and the processor's application started
     NothingSelected, ///< no row was selected; nothing was written
     NothingToWrite,  ///< every selected row was left out; nothing was written
-    WriteFailed      ///< the file could not be written; an earlier batch of that name is as it was
+    WriteFailed,     ///< the file could not be written; an earlier batch of that name is as it was
+    NoSiteId         ///< an ACH batch without the company's site ID; nothing was written
 };
 
 /// The payment batch file writer: one line per selected entered check, in ACH or card layout, for

@@ -15,7 +15,7 @@ public:
     bool openWithDefaultAction(const QString& fileOrAddress) override
     {
         opened.append(fileOrAddress);
-        return true;
+        return openSucceeds;
     }
     bool startProgram(const QString& path) override
     {
@@ -28,5 +28,6 @@ public:
     QStringList installedPrinters;
     QString printer;
     QStringList opened;
+    bool openSucceeds = true; ///< false: no program takes the file or address
     QStringList started;
 };

@@ -49,7 +49,13 @@ bool open(const QString& workFolder, Dialogs& dialogs, Platform& platform)
     }
     if (!stored)
         preferences.setValue(preferenceKey(), address);
-    platform.openWithDefaultAction(address);
+    if (!platform.openWithDefaultAction(address)) {
+        dialogs.message(QStringLiteral("No web browser could be opened for the virtual terminal. Open this "
+                                       "address in your browser yourself: ") +
+                            address,
+                        QStringLiteral("Paywick"), Dialogs::Icon::Exclamation);
+        return false;
+    }
     return true;
 }
 

@@ -47,6 +47,7 @@ Dialogs::Answer ArrowCursorDialogs::ask(const QString& text, const QString& titl
     return m_dialogs.ask(text, title, buttons, icon);
 }
 
+
 std::optional<QString> ArrowCursorDialogs::input(const QString& prompt, const QString& title,
                                                  const QString& defaultText)
 {

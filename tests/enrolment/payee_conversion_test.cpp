@@ -1,3 +1,4 @@
+#include "base/site_id.h"
 #include "enrolment/payee_template_conversion.h"
 #include "payee_fixture.h"
 
@@ -164,6 +165,29 @@ TEST_F(PayeeConversionTest, RefusedLinesAreListedTogetherAndNoUploadFileIsWritte
     for (const char* detail : {"55554444", "011000016", "77778888", "123456789012345678"})
         EXPECT_FALSE(everyText().contains(QString::fromLatin1(detail)))
             << "bank details in a message: " << detail;
+}
+
+TEST_F(PayeeConversionTest, NoUploadWithoutASiteId)
+{
+    writeTemplate({filled(1, QStringLiteral("O1"), QStringLiteral("011000015"), QStringLiteral("12345"))});
+    siteId = QStringLiteral(" ");
+    EXPECT_EQ(PayeeTemplateConversion::convert(PayeeKind::Owner, *settings, dialogs, platform),
+              Outcome::NoSiteId);
+    EXPECT_FALSE(QFile::exists(ownerUpload()));
+    EXPECT_TRUE(platform.started.isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("[Paywick] ") +
+                                      SiteId::missingText(QStringLiteral("the upload file"))});
+
+    // A template made while the site ID was empty would carry the empty one into the upload.
+    siteId = QStringLiteral("228731");
+    dialogs.clear();
+    writeTemplate({filled(1, QStringLiteral("O1"), QStringLiteral("011000015"), QStringLiteral("12345"))
+                       .replace(QStringLiteral(",228731,"), QStringLiteral(",,"))});
+    EXPECT_EQ(PayeeTemplateConversion::convert(PayeeKind::Owner, *settings, dialogs, platform),
+              Outcome::Refused);
+    EXPECT_FALSE(QFile::exists(ownerUpload()));
+    EXPECT_TRUE(everyText().contains(u"Line 1 (O1): the SiteID column is empty (make the template again)"))
+        << everyText().toStdString();
 }
 
 TEST_F(PayeeConversionTest, MissingOrEmptyTemplateWritesNothing)

@@ -2,9 +2,11 @@
 #include "app/screens.h"
 #include "app/settings.h"
 #include "enrolment/payee_activation_view.h"
+#include "enrolment/payee_template.h"
 #include "enrolment/payee_update.h"
 #include "enrolment/payee_update_view.h"
 #include "payee_fixture.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/widget_app.h"
 #include "ui/data_grid.h"
 
@@ -73,6 +75,10 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labListed"))->text(), u"Owners Listed:");
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("labCount"))->text(), u"3");
+    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")))
+        << "an owner number shows whole";
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the user comes to mark owners";
+    EXPECT_EQ(accessKeyFaults(view), QStringList());
     lookAt(view);
 
     const int cy = view.screen().rowOfPayee(3);
@@ -135,9 +141,11 @@ TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
         EXPECT_NE(b, nullptr) << name;
         return b;
     };
-    EXPECT_EQ(button("cmdChoose")->text(), u"Choose participating vendors");
-    EXPECT_EQ(button("cmdImport")->text(), u"Import Vendor Template and Token IDs");
-    EXPECT_EQ(button("cmdStartApp")->text(), u"Start Corvane application");
+    EXPECT_EQ(button("cmdChoose")->text(), u"C&hoose participating vendors");
+    EXPECT_EQ(button("cmdImport")->text(), u"&Import Vendor Template and Token IDs");
+    EXPECT_EQ(button("cmdStartApp")->text(), u"&Start Corvane application");
+    EXPECT_EQ(accessKeyFaults(view), QStringList());
+    EXPECT_EQ(QApplication::focusWidget(), button("cmdChoose")) << "the first step has the focus";
     lookAt(view);
 
     QTest::mouseClick(button("cmdCreateTemplate"), Qt::LeftButton);
@@ -166,6 +174,51 @@ TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
     QTest::mouseClick(button("cmdImport"), Qt::LeftButton);
     EXPECT_EQ(probe->value(QStringLiteral("SELECT VACHID FROM Vendors WHERE VenID = 2")), u"tok_b");
     EXPECT_TRUE(state->text().startsWith(QStringLiteral("No answer"))) << "the answer was imported";
+}
+
+TEST_F(PayeeWindowTest, TheActivationScreenSaysWhatItCannotDoAndShowsTheCurrentState)
+{
+    PayeeActivationView view(PayeeKind::Owner, *settings, dialogs, platform, failOnError());
+    auto* state = view.findChild<QLabel*>(QStringLiteral("labState"));
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("No answer")));
+    // The answer arrives while the screen is not shown: the line is current once it shows.
+    writeBytes(ownerAnswer(), "1|x|x|Y|ACCEPT|x|O1|tok|\n");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("The processor's answer is waiting")))
+        << state->text().toStdString();
+
+    // Replacing a template someone may have filled in asks with No as the default.
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdCreateTemplate")), Qt::LeftButton);
+    dialogs.clear();
+    dialogs.answer(Dialogs::Answer::No);
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdCreateTemplate")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].text, PayeeTemplate::overwriteQuestion());
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNoDefaultNo);
+
+    // No program for the template: the user is told, not left waiting for a window.
+    platform.openSucceeds = false;
+    dialogs.clear();
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdOpenTemplate")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              QStringLiteral("No program could be opened for the template. Open it with your spreadsheet "
+                             "program yourself: ") +
+                  QDir::toNativeSeparators(ownerTemplate()));
+
+    // A click that comes while a step is still open starts nothing.
+    int stepsSeen = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        stepsSeen = modal ? 1 : 0;
+        EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
+        if (modal)
+            modal->close();
+    });
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdChoose")), Qt::LeftButton);
+    EXPECT_EQ(stepsSeen, 1);
+    EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("cmdImport"))->isEnabled());
 }
 
 TEST_F(PayeeWindowTest, TheMainMenuOpensTheActivationScreens)

@@ -4,15 +4,21 @@
 #include "enrolment/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
+#include "ui/qt_dialogs.h"
 #include "ui/scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -85,7 +91,7 @@ TEST_F(TenantUpdateWindow, TypingYInAPaywickCellAndClosingWritesTheLedgerAndTheU
     EXPECT_TRUE(grid->isColumnHidden(TenantUpdate::Email1));
     EXPECT_FALSE(grid->isColumnHidden(TenantUpdate::Paywick));
     EXPECT_GE(grid->columnWidth(TenantUpdate::TID),
-              grid->fontMetrics().horizontalAdvance(QStringLiteral("99999")))
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("9999999")))
         << "a tenant's login shows whole";
 
     typePaywick(QStringLiteral("12"), Qt::Key_Y);
@@ -160,6 +166,89 @@ TEST(TenantUpdateMenu, TheMenuButtonOpensTheScreenModally)
                         probe.value(QStringLiteral("SELECT count(*) FROM Units")));
     EXPECT_FALSE(QFile::exists(QDir(settings.WorkFolder).filePath(settings.TenantRecurringUploadFile)))
         << "nothing changed, nothing written";
+}
+
+} // namespace
+
+namespace {
+
+/// Notes, while a step of the window runs, whether the wait cursor and the progress dialog are up.
+/// A window-modal progress dialog lets the event loop run at each value, so the timer fires inside
+/// the step.
+class StepWatch {
+public:
+    explicit StepWatch(QWidget& window) : m_window(window)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            seen.append({cursor && cursor->shape() == Qt::WaitCursor,
+                         m_window.findChild<QProgressDialog*>(BusyProgress::dialogName()) != nullptr});
+        });
+        m_timer.start(0);
+    }
+    struct Seen {
+        bool busy;
+        bool progress;
+    };
+    QList<Seen> seen;
+
+private:
+    QWidget& m_window;
+    QTimer m_timer;
+};
+
+TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress)
+{
+    EXPECT_EQ(accessKeyFaults(*window), QStringList());
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the user comes to mark tenants";
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    {
+        StepWatch watch(*window);
+        QTest::mouseClick(control<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+        ASSERT_FALSE(watch.seen.isEmpty()) << "the select-all never let the window breathe";
+        for (const auto& seen : watch.seen)
+            EXPECT_TRUE(seen.busy && seen.progress);
+    }
+    EXPECT_EQ(mark(18), u"Y");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->findChild<QProgressDialog*>(BusyProgress::dialogName()), nullptr);
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    {
+        StepWatch watch(*window);
+        QTest::mouseClick(control<QPushButton>("cmdExport"), Qt::LeftButton);
+        ASSERT_FALSE(watch.seen.isEmpty()) << "the export never let the window breathe";
+        for (const auto& seen : watch.seen)
+            EXPECT_TRUE(seen.busy && seen.progress);
+    }
+    EXPECT_TRUE(QFile::exists(ledger.workFile(QStringLiteral("PaywickExport.csv"))));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+TEST(TenantUpdateQuestions, EnterOnTheSelectAllQuestionChangesNothing)
+{
+    widgetApplication();
+    TenantLedger ledger;
+    SqlProbe probe{ledger.path};
+    Database db{ledger.path};
+    QtDialogs dialogs;
+    TenantUpdateDialog window(db, ledger.workFolder(), tenantUploadName, dialogs,
+                              [](const std::exception& e) { ADD_FAILURE() << e.what(); });
+    window.show();
+    const QString before = probe.value(QStringLiteral("SELECT group_concat(TACH, '|') FROM Tenants"));
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window.findChild<QCheckBox*>(QStringLiteral("chkSelectAll"))->click();
+    EXPECT_EQ(defaultButton, u"&No");
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT group_concat(TACH, '|') FROM Tenants")), before);
+    window.close();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "base/site_id.h"
 #include "base/text_file.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
@@ -383,6 +384,29 @@ TEST(MakePaymentsTest, CardBatchGoesToTheProgramFolderWithItsOwnMessage)
               "1 of these payments go to a payee without a payment token; the processor will refuse them.");
     EXPECT_EQ(f.platform.started,
               QStringList({f.folder.file(QStringLiteral("SLIMACH-Installer/setup.exe"))}));
+}
+
+TEST(MakePaymentsTest, AnAchBatchWithoutSiteIdIsRefusedAndTheCardBatchNeedsNone)
+{
+    for (const char* siteId : {"", "   "}) {
+        PaymentsFixture f;
+        f.siteId = QString::fromLatin1(siteId);
+        writeBytes(f.achFile(), "an earlier batch\r\n");
+        auto screen = f.screen();
+        screen->selectCheck(1);
+        EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::NoSiteId) << '"' << siteId << '"';
+        EXPECT_EQ(readBytes(f.achFile()), "an earlier batch\r\n");
+        EXPECT_TRUE(f.platform.started.isEmpty());
+        ASSERT_EQ(f.dialogs.boxes().size(), 1);
+        EXPECT_EQ(f.dialogs.boxes()[0].text, SiteId::missingText(QStringLiteral("the ACH payment file")));
+        EXPECT_EQ(f.dialogs.boxes()[0].title, u"Make Payments");
+        EXPECT_TRUE(f.dialogs.boxes()[0].text.contains(u"\"Reset Company SiteID\" on the main menu"));
+
+        f.paymentType = QStringLiteral("CC");
+        f.dialogs.clear();
+        EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+        EXPECT_TRUE(QFile::exists(f.cardFile()));
+    }
 }
 
 TEST(MakePaymentsTest, NoSelectionWritesNothing)

@@ -57,7 +57,7 @@ struct PaymentsFixture {
     {
         return {folder.path(),
                 QDir(folder.path()).filePath(QStringLiteral("Corvane")),
-                QStringLiteral("228731"),
+                siteId,
                 paymentType,
                 false,
                 QStringLiteral("RM_Corvane_ACH_Payments.txt"),
@@ -79,6 +79,7 @@ struct PaymentsFixture {
     TempFolder folder;
     QString path;
     QString paymentType = QStringLiteral("ACH");
+    QString siteId = QStringLiteral("228731");
     std::unique_ptr<SqlProbe> probe;
     std::unique_ptr<Database> db;
     ScriptedDialogs dialogs;

@@ -70,3 +70,22 @@ TEST(VirtualTerminalTest, CancelOrAnAddressThatIsNotHttpsOpensAndKeepsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VirtualTerminalTest, NoBrowserIsSaidWithTheAddressToOpenByHand)
+{
+    TempFolder work;
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    platform.openSucceeds = false;
+    ProgramPreferences(work.path())
+        .setValue(VirtualTerminal::preferenceKey(), QStringLiteral("https://vt.corvane.example/"));
+    EXPECT_FALSE(VirtualTerminal::open(work.path(), dialogs, platform));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              u"No web browser could be opened for the virtual terminal. Open "
+              u"this address in your browser yourself: https://vt.corvane.example/");
+}
+
+} // namespace
