@@ -1,6 +1,7 @@
 #include "make_payments.h"
 
 #include "base/dialogs.h"
+#include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "posted_rows.h"
 #include "selection_query.h"
@@ -17,7 +18,7 @@ MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
 {
     m_data.setDatabaseName(db.path());
     m_data.setRecordsetType(RecordsetType::Dynaset);
-    m_grid = std::make_unique<RecordsetModel>(m_data, gridColumns());
+    m_grid = std::make_unique<PaymentRowsModel>(m_data, gridColumns());
     connect(&m_selected, &SelectedRows::changed, this, [this] { updateTotal(); });
 }
 
@@ -69,28 +70,60 @@ void MakePayments::run()
     m_selected.clear();
     m_payeesOfCheck.clear();
     m_rowsOfCheck.clear();
+    m_ambiguousLines.clear();
     try {
         m_data.refresh();
     } catch (...) {
-        m_grid->reload();
+        m_grid->reload({}, {});
         emit rowsReloaded();
         throw;
     }
-    m_grid->reload();
-    if (m_data.hasRecordset()) {
-        Recordset walker = m_data.recordset().clone();
-        int row = 0;
-        for (walker.moveFirst(); !walker.eof(); walker.moveNext(), ++row) {
-            const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
-            const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
-            QStringList& payees = m_payeesOfCheck[id];
-            const QString name =
-                payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
-            if (!payees.contains(name))
-                payees.append(name);
-            m_rowsOfCheck[id].append(row);
-        }
+    if (!m_data.hasRecordset()) {
+        m_grid->reload({}, {});
+        emit rowsReloaded();
+        return;
     }
+    // The query joins a check to every payee its name matches, so a check of namesakes comes back
+    // once per payee. It is listed once, at its first row, and the total counts only checks the
+    // batch can pay: what the screen adds up is what the file holds.
+    struct Record {
+        Recordset::Bookmark bookmark;
+        qint64 checkId;
+    };
+    QList<Record> records;
+    Recordset walker = m_data.recordset().clone();
+    for (walker.moveFirst(); !walker.eof(); walker.moveNext()) {
+        const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
+        const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
+        QStringList& payees = m_payeesOfCheck[id];
+        const QString name = payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
+        if (!payees.contains(name))
+            payees.append(name);
+        records.append({walker.bookmark(), id});
+    }
+    QList<Recordset::Bookmark> listed;
+    QSet<qsizetype> ambiguous;
+    QSet<qint64> ambiguousListed;
+    Recordset& set = m_data.recordset();
+    for (const Record& record : records) {
+        const QStringList& payees = m_payeesOfCheck[record.checkId];
+        if (payees.size() > 1) {
+            if (ambiguousListed.contains(record.checkId))
+                continue;
+            ambiguousListed.insert(record.checkId);
+            ambiguous.insert(record.bookmark.row);
+            set.setBookmark(record.bookmark);
+            m_ambiguousLines.append(
+                QStringLiteral("Check %1, %2, %3: the name belongs to more than one payee (%4)")
+                    .arg(record.checkId)
+                    .arg(Vb::trim(set.field(QStringLiteral("CkPayee")).toText()),
+                         set.field(QStringLiteral("CkAmount")).toCurrency().toText(Currency::Format::Dollars),
+                         payees.join(QStringLiteral(", "))));
+        }
+        m_rowsOfCheck[record.checkId].append(int(listed.size()));
+        listed.append(record.bookmark);
+    }
+    m_grid->reload(listed, std::move(ambiguous));
     emit rowsReloaded();
 }
 
@@ -116,6 +149,8 @@ void MakePayments::selectRows(const QList<int>& rows)
         selected.insert(bookmark.row);
     QList<Recordset::Bookmark> added;
     for (const int row : rows) {
+        if (m_grid->isAmbiguous(row))
+            continue;
         const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
         if (!selected.contains(bookmark.row))
             added.append(bookmark);

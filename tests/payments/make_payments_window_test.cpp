@@ -69,14 +69,14 @@ protected:
 
 TEST_F(MakePaymentsWindowTest, ControlsCarryTheirNamesAndCaptions)
 {
-    EXPECT_EQ(window->windowTitle(), u"Make Payments");
+    EXPECT_EQ(window->windowTitle(), u"Make Payments - ACH batch");
     const struct {
         const char* name;
         const char* caption;
     } buttons[] = {{"cmdSelectAll", "&Select All"},
-                   {"cmdDeSelectAll", "De-Select All"},
+                   {"cmdDeSelectAll", "&De-Select All"},
                    {"cmdMakePaymentsNow", "&CREATE Payment File Now"},
-                   {"cmdPostProcessed", "Post Processed Payments"},
+                   {"cmdPostProcessed", "&Post Processed Payments"},
                    {"cmdExit", "&Exit"}};
     for (const auto& b : buttons) {
         ASSERT_TRUE(button(b.name)) << b.name;
@@ -197,8 +197,7 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(dialogs.boxes().last().text,
               u"Delete the file old.txt from the working folder? This cannot be undone.");
     EXPECT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(dialogs.boxes().last().buttons, Dialogs::Buttons::YesNoDefaultNo)
-        << "Enter must keep the file";
+    EXPECT_EQ(dialogs.boxes().last().buttons, Dialogs::Buttons::YesNoDefaultNo) << "Enter must keep the file";
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
     EXPECT_TRUE(errorsShown(dialogs).isEmpty());
 }
