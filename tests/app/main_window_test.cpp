@@ -60,16 +60,16 @@ TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
     EXPECT_EQ(window->objectName(), u"frmPaywickMain");
     EXPECT_EQ(window->windowTitle(), u"Paywick Main Menu - Corvane");
     const QList<std::pair<const char*, const char*>> expected = {
-        {"cmdVirtualTerminal", "Open online Corvane Virtual Terminal"},
-        {"cmdPostACHPaymentFile", "Post Processed Owner/Vendor Payments to Rentmoor"},
+        {"cmdVirtualTerminal", "Open online Corvane Virtual &Terminal"},
+        {"cmdPostACHPaymentFile", "Post Processed Owner/Vendor Payments to &Rentmoor"},
         {"cmdDownloadPayment", "&Post Rent Payments to Rentmoor ledgers"},
-        {"cmdMakeACHPayments", "Create ACH Payment File for Owners and Vendors"},
+        {"cmdMakeACHPayments", "Create &ACH Payment File for Owners and Vendors"},
         {"cmdTenantUpdate", "&Create file to set up TENANT Recurring Payments"},
-        {"cmdActivateVendors", "Activate your Vendors to use ACH Processing"},
-        {"cmdActivateOwners", "Activate your Owners to use ACH Processing"},
-        {"cmdMakePayments", "Create CREDIT CARD Payment file for Owners and Vendors"},
-        {"cmdViewFiles", "View Files in Directory"},
-        {"cmdSiteID", "Reset Company SiteID"},
+        {"cmdActivateVendors", "Activate your &Vendors to use ACH Processing"},
+        {"cmdActivateOwners", "Activate your &Owners to use ACH Processing"},
+        {"cmdMakePayments", "Create CREDIT CAR&D Payment file for Owners and Vendors"},
+        {"cmdViewFiles", "View &Files in Directory"},
+        {"cmdSiteID", "Reset Company &SiteID"},
         {"cmdExit", "&Exit"},
     };
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
