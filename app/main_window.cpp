@@ -223,6 +223,7 @@ void MainWindow::showScreen(const Command& command)
     if (QWidget* open = m_open.value(command.screen); open && open->isVisible()) {
         open->raise();
         open->activateWindow();
+        emit screenRaised(command.screen, open);
         return;
     }
     const ScreenFactory factory = m_factories.value(command.screen);

@@ -37,6 +37,10 @@ public:
     /// The screen of that name while it is open.
     QWidget* openScreen(const QString& screenName) const;
 
+signals:
+    /// A button brought a screen that was already open to the front.
+    void screenRaised(const QString& screenName, QWidget* screen);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

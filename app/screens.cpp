@@ -27,6 +27,11 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     window.registerScreen(QStringLiteral("frmMakePayments"), [&, batchSettings](QWidget* owner) {
         return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, owner);
     });
+    // One screen makes both batches: brought forward by the other button, it says which it makes now.
+    QObject::connect(&window, &MainWindow::screenRaised, &window, [](const QString&, QWidget* screen) {
+        if (auto* payments = qobject_cast<MakePaymentsWindow*>(screen))
+            payments->showPaymentType();
+    });
     // The card batch is written to the program folder, not the working folder.
     window.registerScreen(QStringLiteral("frmViewFiles"), [&](QWidget* owner) {
         return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings).cardOutputPath()}, dialogs,

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
@@ -88,6 +89,7 @@ TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
               u"One-time Setup Actions");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("labVersion"))->text(), u"1.0.75");
     EXPECT_TRUE(button("fraPostPayments") == nullptr);
+    expectEveryButtonHasItsOwnAltKey(*window);
     EXPECT_EQ(button("cmdExit")->shortcut(), QKeySequence(QStringLiteral("Alt+E")));
     EXPECT_EQ(button("cmdDownloadPayment")->shortcut(), QKeySequence(QStringLiteral("Alt+P")));
     EXPECT_TRUE(button("cmdSiteID")->isEnabled());
