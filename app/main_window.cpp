@@ -8,6 +8,7 @@
 #include "ui/window_guard.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
@@ -172,6 +173,12 @@ bool MainWindow::load(int lockWaitMs)
     {
         // A busy cursor while start-up waits on the ledger file, the arrow while a box waits on the user.
         const BusyCursor busy;
+        // The window is drawn before start-up may wait on a ledger file another program holds
+        // locked: a blank window for seconds looks like a program that hangs.
+        if (isVisible()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            repaint();
+        }
         ArrowCursorDialogs dialogs(m_dialogs);
         outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem);
     }

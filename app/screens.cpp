@@ -42,7 +42,7 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     // The payment screen stays open beside the menu: after the menu's answer posting its rows are
     // listed again, so that a posted check is not offered for payment a second time.
     window.registerAction(QStringLiteral("cmdPostACHPaymentFile"), [&] {
-        MenuCommands::postProcessedPayments(settings, dialogs);
+        MenuCommands::postProcessedPayments(settings, dialogs, true);
         if (auto* screen =
                 qobject_cast<MakePaymentsWindow*>(window.openScreen(QStringLiteral("frmMakePayments"))))
             screen->refreshRows();
