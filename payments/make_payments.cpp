@@ -11,6 +11,13 @@
 
 #include <numeric>
 
+namespace {
+
+// How many rows a long loop runs between two reports of its progress.
+constexpr qint64 progressEvery = 2048;
+
+} // namespace
+
 MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
                            std::function<BatchSettings()> settings, QObject* parent)
     : QObject(parent), m_db(db), m_dialogs(dialogs), m_platform(platform), m_settings(std::move(settings)),
@@ -148,7 +155,10 @@ void MakePayments::selectRows(const QList<int>& rows)
     for (const Recordset::Bookmark& bookmark : m_selected.items())
         selected.insert(bookmark.row);
     QList<Recordset::Bookmark> added;
+    qint64 done = 0;
     for (const int row : rows) {
+        if (m_progress && ++done % progressEvery == 0)
+            m_progress(done, rows.size());
         if (m_grid->isAmbiguous(row))
             continue;
         const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
@@ -180,7 +190,10 @@ Currency MakePayments::total()
     if (!m_data.hasRecordset())
         return sum;
     Recordset& set = m_data.recordset();
+    qint64 done = 0;
     for (const Recordset::Bookmark& bookmark : m_selected.items()) {
+        if (m_progress && ++done % progressEvery == 0)
+            m_progress(done, m_selected.count());
         set.setBookmark(bookmark);
         sum += set.field(QStringLiteral("CkAmount")).toCurrency();
     }
@@ -196,6 +209,7 @@ void MakePayments::updateTotal()
 BatchOutcome MakePayments::makePaymentsNow()
 {
     PaymentBatchWriter writer(m_db, m_dialogs, m_platform, m_settings());
+    writer.setProgress(m_progress);
     return writer.write(m_data.hasRecordset() ? &m_data.recordset() : nullptr, m_selected.items(),
                         m_payeesOfCheck);
 }

@@ -31,6 +31,10 @@ public:
                  QObject* parent = nullptr);
     ~MakePayments() override;
 
+    /// Told how far a long step is (Select All, the total, the batch file): done of total.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     /// The grid's columns, in order.
     static QList<GridColumn> gridColumns();
 
@@ -103,5 +107,6 @@ private:
     QHash<qint64, QStringList> m_payeesOfCheck;
     QHash<qint64, QList<int>> m_rowsOfCheck;
     QStringList m_ambiguousLines;
+    Progress m_progress;
     QString m_totalText;
 };

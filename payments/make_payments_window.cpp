@@ -2,7 +2,7 @@
 
 #include "base/dialogs.h"
 #include "selection_query.h"
-#include "ui/busy_cursor.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -122,13 +123,17 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
 
     connect(&m_model, &MakePayments::totalChanged, m_total, &QLineEdit::setText);
     connect(&m_model, &MakePayments::rowsReloaded, this, [this] { showAmbiguousChecks(); });
-    connect(selectAll, &QPushButton::clicked, this, [this] { runHandler([this] { m_model.selectAll(); }); });
+    connect(selectAll, &QPushButton::clicked, this, [this] {
+        runHandler([this] { m_model.selectAll(); }, QStringLiteral("Selecting the payments..."));
+    });
     connect(deSelectAll, &QPushButton::clicked, this,
             [this] { runHandler([this] { m_model.deSelectAll(); }); });
-    connect(makeNow, &QPushButton::clicked, this,
-            [this] { runHandler([this] { m_model.makePaymentsNow(); }); });
-    connect(postProcessed, &QPushButton::clicked, this,
-            [this] { runHandler([this] { m_model.postProcessed(); }); });
+    connect(makeNow, &QPushButton::clicked, this, [this] {
+        runHandler([this] { m_model.makePaymentsNow(); }, QStringLiteral("Writing the payment file..."));
+    });
+    connect(postProcessed, &QPushButton::clicked, this, [this] {
+        runHandler([this] { m_model.postProcessed(); }, QStringLiteral("Posting the processed payments..."));
+    });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     // Form_Load.
@@ -136,8 +141,9 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
     m_grid->bind(&m_model.grid(), &m_model.selectedRows());
     // The payee's name takes the room the window gives.
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    connect(m_sortBy, &QComboBox::currentTextChanged, this,
-            [this](const QString& option) { runHandler([&] { m_model.setSortOption(option); }); });
+    connect(m_sortBy, &QComboBox::currentTextChanged, this, [this](const QString& option) {
+        runHandler([&] { m_model.setSortOption(option); }, QStringLiteral("Listing the payments..."));
+    });
 
     showPaymentType();
     showAmbiguousChecks();
@@ -196,13 +202,16 @@ bool MakePaymentsWindow::event(QEvent* event)
 
 void MakePaymentsWindow::refreshRows()
 {
-    runHandler([this] { m_model.refresh(); });
+    runHandler([this] { m_model.refresh(); }, QStringLiteral("Listing the payments..."));
 }
 
-void MakePaymentsWindow::runHandler(const std::function<void()>& handler)
+void MakePaymentsWindow::runHandler(const std::function<void()>& handler, const QString& label)
 {
     m_guard.run([&] {
-        const BusyCursor busy;
+        BusyProgress progress(this, label);
+        m_model.setProgress([&progress](qint64 done, qint64 total) { progress.step(done, total); });
+        const auto forget = qScopeGuard([this] { m_model.setProgress({}); });
+        progress.step(0, 0);
         handler();
     });
 }

@@ -32,7 +32,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runHandler(const std::function<void()>& handler);
+    /// Runs a handler under the guard, the busy cursor and, should it run long, a progress dialog
+    /// with the label.
+    void runHandler(const std::function<void()>& handler,
+                    const QString& label = QStringLiteral("Working..."));
     void showAmbiguousChecks();
 
     WindowGuard m_guard;

@@ -83,7 +83,10 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     QSet<qint64> seenChecks;
     int withoutToken = 0;
     int lineNumber = 0;
+    qint64 done = 0;
     for (const Recordset::Bookmark& bookmark : selected) {
+        if (m_progress && ++done % 512 == 0)
+            m_progress(done, selected.size());
         if (seenRows.contains(bookmark.row))
             continue;
         seenRows.insert(bookmark.row);

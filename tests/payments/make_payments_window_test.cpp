@@ -10,6 +10,7 @@
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -167,6 +169,57 @@ TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCurso
     ASSERT_EQ(dialogs.cursors.size(), 4);
     EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(4, Qt::ArrowCursor));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
+}
+
+TEST(MakePaymentsBusyTest, SelectAllAndCreateRunUnderTheBusyCursorAndTheProgressDialog)
+{
+    widgetApplication();
+    PaymentsFixture f;
+    CursorNotingDialogs dialogs;
+    MakePaymentsWindow window(*f.db, dialogs, f.platform, [&f] { return f.settings(); });
+    QStringList steps;
+    const auto note = [&steps] {
+        const BusyProgress* step = BusyProgress::current();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        steps.append((step ? step->label() : QStringLiteral("no step")) +
+                     (cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral(" busy") : QString()));
+    };
+    // The total changes inside Select All; the closing notice shows inside CREATE.
+    const QMetaObject::Connection totals =
+        QObject::connect(&window.model(), &MakePayments::totalChanged, note);
+    window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    QObject::disconnect(totals);
+    dialogs.before = note;
+    window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps.first(), u"Selecting the payments... busy");
+    EXPECT_EQ(steps.last(), u"Writing the payment file...") << "a box shows the arrow, inside the step";
+    EXPECT_EQ(BusyProgress::current(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BusyProgressTest, APastDueStepShowsItsDialogOverTheWindowAndLeavesNothingBehind)
+{
+    widgetApplication();
+    QWidget window;
+    window.show();
+    {
+        BusyProgress longStep(&window, QStringLiteral("Writing the payment file..."), 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        longStep.step(10, 40);
+        ASSERT_TRUE(longStep.dialog());
+        EXPECT_TRUE(longStep.dialog()->isVisible());
+        EXPECT_EQ(longStep.dialog()->labelText(), u"Writing the payment file...");
+        EXPECT_EQ(longStep.dialog()->parentWidget(), &window);
+        EXPECT_EQ(longStep.dialog()->value(), 10);
+        {
+            BusyProgress quickStep(&window, QStringLiteral("Listing the payments..."));
+            EXPECT_EQ(BusyProgress::current(), &quickStep);
+        }
+        EXPECT_EQ(BusyProgress::current(), &longStep);
+    }
+    EXPECT_EQ(BusyProgress::current(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MakePaymentsWindowTest, ShiftClickKeyboardAndTheButtonsKeepTheTotalInStep)
