@@ -122,6 +122,9 @@ int makeBatch(const QStringList& args, CliContext& context)
     for (const qint64 id : checkIds)
         if (!screen.selectCheck(id))
             return context.usage(QStringLiteral("no listed payment has CkID %1").arg(id));
+    // The line the window shows under its grid, selected or not.
+    for (const QString& line : screen.ambiguousChecks())
+        context.out << line << Qt::endl;
     context.out << "Total Amount to be Paid: "
                 << (screen.selectedRows().count() ? screen.totalText() : QString()) << Qt::endl;
     return screen.makePaymentsNow() == BatchOutcome::Written ? CommandLine::Success : CommandLine::Failure;

@@ -8,6 +8,7 @@
 #include "ui/window_guard.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
@@ -44,7 +45,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(addButton(QStringLiteral("cmdVirtualTerminal"),
-                                QStringLiteral("Open online Corvane Virtual Terminal")));
+                                QStringLiteral("Open online Corvane Virtual &Terminal")));
 
     const auto addGroup = [this, layout](const QString& objectName, const QString& title,
                                          const QList<std::pair<QString, QString>>& buttons) {
@@ -58,22 +59,22 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
     addGroup(
         QStringLiteral("fraPostPayments"), QStringLiteral("Post Payments"),
         {{QStringLiteral("cmdPostACHPaymentFile"),
-          QStringLiteral("Post Processed Owner/Vendor Payments to Rentmoor")},
+          QStringLiteral("Post Processed Owner/Vendor Payments to &Rentmoor")},
          {QStringLiteral("cmdDownloadPayment"), QStringLiteral("&Post Rent Payments to Rentmoor ledgers")},
          {QStringLiteral("cmdMakeACHPayments"),
-          QStringLiteral("Create ACH Payment File for Owners and Vendors")}});
+          QStringLiteral("Create &ACH Payment File for Owners and Vendors")}});
     addGroup(QStringLiteral("fraOneTimeSetup"), QStringLiteral("One-time Setup Actions"),
              {{QStringLiteral("cmdTenantUpdate"),
                QStringLiteral("&Create file to set up TENANT Recurring Payments")},
               {QStringLiteral("cmdActivateVendors"),
-               QStringLiteral("Activate your Vendors to use ACH Processing")},
+               QStringLiteral("Activate your &Vendors to use ACH Processing")},
               {QStringLiteral("cmdActivateOwners"),
-               QStringLiteral("Activate your Owners to use ACH Processing")}});
+               QStringLiteral("Activate your &Owners to use ACH Processing")}});
 
     layout->addWidget(addButton(QStringLiteral("cmdMakePayments"),
-                                QStringLiteral("Create CREDIT CARD Payment file for Owners and Vendors")));
-    layout->addWidget(addButton(QStringLiteral("cmdViewFiles"), QStringLiteral("View Files in Directory")));
-    layout->addWidget(addButton(QStringLiteral("cmdSiteID"), QStringLiteral("Reset Company SiteID")));
+                                QStringLiteral("Create CREDIT CAR&D Payment file for Owners and Vendors")));
+    layout->addWidget(addButton(QStringLiteral("cmdViewFiles"), QStringLiteral("View &Files in Directory")));
+    layout->addWidget(addButton(QStringLiteral("cmdSiteID"), QStringLiteral("Reset Company &SiteID")));
     layout->addWidget(addButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit")));
 
     // Which books and which installation the buttons work on, so the user never posts into the
@@ -175,6 +176,12 @@ bool MainWindow::load(int lockWaitMs)
     {
         // A busy cursor while start-up waits on the ledger file, the arrow while a box waits on the user.
         const BusyCursor busy;
+        // The window is drawn before start-up may wait on a ledger file another program holds
+        // locked: a blank window for seconds looks like a program that hangs.
+        if (isVisible()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            repaint();
+        }
         ArrowCursorDialogs dialogs(m_dialogs);
         outcome = Startup::FormLoad(m_settings, dialogs, m_platform, options, &problem, &m_accountsMissing);
     }
@@ -230,6 +237,7 @@ void MainWindow::showScreen(const Command& command)
     if (QWidget* open = m_open.value(command.screen); open && open->isVisible()) {
         open->raise();
         open->activateWindow();
+        emit screenRaised(command.screen, open);
         return;
     }
     const ScreenFactory factory = m_factories.value(command.screen);

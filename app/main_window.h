@@ -41,6 +41,10 @@ public:
     /// whenever it writes a batch; empty before either was pressed.
     const QString& paymentType() const { return m_paymentType; }
 
+signals:
+    /// A button brought a screen that was already open to the front.
+    void screenRaised(const QString& screenName, QWidget* screen);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -29,6 +29,11 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     window.registerScreen(QStringLiteral("frmMakePayments"), [&, batchSettings](QWidget* owner) {
         return new MakePaymentsWindow(*settings.HostDatabase, dialogs, platform, batchSettings, owner);
     });
+    // One screen makes both batches: brought forward by the other button, it says which it makes now.
+    QObject::connect(&window, &MainWindow::screenRaised, &window, [](const QString&, QWidget* screen) {
+        if (auto* payments = qobject_cast<MakePaymentsWindow*>(screen))
+            payments->showPaymentType();
+    });
     // The card batch is written to the program folder, not the working folder.
     window.registerScreen(QStringLiteral("frmViewFiles"), [&](QWidget* owner) {
         return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings, QString()).cardOutputPath()}, dialogs,
@@ -39,7 +44,7 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     // The payment screen stays open beside the menu: after the menu's answer posting its rows are
     // listed again, so that a posted check is not offered for payment a second time.
     window.registerAction(QStringLiteral("cmdPostACHPaymentFile"), [&] {
-        MenuCommands::postProcessedPayments(settings, dialogs);
+        MenuCommands::postProcessedPayments(settings, dialogs, true);
         if (auto* screen =
                 qobject_cast<MakePaymentsWindow*>(window.openScreen(QStringLiteral("frmMakePayments"))))
             screen->refreshRows();

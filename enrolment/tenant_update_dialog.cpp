@@ -112,9 +112,9 @@ void TenantUpdateDialog::selectAll(bool checked)
         m_screen.selectAllClicked(checked, [&](int done, int total) {
             if (!progress)
                 progress = std::make_unique<BusyProgress>(
-                    QStringLiteral("Changing the Paywick mark of every listed tenant..."),
-                    QStringLiteral("Tenant Update"), true, this);
-            return progress->step(done, total);
+                    this, QStringLiteral("Changing the Paywick mark of every listed tenant..."));
+            progress->step(done, total);
+            return true;
         });
     });
 }
@@ -125,8 +125,7 @@ void TenantUpdateDialog::exportTenants()
         std::unique_ptr<BusyProgress> progress;
         m_screen.exportClicked([&](int done, int total) {
             if (!progress)
-                progress = std::make_unique<BusyProgress>(QStringLiteral("Writing the Paywick export..."),
-                                                          QStringLiteral("Paywick Export"), false, this);
+                progress = std::make_unique<BusyProgress>(this, QStringLiteral("Writing the Paywick export..."));
             progress->step(done, total);
         });
     });

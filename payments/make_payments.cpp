@@ -1,6 +1,7 @@
 #include "make_payments.h"
 
 #include "base/dialogs.h"
+#include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/posted_rows.h"
 #include "selection_query.h"
@@ -10,6 +11,13 @@
 
 #include <numeric>
 
+namespace {
+
+// How many rows a long loop runs between two reports of its progress.
+constexpr qint64 progressEvery = 2048;
+
+} // namespace
+
 MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
                            std::function<BatchSettings()> settings, QObject* parent)
     : QObject(parent), m_db(db), m_dialogs(dialogs), m_platform(platform), m_settings(std::move(settings)),
@@ -17,7 +25,7 @@ MakePayments::MakePayments(Database& db, Dialogs& dialogs, Platform& platform,
 {
     m_data.setDatabaseName(db.path());
     m_data.setRecordsetType(RecordsetType::Dynaset);
-    m_grid = std::make_unique<RecordsetModel>(m_data, gridColumns());
+    m_grid = std::make_unique<PaymentRowsModel>(m_data, gridColumns());
     connect(&m_selected, &SelectedRows::changed, this, [this] { updateTotal(); });
 }
 
@@ -69,28 +77,60 @@ void MakePayments::run()
     m_selected.clear();
     m_payeesOfCheck.clear();
     m_rowsOfCheck.clear();
+    m_ambiguousLines.clear();
     try {
         m_data.refresh();
     } catch (...) {
-        m_grid->reload();
+        m_grid->reload({}, {});
         emit rowsReloaded();
         throw;
     }
-    m_grid->reload();
-    if (m_data.hasRecordset()) {
-        Recordset walker = m_data.recordset().clone();
-        int row = 0;
-        for (walker.moveFirst(); !walker.eof(); walker.moveNext(), ++row) {
-            const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
-            const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
-            QStringList& payees = m_payeesOfCheck[id];
-            const QString name =
-                payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
-            if (!payees.contains(name))
-                payees.append(name);
-            m_rowsOfCheck[id].append(row);
-        }
+    if (!m_data.hasRecordset()) {
+        m_grid->reload({}, {});
+        emit rowsReloaded();
+        return;
     }
+    // The query joins a check to every payee its name matches, so a check of namesakes comes back
+    // once per payee. It is listed once, at its first row, and the total counts only checks the
+    // batch can pay: what the screen adds up is what the file holds.
+    struct Record {
+        Recordset::Bookmark bookmark;
+        qint64 checkId;
+    };
+    QList<Record> records;
+    Recordset walker = m_data.recordset().clone();
+    for (walker.moveFirst(); !walker.eof(); walker.moveNext()) {
+        const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
+        const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
+        QStringList& payees = m_payeesOfCheck[id];
+        const QString name = payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
+        if (!payees.contains(name))
+            payees.append(name);
+        records.append({walker.bookmark(), id});
+    }
+    QList<Recordset::Bookmark> listed;
+    QSet<qsizetype> ambiguous;
+    QSet<qint64> ambiguousListed;
+    Recordset& set = m_data.recordset();
+    for (const Record& record : records) {
+        const QStringList& payees = m_payeesOfCheck[record.checkId];
+        if (payees.size() > 1) {
+            if (ambiguousListed.contains(record.checkId))
+                continue;
+            ambiguousListed.insert(record.checkId);
+            ambiguous.insert(record.bookmark.row);
+            set.setBookmark(record.bookmark);
+            m_ambiguousLines.append(
+                QStringLiteral("Check %1, %2, %3: the name belongs to more than one payee (%4)")
+                    .arg(record.checkId)
+                    .arg(Vb::trim(set.field(QStringLiteral("CkPayee")).toText()),
+                         set.field(QStringLiteral("CkAmount")).toCurrency().toText(Currency::Format::Dollars),
+                         payees.join(QStringLiteral(", "))));
+        }
+        m_rowsOfCheck[record.checkId].append(int(listed.size()));
+        listed.append(record.bookmark);
+    }
+    m_grid->reload(listed, std::move(ambiguous));
     emit rowsReloaded();
 }
 
@@ -115,7 +155,12 @@ void MakePayments::selectRows(const QList<int>& rows)
     for (const Recordset::Bookmark& bookmark : m_selected.items())
         selected.insert(bookmark.row);
     QList<Recordset::Bookmark> added;
+    qint64 done = 0;
     for (const int row : rows) {
+        if (m_progress && ++done % progressEvery == 0)
+            m_progress(done, rows.size());
+        if (m_grid->isAmbiguous(row))
+            continue;
         const Recordset::Bookmark bookmark = m_grid->bookmarkAt(row);
         if (!selected.contains(bookmark.row))
             added.append(bookmark);
@@ -145,7 +190,10 @@ Currency MakePayments::total()
     if (!m_data.hasRecordset())
         return sum;
     Recordset& set = m_data.recordset();
+    qint64 done = 0;
     for (const Recordset::Bookmark& bookmark : m_selected.items()) {
+        if (m_progress && ++done % progressEvery == 0)
+            m_progress(done, m_selected.count());
         set.setBookmark(bookmark);
         sum += set.field(QStringLiteral("CkAmount")).toCurrency();
     }
@@ -161,6 +209,7 @@ void MakePayments::updateTotal()
 BatchOutcome MakePayments::makePaymentsNow()
 {
     PaymentBatchWriter writer(m_db, m_dialogs, m_platform, m_settings());
+    writer.setProgress(m_progress);
     return writer.write(m_data.hasRecordset() ? &m_data.recordset() : nullptr, m_selected.items(),
                         m_payeesOfCheck);
 }

@@ -3,9 +3,9 @@
 #include "base/currency.h"
 #include "batch_settings.h"
 #include "payment_batch_writer.h"
+#include "payment_rows_model.h"
 #include "processed_payments.h"
 #include "ui/data_control.h"
-#include "ui/recordset_model.h"
 #include "ui/selected_rows.h"
 
 #include <QObject>
@@ -31,6 +31,10 @@ public:
                  QObject* parent = nullptr);
     ~MakePayments() override;
 
+    /// Told how far a long step is (Select All, the total, the batch file): done of total.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     /// The grid's columns, in order.
     static QList<GridColumn> gridColumns();
 
@@ -47,17 +51,22 @@ public:
     /// Runs the query again (after a posting) and clears the selection.
     void refresh();
 
-    RecordsetModel& grid() { return *m_grid; }
+    PaymentRowsModel& grid() { return *m_grid; }
     SelectedRows& selectedRows() { return m_selected; }
     Recordset& rows() { return m_data.recordset(); }
     int rowCount() const;
 
-    /// cmdSelectAll: adds every row not yet selected.
+    /// The checks whose payee name matches more than one enrolled payee, one line each, in grid
+    /// order: "Check 2046, Ann Lee, $300.00: the name belongs to more than one payee (O3, O21)".
+    /// Such a check is listed once and cannot be selected.
+    const QStringList& ambiguousChecks() const { return m_ambiguousLines; }
+
+    /// cmdSelectAll: adds every row not yet selected that can be paid.
     void selectAll();
     /// cmdDeSelectAll: clears the selection; the total shows "0".
     void deSelectAll();
-    /// Selects the rows of the given check, in grid order, unless already selected. False when no
-    /// row carries that CkID.
+    /// Selects the row of the given check unless already selected or its name belongs to more than
+    /// one payee. False when no row carries that CkID.
     bool selectCheck(qint64 checkId);
 
     Currency total();
@@ -76,6 +85,7 @@ public:
 
 signals:
     void totalChanged(const QString& text);
+    /// The rows were listed again; ambiguousChecks() is current.
     void rowsReloaded();
 
 private:
@@ -93,8 +103,10 @@ private:
     QString m_selectionSql;
     DataControl m_data;
     SelectedRows m_selected;
-    std::unique_ptr<RecordsetModel> m_grid;
+    std::unique_ptr<PaymentRowsModel> m_grid;
     QHash<qint64, QStringList> m_payeesOfCheck;
     QHash<qint64, QList<int>> m_rowsOfCheck;
+    QStringList m_ambiguousLines;
+    Progress m_progress;
     QString m_totalText;
 };

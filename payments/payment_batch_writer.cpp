@@ -91,7 +91,10 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     int withoutToken = 0;
     Currency total;
     int lineNumber = 0;
+    qint64 done = 0;
     for (const Recordset::Bookmark& bookmark : selected) {
+        if (m_progress && ++done % 512 == 0)
+            m_progress(done, selected.size());
         if (seenRows.contains(bookmark.row))
             continue;
         seenRows.insert(bookmark.row);

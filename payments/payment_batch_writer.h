@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 class Dialogs;
 class Platform;
@@ -37,6 +39,12 @@ public:
     BatchOutcome write(Recordset* rows, const QList<Recordset::Bookmark>& selected,
                        const QHash<qint64, QStringList>& payeesOfCheck);
 
+    /// Told how far the writing is: selected rows done of all.
+    void setProgress(std::function<void(qint64 done, qint64 total)> progress)
+    {
+        m_progress = std::move(progress);
+    }
+
     /// The file the batch goes to in the current mode.
     QString outputPath() const;
 
@@ -45,4 +53,5 @@ private:
     Dialogs& m_dialogs;
     Platform& m_platform;
     BatchSettings m_settings;
+    std::function<void(qint64 done, qint64 total)> m_progress;
 };

@@ -3,40 +3,57 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include <algorithm>
+#include <climits>
 
-BusyProgress::BusyProgress(const QString& label, const QString& title, bool cancellable, QWidget* parent)
-    : m_dialog(new QProgressDialog(label, cancellable ? QStringLiteral("Cancel") : QString(), 0, 0, parent))
+namespace {
+
+BusyProgress*& innermost()
 {
-    m_dialog->setObjectName(dialogName());
-    m_dialog->setWindowTitle(title);
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(1000);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    if (!cancellable)
-        m_dialog->setCancelButton(nullptr);
+    static BusyProgress* step = nullptr;
+    return step;
+}
+
+} // namespace
+
+BusyProgress::BusyProgress(QWidget* window, QString label, int showAfterMs)
+    : m_window(window), m_label(std::move(label)), m_showAfterMs(showAfterMs), m_outer(innermost())
+{
+    m_elapsed.start();
+    innermost() = this;
 }
 
 BusyProgress::~BusyProgress()
 {
-    delete m_dialog.data();
+    innermost() = m_outer;
 }
 
-bool BusyProgress::step(int done, int total)
+const BusyProgress* BusyProgress::current()
 {
-    if (!m_dialog)
-        return true;
-    if (m_dialog->maximum() != total)
-        m_dialog->setMaximum(total);
-    // Often enough to keep the window painted, rarely enough to cost nothing on 50,000 rows. Once
-    // shown, the window-modal dialog handles the events itself; before, only what paints and times
-    // is handled, so no click reaches the window in the middle of the step.
-    const int stride = std::max(1, total / 200);
-    if (done % stride == 0 || done == total) {
-        m_dialog->setValue(done);
-        if (!m_dialog->isVisible())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return innermost();
+}
+
+void BusyProgress::step(qint64 done, qint64 total)
+{
+    if (!m_dialog) {
+        if (m_elapsed.elapsed() < m_showAfterMs) {
+            // Until the dialog shows, the window is still drawn now and then; the user's clicks and
+            // keys wait until the step is done.
+            if (!m_breath.isValid() || m_breath.elapsed() >= breathEveryMs) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                m_breath.start();
+            }
+            return;
+        }
+        m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, 0, m_window);
+        m_dialog->setObjectName(QStringLiteral("dlgProgress"));
+        m_dialog->setWindowTitle(QStringLiteral("Paywick"));
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
     }
-    return !m_dialog->wasCanceled();
+    // The dialog counts in int; a count beyond it is scaled down.
+    const int shift = total > INT_MAX ? 16 : 0;
+    m_dialog->setMaximum(int(total >> shift));
+    m_dialog->setValue(int(done >> shift));
 }

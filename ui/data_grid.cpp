@@ -12,6 +12,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize() + 4);
     setAlternatingRowColors(true);
+    // Tab and Shift+Tab leave the grid for the next control, as everywhere else in the window; the
+    // arrow keys move between the cells.
+    setTabKeyNavigation(false);
 }
 
 const QList<GridColumn>* DataGrid::columns() const
@@ -129,6 +132,15 @@ bool DataGrid::setColumnValue(int column, const QString& value)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab leaves the grid too, as it leaves any control that keeps Tab for itself.
+    if (event->modifiers().testFlag(Qt::ControlModifier) &&
+        (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        if (state() == QAbstractItemView::EditingState)
+            setFocus(); // ends the edit, committing it, before the focus moves on
+        focusNextPrevChild(!back);
+        return;
+    }
     if (event->key() == Qt::Key_Delete && m_arrayModel && state() != QAbstractItemView::EditingState) {
         const QModelIndexList rows = selectionModel()->selectedRows();
         if (rows.size() == 1) {

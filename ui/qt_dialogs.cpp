@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -28,11 +29,48 @@ QMessageBox::Icon qtIcon(Dialogs::Icon icon)
 
 QWidget* QtDialogs::parentWidget() const
 {
-    return m_parent ? m_parent : QApplication::activeWindow();
+    // A box belongs to the window that raised it: the modal screen in front, else the active
+    // window, and the main window only when none of the program's windows is active. Owned by the
+    // main window, a box raised by an open screen would bring the menu up over that screen.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_parent;
 }
+
+namespace {
+
+/// The box's owner gets the keyboard back when the box closes, with the focus where it was, so
+/// that the next key (Alt+C for that screen's Close) reaches that screen and not the menu.
+class OwnerKeepsFocus {
+public:
+    explicit OwnerKeepsFocus(QWidget* owner)
+        : m_owner(owner ? owner->window() : nullptr),
+          m_focus(owner ? owner->window()->focusWidget() : nullptr)
+    {
+    }
+    ~OwnerKeepsFocus()
+    {
+        if (!m_owner || !m_owner->isVisible())
+            return;
+        m_owner->activateWindow();
+        if (m_focus && m_focus->isVisible())
+            m_focus->setFocus(Qt::OtherFocusReason);
+    }
+    OwnerKeepsFocus(const OwnerKeepsFocus&) = delete;
+    OwnerKeepsFocus& operator=(const OwnerKeepsFocus&) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon)
 {
+    const OwnerKeepsFocus owner(parentWidget());
     QMessageBox box(qtIcon(icon), title, withLineFeeds(text), QMessageBox::Ok, parentWidget());
     box.exec();
 }
@@ -40,6 +78,7 @@ void QtDialogs::message(const QString& text, const QString& title, Icon icon)
 void QtDialogs::listMessage(const QString& intro, const QStringList& lines, const QString& closing,
                             const QString& title, Icon icon)
 {
+    const OwnerKeepsFocus owner(parentWidget());
     QMessageBox box(qtIcon(icon), title, withLineFeeds(listText(intro, lines, closing, listLinesShown)),
                     QMessageBox::Ok, parentWidget());
     if (lines.size() > listLinesShown)
@@ -49,6 +88,7 @@ void QtDialogs::listMessage(const QString& intro, const QStringList& lines, cons
 
 Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
+    const OwnerKeepsFocus owner(parentWidget());
     if (buttons == Buttons::RetryCancel) {
         QMessageBox box(qtIcon(icon), title, withLineFeeds(text), QMessageBox::Retry | QMessageBox::Cancel,
                         parentWidget());
@@ -80,6 +120,7 @@ Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Button
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
                                         const QString& defaultText)
 {
+    const OwnerKeepsFocus owner(parentWidget());
     bool ok = false;
     const QString text =
         QInputDialog::getText(parentWidget(), title, prompt, QLineEdit::Normal, defaultText, &ok);
@@ -90,6 +131,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter, const QString& folder)
 {
+    const OwnerKeepsFocus owner(parentWidget());
     const QString path = QFileDialog::getOpenFileName(parentWidget(), title, folder, qtFilter(filter));
     if (path.isEmpty())
         return std::nullopt;

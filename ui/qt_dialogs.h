@@ -4,7 +4,9 @@
 
 class QWidget;
 
-/// The windowed program's Dialogs: Qt's message, input and file boxes over the active window.
+/// The windowed program's Dialogs: Qt's message, input and file boxes, each owned by the window
+/// that raised it (the modal screen in front, else the active window, else the main window given),
+/// which has the keyboard again when the box closes.
 class QtDialogs : public Dialogs {
 public:
     /// How many entries of a list notice the box itself shows.

@@ -28,6 +28,13 @@ void RecordsetModel::reload()
     endResetModel();
 }
 
+void RecordsetModel::reload(const QList<Recordset::Bookmark>& rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
 Recordset::Bookmark RecordsetModel::bookmarkAt(int row) const
 {
     return m_rows.at(row);

@@ -30,11 +30,14 @@ public:
 
     /// Re-reads the rows after the data control was refreshed.
     void reload();
+    /// Lists exactly these records of the refreshed set, in this order: for a screen that shows a
+    /// record its query returns more than once only once.
+    void reload(const QList<Recordset::Bookmark>& rows);
 
     Recordset::Bookmark bookmarkAt(int row) const;
     int rowOf(const Recordset::Bookmark& bookmark) const;
-    /// The value of a column in a row, as text.
-    QString value(int row, int column) const;
+    /// The value of a column in a row, as text, as the grid shows it.
+    virtual QString value(int row, int column) const;
     /// Sets the bound field of the row; false when the before-update handler cancelled the edit.
     bool setValue(int row, int column, const QString& value);
 

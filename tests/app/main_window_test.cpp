@@ -1,12 +1,16 @@
 #include "app/main_window.h"
+#include "app/menu_commands.h"
 #include "app/screens.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "base/text_file.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/window_guard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +34,21 @@ class CountedScreen : public QWidget {
 public:
     explicit CountedScreen(QWidget* owner) : QWidget(owner, Qt::Window) { ++made; }
     static inline int made = 0;
+};
+
+/// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : m_paints(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -61,16 +80,16 @@ TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
     EXPECT_EQ(window->objectName(), u"frmPaywickMain");
     EXPECT_EQ(window->windowTitle(), u"Paywick Main Menu - Corvane");
     const QList<std::pair<const char*, const char*>> expected = {
-        {"cmdVirtualTerminal", "Open online Corvane Virtual Terminal"},
-        {"cmdPostACHPaymentFile", "Post Processed Owner/Vendor Payments to Rentmoor"},
+        {"cmdVirtualTerminal", "Open online Corvane Virtual &Terminal"},
+        {"cmdPostACHPaymentFile", "Post Processed Owner/Vendor Payments to &Rentmoor"},
         {"cmdDownloadPayment", "&Post Rent Payments to Rentmoor ledgers"},
-        {"cmdMakeACHPayments", "Create ACH Payment File for Owners and Vendors"},
+        {"cmdMakeACHPayments", "Create &ACH Payment File for Owners and Vendors"},
         {"cmdTenantUpdate", "&Create file to set up TENANT Recurring Payments"},
-        {"cmdActivateVendors", "Activate your Vendors to use ACH Processing"},
-        {"cmdActivateOwners", "Activate your Owners to use ACH Processing"},
-        {"cmdMakePayments", "Create CREDIT CARD Payment file for Owners and Vendors"},
-        {"cmdViewFiles", "View Files in Directory"},
-        {"cmdSiteID", "Reset Company SiteID"},
+        {"cmdActivateVendors", "Activate your &Vendors to use ACH Processing"},
+        {"cmdActivateOwners", "Activate your &Owners to use ACH Processing"},
+        {"cmdMakePayments", "Create CREDIT CAR&D Payment file for Owners and Vendors"},
+        {"cmdViewFiles", "View &Files in Directory"},
+        {"cmdSiteID", "Reset Company &SiteID"},
         {"cmdExit", "&Exit"},
     };
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
@@ -89,6 +108,7 @@ TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
               u"One-time Setup Actions");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("labVersion"))->text(), u"1.0.75");
     EXPECT_TRUE(button("fraPostPayments") == nullptr);
+    expectEveryButtonHasItsOwnAltKey(*window);
     EXPECT_EQ(button("cmdExit")->shortcut(), QKeySequence(QStringLiteral("Alt+E")));
     EXPECT_EQ(button("cmdDownloadPayment")->shortcut(), QKeySequence(QStringLiteral("Alt+P")));
     EXPECT_TRUE(button("cmdSiteID")->isEnabled());
@@ -274,6 +294,16 @@ TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetried
         fresh.ProgramFolder = folder.path();
         MainWindow menu(fresh, boxes, platform);
         registerScreens(menu, fresh, boxes, platform);
+        // The window is drawn before the wait, not left blank until the box.
+        int paints = 0;
+        PaintCounter counter(paints);
+        menu.installEventFilter(&counter);
+        menu.show();
+        const auto noted = boxes.before;
+        boxes.before = [&, noted] {
+            EXPECT_GT(paints, 0) << "the menu was blank while start-up waited";
+            noted();
+        };
         ASSERT_TRUE(menu.load(200));
         if (held)
             host.exec(QStringLiteral("ROLLBACK"));
@@ -290,6 +320,39 @@ TEST_F(MainWindowTest, ALedgerLockedAtStartIsWaitedForWithABusyCursorThenRetried
                       .startsWith(u"The Rentmoor data file is locked by another program."),
                   !retried);
     }
+}
+
+TEST_F(MainWindowTest, PostingIntoALockedLedgerOffersRetry)
+{
+    const QStringList answers =
+        TextFile::read(folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"))).split(u'\n');
+    const int accepted = int(answers.filter(QStringLiteral("|Y|ACCEPT|")).size());
+    ASSERT_GT(accepted, 0);
+    SqlProbe host(folder.file(QStringLiteral("rmdatafl.mdb")));
+    const int before = host.value(QStringLiteral("SELECT count(*) FROM CheckEntered")).toInt();
+    CursorNotingDialogs boxes;
+    Settings fresh;
+    fresh.ProgramFolder = folder.path();
+    MainWindow menu(fresh, boxes, platform);
+    registerScreens(menu, fresh, boxes, platform);
+    ASSERT_TRUE(menu.load(200));
+    host.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    bool held = true;
+    boxes.before = [&] {
+        if (held) {
+            host.exec(QStringLiteral("ROLLBACK"));
+            held = false;
+        }
+    };
+    for (int i = 0; i <= accepted; ++i)
+        boxes.answer(Dialogs::Answer::Yes);
+    menu.findChild<QPushButton*>(QStringLiteral("cmdPostACHPaymentFile"))->click();
+    ASSERT_FALSE(boxes.boxes().isEmpty());
+    EXPECT_EQ(boxes.boxes().front().buttons, Dialogs::Buttons::RetryCancel);
+    EXPECT_EQ(boxes.boxes().front().text, MenuCommands::lockedWhilePostingText());
+    EXPECT_EQ(host.value(QStringLiteral("SELECT count(*) FROM CheckEntered")).toInt(), before - accepted)
+        << "after Retry the posting ran";
+    EXPECT_FALSE(WindowGuard::takeStop());
 }
 
 TEST_F(MainWindowTest, AMissingLedgerEndsTheProgram)

@@ -6,7 +6,7 @@
 #include "enrolment/payee_update.h"
 #include "enrolment/payee_update_view.h"
 #include "payee_fixture.h"
-#include "tests/support/access_keys.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/widget_app.h"
 #include "ui/data_grid.h"
 
@@ -78,7 +78,7 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
     EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")))
         << "an owner number shows whole";
     EXPECT_EQ(QApplication::focusWidget(), grid) << "the user comes to mark owners";
-    EXPECT_EQ(accessKeyFaults(view), QStringList());
+    expectEveryButtonHasItsOwnAltKey(view);
     lookAt(view);
 
     const int cy = view.screen().rowOfPayee(3);
@@ -144,7 +144,7 @@ TEST_F(PayeeWindowTest, TheActivationScreenRunsEachStep)
     EXPECT_EQ(button("cmdChoose")->text(), u"C&hoose participating vendors");
     EXPECT_EQ(button("cmdImport")->text(), u"&Import Vendor Template and Token IDs");
     EXPECT_EQ(button("cmdStartApp")->text(), u"&Start Corvane application");
-    EXPECT_EQ(accessKeyFaults(view), QStringList());
+    expectEveryButtonHasItsOwnAltKey(view);
     EXPECT_EQ(QApplication::focusWidget(), button("cmdChoose")) << "the first step has the focus";
     lookAt(view);
 

@@ -4,7 +4,7 @@
 #include "enrolment/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
-#include "tests/support/access_keys.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
@@ -177,12 +177,12 @@ namespace {
 /// the step.
 class StepWatch {
 public:
-    explicit StepWatch(QWidget& window) : m_window(window)
+    StepWatch()
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const QCursor* cursor = QGuiApplication::overrideCursor();
             seen.append({cursor && cursor->shape() == Qt::WaitCursor,
-                         m_window.findChild<QProgressDialog*>(BusyProgress::dialogName()) != nullptr});
+                         BusyProgress::current() != nullptr});
         });
         m_timer.start(0);
     }
@@ -193,18 +193,17 @@ public:
     QList<Seen> seen;
 
 private:
-    QWidget& m_window;
     QTimer m_timer;
 };
 
 TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress)
 {
-    EXPECT_EQ(accessKeyFaults(*window), QStringList());
+    expectEveryButtonHasItsOwnAltKey(*window);
     EXPECT_EQ(QApplication::focusWidget(), grid) << "the user comes to mark tenants";
 
     dialogs.answer(Dialogs::Answer::Yes);
     {
-        StepWatch watch(*window);
+        StepWatch watch;
         QTest::mouseClick(control<QCheckBox>("chkSelectAll"), Qt::LeftButton);
         ASSERT_FALSE(watch.seen.isEmpty()) << "the select-all never let the window breathe";
         for (const auto& seen : watch.seen)
@@ -212,11 +211,11 @@ TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress
     }
     EXPECT_EQ(mark(18), u"Y");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(window->findChild<QProgressDialog*>(BusyProgress::dialogName()), nullptr);
+    EXPECT_EQ(BusyProgress::current(), nullptr);
 
     dialogs.answer(Dialogs::Answer::Yes);
     {
-        StepWatch watch(*window);
+        StepWatch watch;
         QTest::mouseClick(control<QPushButton>("cmdExport"), Qt::LeftButton);
         ASSERT_FALSE(watch.seen.isEmpty()) << "the export never let the window breathe";
         for (const auto& seen : watch.seen)

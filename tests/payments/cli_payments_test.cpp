@@ -91,6 +91,32 @@ TEST(PaymentCommands, BatchOfAllRowsCarriesKeysThatTheAnswerPostingAccepts)
               before.toInt() - batch.size());
 }
 
+TEST(PaymentCommands, ACheckOfNamesakesIsListedOnceAndNamedByMakeBatchSelectedOrNot)
+{
+    TempFolder folder;
+    SqlProbe probe(writeSample(folder.path()));
+    probe.exec(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OACHID) VALUES "
+                              "(9001, 'Zed', 'Namesake', 'Y', 't1'), (9002, 'Zed', 'Namesake', 'Y', 't2');"
+                              "INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) VALUES "
+                              "(990001, 'Zed Namesake', -1, 300, '2026-11-01');"));
+    const QStringList rows =
+        runCli({"--folder", folder.path(), "select-payments"}).out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.filter(QStringLiteral("|990001|")).size(), 1);
+    EXPECT_EQ(rows.filter(QStringLiteral("Zed Namesake (more than one payee)|990001|")).size(), 1);
+
+    const QString line =
+        QStringLiteral("Check 990001, Zed Namesake, $300.00: the name belongs to more than one "
+                       "payee (O9001, O9002)\n");
+    for (const char* select : {"all", "990001"}) {
+        SCOPED_TRACE(select);
+        const CliRun run = runCli({"--folder", folder.path(), "make-batch", "ACH", "--select", select});
+        EXPECT_TRUE(run.out.contains(line)) << run.out.toStdString();
+    }
+    const CliRun none = runCli({"--folder", folder.path(), "make-batch", "ACH"});
+    EXPECT_TRUE(none.out.contains(line)) << none.out.toStdString();
+    EXPECT_TRUE(none.out.contains(QStringLiteral("There are no payments selected")));
+}
+
 TEST(PaymentCommands, SelectionByCheckIdAndItsFailures)
 {
     TempFolder folder;

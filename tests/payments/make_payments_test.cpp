@@ -433,7 +433,33 @@ TEST(MakePaymentsTest, ChecksThatCannotBePaidSafelyAreLeftOutAndListed)
         "INSERT INTO CheckEntered (CkID, CkPayee, CkVendorID, CkAmount, CkDate) VALUES "
         "(9, 'Dan Cole', -1, 5, '2026-11-01'), (10, 'Ace Plumbing', -1, 7, '2026-11-01');"));
     auto screen = f.screen();
+
+    // A check of namesakes is listed once, marked, without a payee number, and named under the grid.
+    PaymentRowsModel& grid = screen->grid();
+    ASSERT_EQ(grid.rowCount(), 5);
+    QStringList payees;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        payees.append(grid.value(row, 0) + u'|' + grid.value(row, 6));
+    EXPECT_EQ(payees,
+              QStringList({QStringLiteral(" Ace Plumbing |10"), QStringLiteral("Ace Plumbing|10"),
+                           QStringLiteral("Ann Lee (more than one payee)|"), QStringLiteral("Cara Stone|-2"),
+                           QStringLiteral("Dan Cole (more than one payee)|")}));
+    EXPECT_EQ(
+        screen->ambiguousChecks(),
+        QStringList({QStringLiteral("Check 1, Ann Lee, $150.00: the name belongs to more than one payee "
+                                    "(O1, O4)"),
+                     QStringLiteral("Check 9, Dan Cole, $5.00: the name belongs to more than one payee "
+                                    "(O6, V13)")}));
+    EXPECT_FALSE(grid.flags(grid.index(2, 0)).testFlag(Qt::ItemIsSelectable));
+    EXPECT_TRUE(grid.flags(grid.index(3, 0)).testFlag(Qt::ItemIsSelectable));
+
+    // Neither Select All nor a check chosen by number selects it.
+    EXPECT_TRUE(screen->selectCheck(1));
+    EXPECT_EQ(screen->selectedRows().count(), 0);
     screen->selectAll();
+    EXPECT_EQ(screen->selectedRows().count(), 3);
+    EXPECT_EQ(screen->totalText(), u"($4.84)") << "0.50 + 7.00 - 12.34, the namesakes left out";
+
     f.probe->exec(
         QStringLiteral("UPDATE CheckEntered SET CkType = 'X' WHERE CkID = 2; DELETE FROM CheckEntered "
                        "WHERE CkID = 3;"));
@@ -448,11 +474,29 @@ TEST(MakePaymentsTest, ChecksThatCannotBePaidSafelyAreLeftOutAndListed)
     EXPECT_EQ(messages[0].title, u"Make Payments");
     EXPECT_EQ(messages[0].text, u"These selected payments were left out of the payment file:\r"
                                 "Check 3 to Ace Plumbing: it is no longer among the entered checks\r"
-                                "Check 1 to Ann Lee: the name belongs to more than one payee (O1, O4)\r"
                                 "Check 2 to Cara Stone: it has already been posted\r"
-                                "Check 9 to Dan Cole: the name belongs to more than one payee (O6, V13)\r"
                                 "Pay them by hand or correct them in Rentmoor and try again.");
     EXPECT_EQ(messages[1].title, u"Output file");
+}
+
+TEST(MakePaymentsTest, WhatTheScreenTotalsIsWhatTheFileHolds)
+{
+    // Owner 4 is Ann Lee's namesake: her check came back once per owner and was counted twice.
+    PaymentsFixture f(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OACHID) "
+                                     "VALUES (4, 'Ann', 'Lee', 'Y', 't4');"));
+    auto screen = f.screen();
+    screen->selectAll();
+    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    Currency written;
+    for (const QString& line :
+         TextFile::read(f.achFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString key = line.split(u'|').at(12);
+        written += Currency::parse(f.value(QStringLiteral("SELECT CkAmount FROM CheckEntered WHERE CkID = ") +
+                                           key.mid(key.indexOf(u'B') + 1)))
+                       .value();
+    }
+    EXPECT_EQ(screen->total(), written);
+    EXPECT_EQ(screen->totalText(), u"($11.84)");
 }
 
 TEST(MakePaymentsTest, AFailedWriteNamesTheFileAndStartsNothing)

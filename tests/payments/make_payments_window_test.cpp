@@ -6,16 +6,21 @@
 #include "payments/make_payments_window.h"
 #include "payments/view_files_window.h"
 #include "payments_fixture.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -69,14 +74,14 @@ protected:
 
 TEST_F(MakePaymentsWindowTest, ControlsCarryTheirNamesAndCaptions)
 {
-    EXPECT_EQ(window->windowTitle(), u"Make Payments");
+    EXPECT_EQ(window->windowTitle(), u"Make Payments - ACH batch");
     const struct {
         const char* name;
         const char* caption;
     } buttons[] = {{"cmdSelectAll", "&Select All"},
-                   {"cmdDeSelectAll", "De-Select All"},
+                   {"cmdDeSelectAll", "&De-Select All"},
                    {"cmdMakePaymentsNow", "&CREATE Payment File Now"},
-                   {"cmdPostProcessed", "Post Processed Payments"},
+                   {"cmdPostProcessed", "&Post Processed Payments"},
                    {"cmdExit", "&Exit"}};
     for (const auto& b : buttons) {
         ASSERT_TRUE(button(b.name)) << b.name;
@@ -88,6 +93,41 @@ TEST_F(MakePaymentsWindowTest, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(sortBy->currentText(), u"Payee");
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), u"ID");
+}
+
+TEST_F(MakePaymentsWindowTest, TheKeyboardStartsOnTheGridLeavesItAndReachesEveryButton)
+{
+    expectEveryButtonHasItsOwnAltKey(*window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the user starts by choosing rows";
+
+    // Tab, Ctrl+Tab and their Shift forms leave the grid at once.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } leaving[] = {{Qt::Key_Tab, Qt::NoModifier},
+                   {Qt::Key_Tab, Qt::ControlModifier},
+                   {Qt::Key_Backtab, Qt::ShiftModifier},
+                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& l : leaving) {
+        SCOPED_TRACE(int(l.modifiers));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, l.key, l.modifiers);
+        EXPECT_NE(QApplication::focusWidget(), grid);
+    }
+
+    // An Alt key on the sort list presses its button and never changes the sort.
+    auto* sortBy = window->findChild<QComboBox*>(QStringLiteral("optSortBy"));
+    QTest::mouseClick(button("cmdSelectAll"), Qt::LeftButton);
+    sortBy->setFocus();
+    QTest::keyClick(window->windowHandle(), Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(250); // a button's Alt key presses it with a short animation
+    EXPECT_EQ(sortBy->currentText(), u"Payee");
+    EXPECT_EQ(total->text(), u"0") << "Alt+D is De-Select All";
+    QTest::keyClick(sortBy, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(sortBy->currentText(), u"Payee") << "an Alt key no control carries does nothing";
 }
 
 TEST_F(MakePaymentsWindowTest, CtrlClickTwoRowsTotalsThemAndWritesTheirBatch)
@@ -130,6 +170,57 @@ TEST(MakePaymentsBoxesTest, EveryBoxOfTheScreenWaitsUnderTheArrowNotTheBusyCurso
     ASSERT_EQ(dialogs.cursors.size(), 5);
     EXPECT_EQ(dialogs.cursors, QList<Qt::CursorShape>(5, Qt::ArrowCursor));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy cursor is left behind";
+}
+
+TEST(MakePaymentsBusyTest, SelectAllAndCreateRunUnderTheBusyCursorAndTheProgressDialog)
+{
+    widgetApplication();
+    PaymentsFixture f;
+    CursorNotingDialogs dialogs;
+    MakePaymentsWindow window(*f.db, dialogs, f.platform, [&f] { return f.settings(); });
+    QStringList steps;
+    const auto note = [&steps] {
+        const BusyProgress* step = BusyProgress::current();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        steps.append((step ? step->label() : QStringLiteral("no step")) +
+                     (cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral(" busy") : QString()));
+    };
+    // The total changes inside Select All; the closing notice shows inside CREATE.
+    const QMetaObject::Connection totals =
+        QObject::connect(&window.model(), &MakePayments::totalChanged, note);
+    window.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    QObject::disconnect(totals);
+    dialogs.before = note;
+    window.findChild<QPushButton*>(QStringLiteral("cmdMakePaymentsNow"))->click();
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps.first(), u"Selecting the payments... busy");
+    EXPECT_EQ(steps.last(), u"Writing the payment file...") << "a box shows the arrow, inside the step";
+    EXPECT_EQ(BusyProgress::current(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BusyProgressTest, APastDueStepShowsItsDialogOverTheWindowAndLeavesNothingBehind)
+{
+    widgetApplication();
+    QWidget window;
+    window.show();
+    {
+        BusyProgress longStep(&window, QStringLiteral("Writing the payment file..."), 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        longStep.step(10, 40);
+        ASSERT_TRUE(longStep.dialog());
+        EXPECT_TRUE(longStep.dialog()->isVisible());
+        EXPECT_EQ(longStep.dialog()->labelText(), u"Writing the payment file...");
+        EXPECT_EQ(longStep.dialog()->parentWidget(), &window);
+        EXPECT_EQ(longStep.dialog()->value(), 10);
+        {
+            BusyProgress quickStep(&window, QStringLiteral("Listing the payments..."));
+            EXPECT_EQ(BusyProgress::current(), &quickStep);
+        }
+        EXPECT_EQ(BusyProgress::current(), &longStep);
+    }
+    EXPECT_EQ(BusyProgress::current(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MakePaymentsWindowTest, ShiftClickKeyboardAndTheButtonsKeepTheTotalInStep)
@@ -198,10 +289,50 @@ TEST(ViewFilesWindowTest, ListsNewestFirstShowsTextAndDeletesOnlyAfterYes)
     EXPECT_EQ(dialogs.boxes().last().text,
               u"Delete the file old.txt from the working folder? This cannot be undone.");
     EXPECT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(dialogs.boxes().last().buttons, Dialogs::Buttons::YesNoDefaultNo)
-        << "Enter must keep the file";
+    EXPECT_EQ(dialogs.boxes().last().buttons, Dialogs::Buttons::YesNoDefaultNo) << "Enter must keep the file";
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("new.csv"))), "\"a\",\"b\"\r\n");
     EXPECT_TRUE(errorsShown(dialogs).isEmpty());
+}
+
+TEST(ViewFilesWindowTest, ListsTheCardBatchOfTheProgramFolderBesideTheWorkingFolder)
+{
+    widgetApplication();
+    TempFolder program;
+    QDir(program.path()).mkpath(QStringLiteral("Corvane"));
+    const QString work = program.file(QStringLiteral("Corvane"));
+    writeBytes(program.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt")), "1|228731|\r\n");
+    const QString card = program.file(QStringLiteral("RM_Corvane_CC_Payments.csv"));
+    writeBytes(card, "\"C1\",\"\",\r\n");
+    writeBytes(program.file(QStringLiteral("other.txt")), "not the program's");
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    ViewFilesWindow window(work, {card}, dialogs, platform);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
+    EXPECT_EQ(QApplication::focusWidget(), list) << "the user starts by choosing a file";
+    expectEveryButtonHasItsOwnAltKey(window);
+
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names.append(list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(3));
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("RM_Corvane_ACH_Payments.txt|") + QDir::toNativeSeparators(work),
+                           QStringLiteral("RM_Corvane_CC_Payments.csv|") +
+                               QDir::toNativeSeparators(program.path())}));
+    const QList<QTreeWidgetItem*> cardItems =
+        list->findItems(QStringLiteral("RM_Corvane_CC_Payments.csv"), Qt::MatchExactly);
+    ASSERT_EQ(cardItems.size(), 1);
+    list->setCurrentItem(cardItems.front());
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>(QStringLiteral("txtFileContents"))->toPlainText(),
+              u"\"C1\",\"\",\n");
+    dialogs.answer(Dialogs::Answer::Yes);
+    window.findChild<QPushButton*>(QStringLiteral("cmdDeleteFile"))->click();
+    EXPECT_FALSE(QFile::exists(card));
+    EXPECT_TRUE(QFile::exists(program.file(QStringLiteral("other.txt"))));
+    EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 
 TEST(ViewFilesWindowTest, TheJournalOfPostedPaymentsIsNeverDeleted)
@@ -257,8 +388,14 @@ TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt
     auto* screen = qobject_cast<MakePaymentsWindow*>(menu.openScreen(QStringLiteral("frmMakePayments")));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isModal());
+    EXPECT_EQ(screen->windowTitle(), u"Make Payments - ACH batch");
+    auto* kind = screen->findChild<QLabel*>(QStringLiteral("labPaymentType"));
+    ASSERT_TRUE(kind);
+    EXPECT_TRUE(kind->text().startsWith(QStringLiteral("This screen makes an ACH payment file")));
     click("cmdMakePayments");
     EXPECT_EQ(menu.paymentType(), u"CC");
+    EXPECT_EQ(screen->windowTitle(), u"Make Payments - Credit Card batch");
+    EXPECT_TRUE(kind->text().startsWith(QStringLiteral("This screen makes a CREDIT CARD payment file")));
     EXPECT_EQ(menu.openScreen(QStringLiteral("frmMakePayments")), screen)
         << "the open screen is raised, not remade";
 
