@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/journal.h"
 #include "settings.h"
 
 #include <QDir>
@@ -12,6 +13,11 @@ ResultPostingOutcome postProcessedPayments(Settings& settings, Dialogs& dialogs,
 {
     // A ledger file another program holds locked is offered Retry and Cancel. Running the posting
     // again is safe: each check lands whole, and one posted already is named so, never posted twice.
+    const auto retryWhenLocked = [&] {
+        return offerRetryWhenLocked &&
+               dialogs.ask(lockedWhilePostingText(), QStringLiteral("Paywick"), Dialogs::Buttons::RetryCancel,
+                           Dialogs::Icon::Exclamation) == Dialogs::Answer::Yes;
+    };
     for (;;) {
         try {
             // Cancel ends this run alone: the next press of the button starts afresh.
@@ -19,10 +25,10 @@ ResultPostingOutcome postProcessedPayments(Settings& settings, Dialogs& dialogs,
             return PostProcessedPayments(*settings.HostDatabase, dialogs, cancelAllPosting,
                                          QDir(settings.WorkFolder).filePath(settings.PaymentsAnswerFile));
         } catch (const EngineError& error) {
-            if (error.number() != EngineError::Locked || !offerRetryWhenLocked ||
-                dialogs.ask(lockedWhilePostingText(), QStringLiteral("Paywick"),
-                            Dialogs::Buttons::RetryCancel,
-                            Dialogs::Icon::Exclamation) != Dialogs::Answer::Yes)
+            if (error.number() != EngineError::Locked || !retryWhenLocked())
+                throw;
+        } catch (const LedgerLocked&) {
+            if (!retryWhenLocked())
                 throw;
         }
     }

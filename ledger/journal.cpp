@@ -92,10 +92,12 @@ Journal::Journal(Database& db, const QString& workFolder, Use use) : m_db(db)
     try {
         probeWrite();
     } catch (const EngineError& error) {
-        throw FileError(FileError::PathFileAccess,
-                        QStringLiteral("The ledger file could not be written, so nothing was posted (%1)")
-                            .arg(reason(error)),
-                        m_db.path());
+        const QString text =
+            QStringLiteral("The ledger file could not be written, so nothing was posted (%1)")
+                .arg(reason(error));
+        if (error.number() == EngineError::Locked)
+            throw LedgerLocked(FileError::PathFileAccess, text, m_db.path());
+        throw FileError(FileError::PathFileAccess, text, m_db.path());
     }
 }
 

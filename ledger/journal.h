@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_error.h"
+
 #include <QHash>
 #include <QString>
 
@@ -79,6 +81,13 @@ private:
     Database& m_db;
     QString m_legacyPath; ///< the attached journal file of an earlier version, or empty
     bool m_ready = false; ///< the table exists and the earlier file's rows were copied in this run
+};
+
+/// The ledger file could not be written because another program holds it just now: unlike a
+/// read-only file, trying again once that program is done may succeed.
+class LedgerLocked : public FileError {
+public:
+    using FileError::FileError;
 };
 
 /// A payment key that the journal already holds was about to be recorded again: another run posted

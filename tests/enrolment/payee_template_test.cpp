@@ -131,7 +131,7 @@ TEST_F(PayeeTemplateTest, CreateTemplateAsksBeforeReplacingAFilledInTemplate)
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].text, PayeeTemplate::overwriteQuestion());
     EXPECT_EQ(dialogs.boxes()[0].title, u"Paywick");
-    EXPECT_EQ(dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNoDefaultNo);
 
     dialogs.answer(Dialogs::Answer::Yes);
     screen.createTemplate();

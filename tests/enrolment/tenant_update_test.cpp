@@ -168,7 +168,7 @@ TEST_F(TenantUpdateTest, SelectAllAsksAndChangesEveryListedTenantAtOnce)
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].text, u"Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?");
     EXPECT_EQ(dialogs.boxes()[0].title, u"Tenant Update");
-    EXPECT_EQ(dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Dialogs::Buttons::YesNoDefaultNo);
 
     // Stopped half way, the run changes nothing at all.
     dialogs.answer(Dialogs::Answer::Yes);

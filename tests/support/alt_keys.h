@@ -19,8 +19,9 @@ inline void expectEveryButtonHasItsOwnAltKey(const QWidget& window)
         const QString key = button->shortcut().toString();
         const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
         // Options of a list are reached with the arrow keys; when one has an Alt key, it is its own.
-        if (!button->inherits("QRadioButton"))
+        if (!button->inherits("QRadioButton")) {
             EXPECT_TRUE(key.startsWith(QStringLiteral("Alt+"))) << name.toStdString() << " has no Alt key";
+        }
         if (key.isEmpty())
             continue;
         EXPECT_FALSE(owners.contains(key)) << name.toStdString() << " and " << owners.value(key).toStdString()
