@@ -215,6 +215,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
         }
         *workingCopy = QDir(m_settings.workFolder).filePath(m_settings.tenantPaymentsFile);
         replaceFile(path, *workingCopy);
+        m_sourceFile = path;
         return LoadOutcome::Loaded;
     }
 
@@ -237,12 +238,14 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
     }
     *workingCopy = folder.filePath(m_settings.tenantPaymentsFile);
     replaceFile(folder.filePath(reportName), *workingCopy);
+    m_sourceFile = folder.filePath(reportName);
     return LoadOutcome::Loaded;
 }
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
     QString text = TextFile::read(workingCopy);
+    m_sourceSha256 = fileSha256(workingCopy);
     text.remove(u'"');
     const QStringList lines = text.split(u'\n');
     const int lastLine = int(lines.size()) - 1;
@@ -554,12 +557,19 @@ DownloadReview::UpdateOutcome DownloadReview::update()
     RentPostingResult result;
     try {
         Journal journal(*m_settings.db, m_settings.workFolder);
-        // The rents, balances, fees, journal entries and the deposit land together or not at all.
+        journal.beginRun({QString::fromLatin1(Journal::RentRun), m_sourceFile,
+                          m_choices.createDeposit ? Vb::valText(Vb::trim(m_choices.depositText)) : QString(),
+                          0, m_sourceSha256});
+        // The rents, balances, fees, journal entries, the run and the deposit land together or not
+        // at all.
         UnitOfWork unit(*m_settings.db);
         result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
         if (!result.invalidRow) {
-            if (m_choices.createDeposit)
-                CreateDeposit(*m_settings.db, rows, choices);
+            if (m_choices.createDeposit) {
+                QList<std::int64_t> splitIds;
+                const std::int64_t depositId = CreateDeposit(*m_settings.db, rows, choices, &splitIds);
+                recordDepositEffects(journal, result, depositId, splitIds);
+            }
             unit.commit();
         }
     } catch (const UnansweredPrompt&) {

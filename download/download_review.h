@@ -146,4 +146,6 @@ private:
     bool m_postingAborted = false;
     QString m_criterion;
     Progress m_progress;
+    QString m_sourceFile;   ///< the report as the user chose it
+    QString m_sourceSha256; ///< of the bytes that were read
 };

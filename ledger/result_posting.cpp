@@ -45,6 +45,7 @@ ResultPostingOutcome PostProcessedPayments(Database& db, Dialogs& dialogs, bool&
 
     // The journal lives beside the answer file, in the working folder, and is read once for the run.
     Journal journal(db, QFileInfo(answerFilePath).absolutePath());
+    journal.beginRun({QString::fromLatin1(Journal::AnswersRun), answerFilePath, {}, 0, {}});
     const QHash<QString, JournalEntry> posted = journal.entries(QString::fromLatin1(Journal::CheckKind));
 
     CheckPostingSets sets(db);

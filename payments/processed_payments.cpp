@@ -62,6 +62,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
     const AnswerFile answers = AnswerFile::read(answerFilePath);
 
     Journal journal(db, workFolder);
+    journal.beginRun({QString::fromLatin1(Journal::ProcessedRun), answerFilePath, {}, 0, {}});
     const QHash<QString, JournalEntry> journaled = journal.entries(QString::fromLatin1(Journal::CheckKind));
     CheckPostingSets sets(db);
     GroupedCommit group(db, lockMilliseconds);
