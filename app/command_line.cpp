@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_download.h"
+#include "cli_history.h"
 #include "cli_payees.h"
 #include "cli_payments.h"
 #include "cli_tenants.h"
@@ -53,6 +54,17 @@ const CliCommand commands[] = {
      "[FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT] [--mgmt-fees] "
      "[--delete-rows LIST]  post the tenant payment report to the ledgers",
      CliDownload::postRent},
+    // Posting history.
+    {"history",
+     "print the posting runs, newest first: RunID|Kind|StartedAt|SourceFile|Payments|Total|"
+     "Deposit|ReversedBy",
+     CliHistory::history},
+    {"report", "RUN [--pdf FILE] [--csv FILE]  print a run's payments; write its report as PDF or CSV",
+     CliHistory::report},
+    {"reverse-payment", "GATEWAYID  take one posted rent payment back off the ledgers (a returned payment)",
+     CliHistory::reversePayment},
+    {"reverse-run", "RUN  take every payment of a rent run not yet reversed back off the ledgers",
+     CliHistory::reverseRun},
     // Owner and vendor payment batches.
     {"select-payments", "[--sort Payee|Date|Amount|Entry]: list the payments that can be selected",
      CliPayments::selectPayments},
@@ -68,8 +80,7 @@ const CliCommand commands[] = {
     {"export-tenants", "write PaywickExport.csv for a merge letter (the Export button)",
      CliTenants::exportTenants},
     // Owner and vendor enrolment.
-    {"owners",
-     "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
+    {"owners", "[--show paywick|all] [--sort name|number|paywick]  list the owners of the participation grid",
      CliPayees::owners},
     {"vendors",
      "[--show paywick|all] [--sort name|number|paywick]  list the vendors of the participation grid",
@@ -282,4 +293,3 @@ int CliContext::usage(const QString& problem) const
 {
     return CommandLine::usage(err, problem);
 }
-

@@ -12,7 +12,9 @@ class Dialogs {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     /// RetryCancel answers Yes for Retry.
-    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
+    /// YesNoDefaultNo: a question where Enter must not be the way to a step that cannot be taken
+    /// back lightly, such as a reversal.
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;

@@ -46,8 +46,10 @@ namespace {
 
 QString userName()
 {
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
+        if (const QString user = qEnvironmentVariable(name); !user.isEmpty())
+            return user;
+    return {};
 }
 
 JournalEntry entryOf(const QList<FieldValue>& row)
@@ -166,7 +168,8 @@ void Journal::probeWrite()
     // at once, tells the user before anything is asked; the file is left as it was.
     m_db.execute(QStringLiteral("SAVEPOINT paywick_probe"));
     try {
-        m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(tableName(), tableColumns));
+        m_db.execute(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(tableName(), tableColumns));
         m_db.execute(
             QStringLiteral("INSERT INTO main.%1 (Kind, Reference) VALUES ('PROBE', '')").arg(tableName()));
     } catch (const EngineError&) {
@@ -214,8 +217,10 @@ void Journal::ensureTable()
                      .arg(indexName(), tableName()));
     m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsRun ON %1 (RunID)")
                      .arg(tableName()));
-    m_db.execute(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(runsTableName(), runColumns));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsReversed ON %1 "
+                                "(ReversedBy) WHERE ReversedBy IS NOT NULL")
+                     .arg(tableName()));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(runsTableName(), runColumns));
     if (!m_legacyPath.isEmpty() && hasTable(m_db, legacySchema, QStringLiteral("PostedPayments")))
         m_db.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.PostedPayments")
                          .arg(tableName(), columns, legacySchema));
@@ -263,8 +268,7 @@ void Journal::addToRun(int payments, Currency amount)
             QStringLiteral("SELECT Payments, Total FROM main.%1 WHERE RunID = ?").arg(runsTableName()),
             {FieldValue(m_runId)});
         if (!rows.isEmpty()) {
-            const Currency total =
-                Currency::parse(rows[0][1].toText()).value_or(Currency()) + amount;
+            const Currency total = Currency::parse(rows[0][1].toText()).value_or(Currency()) + amount;
             m_db.execute(QStringLiteral("UPDATE main.%1 SET Payments = ?, Total = ?, FinishedAt = ? "
                                         "WHERE RunID = ?")
                              .arg(runsTableName()),
@@ -276,16 +280,17 @@ void Journal::addToRun(int payments, Currency amount)
     }
     // The row is written with the first payment, or again when the unit that held it rolled
     // back: it then held none of this run's payments either.
-    m_db.execute(QStringLiteral("INSERT INTO main.%1 (Kind, StartedAt, FinishedAt, Computer, UserName, "
-                                "SourceFile, SourceSha256, Payments, Total, Deposit, ReversalOf) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                     .arg(runsTableName()),
-                 {FieldValue(m_run->kind), FieldValue(m_runStartedAt), FieldValue(now()),
-                  FieldValue(QSysInfo::machineHostName()), FieldValue(userName()),
-                  FieldValue(m_run->sourceFile.isEmpty() ? QString() : QFileInfo(m_run->sourceFile).fileName()),
-                  FieldValue(m_runSha256), FieldValue(std::int64_t(payments)),
-                  FieldValue(amount.toText(Currency::Format::General)), FieldValue(m_run->deposit),
-                  m_run->reversalOf ? FieldValue(m_run->reversalOf) : FieldValue::null()});
+    m_db.execute(
+        QStringLiteral("INSERT INTO main.%1 (Kind, StartedAt, FinishedAt, Computer, UserName, "
+                       "SourceFile, SourceSha256, Payments, Total, Deposit, ReversalOf) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(runsTableName()),
+        {FieldValue(m_run->kind), FieldValue(m_runStartedAt), FieldValue(now()),
+         FieldValue(QSysInfo::machineHostName()), FieldValue(userName()),
+         FieldValue(m_run->sourceFile.isEmpty() ? QString() : QFileInfo(m_run->sourceFile).fileName()),
+         FieldValue(m_runSha256), FieldValue(std::int64_t(payments)),
+         FieldValue(amount.toText(Currency::Format::General)), FieldValue(m_run->deposit),
+         m_run->reversalOf ? FieldValue(m_run->reversalOf) : FieldValue::null()});
     m_runId = m_db.lastInsertRowid();
 }
 
@@ -309,10 +314,10 @@ QHash<QString, JournalEntry> Journal::entries(const QString& kind) const
     QHash<QString, JournalEntry> found;
     // A reversed payment is off the books and may be posted again.
     if (tableExists(m_db))
-        for (const auto& row : m_db.query(selectFrom(QStringLiteral("main.") + tableName()) +
-                                              (hasRunColumns(m_db) ? QStringLiteral(" AND ReversedBy IS NULL")
-                                                                   : QString()),
-                                          {FieldValue(kind)})) {
+        for (const auto& row :
+             m_db.query(selectFrom(QStringLiteral("main.") + tableName()) +
+                            (hasRunColumns(m_db) ? QStringLiteral(" AND ReversedBy IS NULL") : QString()),
+                        {FieldValue(kind)})) {
             JournalEntry entry = entryOf(row);
             found.insert(entry.reference, entry);
         }
@@ -340,12 +345,13 @@ std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
         if (!m_ready)
             ensureTable();
         addToRun(1, Currency::parse(entry.amount).value_or(Currency()));
-        m_db.execute(QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                         .arg(tableName(), columns),
-                     {FieldValue(entry.kind), FieldValue(entry.reference), FieldValue(entry.postedAt),
-                      FieldValue(entry.paymentDate), FieldValue(entry.amount), FieldValue(entry.payee),
-                      FieldValue(entry.detail), m_runId ? FieldValue(m_runId) : FieldValue::null(),
-                      effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())});
+        m_db.execute(
+            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(tableName(), columns),
+            {FieldValue(entry.kind), FieldValue(entry.reference), FieldValue(entry.postedAt),
+             FieldValue(entry.paymentDate), FieldValue(entry.amount), FieldValue(entry.payee),
+             FieldValue(entry.detail), m_runId ? FieldValue(m_runId) : FieldValue::null(),
+             effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())});
         return m_db.lastInsertRowid();
     } catch (const EngineError& error) {
         // The caller's unit rolls back, and with it the table when this run made it.

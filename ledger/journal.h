@@ -15,11 +15,11 @@ struct PaymentEffects;
 
 /// Where a posting run's payments came from, for its row in `PaywickRuns`.
 struct RunSource {
-    QString kind;           ///< Journal::RentRun, AnswersRun, ProcessedRun or ReversalRun
-    QString sourceFile;     ///< the report's or answer file's path; its name is kept
-    QString deposit;        ///< the deposit number, or empty
+    QString kind;                ///< Journal::RentRun, AnswersRun, ProcessedRun or ReversalRun
+    QString sourceFile;          ///< the report's or answer file's path; its name is kept
+    QString deposit;             ///< the deposit number, or empty
     std::int64_t reversalOf = 0; ///< the run a reversal undoes
-    QString sourceSha256;   ///< of the bytes that were read; taken from sourceFile when empty
+    QString sourceSha256;        ///< of the bytes that were read; taken from sourceFile when empty
 };
 
 /// The SHA-256 of a file's bytes as lower-case hex; empty when it cannot be read.

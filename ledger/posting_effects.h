@@ -25,10 +25,10 @@ struct BalanceChange {
 /// Kept as text in the journal row of the payment ("Transactions:12;Balance:Tenants:3:TCurrBal:850"),
 /// readable by a person looking into the file.
 struct PaymentEffects {
-    QList<std::int64_t> transactions;     ///< Transactions.TransID of each ledger row
-    std::optional<std::int64_t> deposit;  ///< CheckDepPrinted.CkID of the deposit
-    std::optional<std::int64_t> split;    ///< SplitPrintedChecks.CkID of the payment's split line
-    std::optional<std::int64_t> check;    ///< CheckDepPrinted.CkID of the printed check
+    QList<std::int64_t> transactions;    ///< Transactions.TransID of each ledger row
+    std::optional<std::int64_t> deposit; ///< CheckDepPrinted.CkID of the deposit
+    std::optional<std::int64_t> split;   ///< SplitPrintedChecks.CkID of the payment's split line
+    std::optional<std::int64_t> check;   ///< CheckDepPrinted.CkID of the printed check
     QList<BalanceChange> balances;
 
     bool operator==(const PaymentEffects&) const = default;

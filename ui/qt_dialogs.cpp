@@ -60,7 +60,7 @@ Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title, Button
     if (buttons == Buttons::YesNoCancel)
         standard |= QMessageBox::Cancel;
     QMessageBox box(qtIcon(icon), title, withLineFeeds(text), standard, parentWidget());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(buttons == Buttons::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -778,8 +778,9 @@ TEST(AnswerPosting, AnEarlierJournalFileIsTakenOverByTheFirstPosting)
     EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral(".imported")));
     EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                        "WHERE name LIKE 'Paywick%' ORDER BY name)")),
-              u"PaywickPostedPayments,PaywickPostedPaymentsKey,PaywickPostedPaymentsRun,PaywickRuns")
-        << "the journal, its key and run index, and the runs; nothing else";
+              u"PaywickPostedPayments,PaywickPostedPaymentsKey,PaywickPostedPaymentsReversed,"
+                "PaywickPostedPaymentsRun,PaywickRuns")
+        << "the journal, its key and indexes, and the runs; nothing else";
 }
 
 TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
