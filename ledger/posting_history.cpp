@@ -77,6 +77,16 @@ int PostingHistory::runCount() const
     return int(m_db.query(QStringLiteral("SELECT count(*) FROM PaywickRuns"))[0][0].toLong());
 }
 
+bool PostingHistory::hasEarlierPostings() const
+{
+    if (!Journal::tableExists(m_db))
+        return false;
+    return !m_db.query(QStringLiteral("SELECT 1 FROM PaywickPostedPayments %1 LIMIT 1")
+                           .arg(Journal::hasRunColumns(m_db) ? QStringLiteral("WHERE RunID IS NULL")
+                                                             : QString()))
+                .isEmpty();
+}
+
 QList<PostingRunRecord> PostingHistory::runs(int offset, int limit) const
 {
     QList<PostingRunRecord> found;

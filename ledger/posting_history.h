@@ -62,6 +62,8 @@ public:
     /// Whether the ledger file holds runs at all.
     bool hasRuns() const;
     int runCount() const;
+    /// Whether the journal holds rows written before runs were kept.
+    bool hasEarlierPostings() const;
     /// Runs newest first; `limit` < 0 for all of them.
     QList<PostingRunRecord> runs(int offset = 0, int limit = -1) const;
     std::optional<PostingRunRecord> run(std::int64_t runId) const;

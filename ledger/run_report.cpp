@@ -125,7 +125,7 @@ QStringList RunReport::columnTitles()
             QStringLiteral("Reversed by")};
 }
 
-QStringList RunReport::paymentCells(const PostedPaymentRecord& payment) const
+QStringList RunReport::paymentCells(const PostedPaymentRecord& payment)
 {
     return {payment.reference,
             payment.paymentDate,

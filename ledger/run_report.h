@@ -18,7 +18,7 @@ public:
     QStringList headerLines() const;
     /// The column titles and one row of cells per payment.
     static QStringList columnTitles();
-    QStringList paymentCells(const PostedPaymentRecord& payment) const;
+    static QStringList paymentCells(const PostedPaymentRecord& payment);
     QStringList totalLines() const;
     /// The payment's cells joined by "|", as the command line prints them.
     QString paymentLine(const PostedPaymentRecord& payment) const;
