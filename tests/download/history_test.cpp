@@ -308,4 +308,21 @@ TEST(PostingHistory, AnAnswerPostingIsARunThatIsListedButNotReversed)
     EXPECT_TRUE(refused.out.contains(u"void the printed check in Rentmoor")) << refused.out.toStdString();
 }
 
+TEST(PostingHistory, AnAnswerPostingEndedWithCancelLeavesARunOfWhatLanded)
+{
+    Books books;
+    const CliRun posted = books.cli({"--answers", "Y,C", "post-answers"});
+    ASSERT_EQ(posted.status, 0) << posted.out.toStdString();
+    EXPECT_EQ(books.sql(QStringLiteral("SELECT count(*) FROM PaywickPostedPayments")), u"1");
+    EXPECT_EQ(books.sql(QStringLiteral("SELECT r.Payments || ' ' || (r.Total = p.Amount) FROM PaywickRuns r "
+                                       "JOIN PaywickPostedPayments p ON p.RunID = r.RunID")),
+              u"1 1");
+
+    Books nothing;
+    EXPECT_EQ(nothing.cli({"--answers", "C", "post-answers"}).status, 0);
+    EXPECT_EQ(nothing.sql(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'PaywickRuns'")),
+              u"0")
+        << "a run that posted nothing leaves no row";
+}
+
 } // namespace
