@@ -205,9 +205,8 @@ void FrmHistory::reversePayment()
     const PostedPaymentRecord* payment = m_payments->paymentAt(m_paymentView->currentIndex().row());
     if (!payment)
         return;
-    PaymentReversal reversal(m_db, m_dialogs, m_workFolder);
-    if (reversal.reversePayment(payment->reference).outcome == ReversalResult::Outcome::Reversed)
-        reloadKeepingRun();
+    const QString reference = payment->reference;
+    reverse([&](PaymentReversal& reversal) { return reversal.reversePayment(reference); });
 }
 
 void FrmHistory::reverseRun()
@@ -215,9 +214,23 @@ void FrmHistory::reverseRun()
     const std::int64_t runId = selectedRunId();
     if (runId == 0)
         return;
-    PaymentReversal reversal(m_db, m_dialogs, m_workFolder);
-    if (reversal.reverseRun(runId).outcome == ReversalResult::Outcome::Reversed)
-        reloadKeepingRun();
+    reverse([&](PaymentReversal& reversal) { return reversal.reverseRun(runId); });
+}
+
+void FrmHistory::reverse(const std::function<ReversalResult(PaymentReversal&)>& step)
+{
+    try {
+        PaymentReversal reversal(m_db, m_dialogs, m_workFolder);
+        if (step(reversal).outcome != ReversalResult::Outcome::Reversed)
+            return;
+    } catch (const std::exception& error) {
+        // The unit of work has rolled back: the ledger file is as it was (a file that cannot be
+        // written now, a balance beyond the range of a currency value).
+        m_dialogs.message(QStringLiteral("Nothing was reversed: %1").arg(QString::fromUtf8(error.what())),
+                          QStringLiteral("Paywick"), Dialogs::Icon::Exclamation);
+        return;
+    }
+    reloadKeepingRun();
 }
 
 void FrmHistory::reloadKeepingRun()

@@ -7,6 +7,8 @@
 class Database;
 class Dialogs;
 class PaymentListModel;
+class PaymentReversal;
+struct ReversalResult;
 class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
@@ -43,6 +45,7 @@ private:
     void saveCsv();
     void reversePayment();
     void reverseRun();
+    void reverse(const std::function<ReversalResult(PaymentReversal&)>& step);
     void reloadKeepingRun();
     std::int64_t selectedRunId() const;
 

@@ -4,6 +4,7 @@
 #include "base/vb_text.h"
 #include "journal.h"
 #include "ledger/engine/database.h"
+#include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "posting_effects.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -308,7 +310,21 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
                 Recordset& rows = set->second;
                 rows.seek(QStringLiteral("="), FieldValue(change.key));
                 rows.edit();
-                rows.setField(change.field, rows.field(change.field).toCurrency() - change.amount);
+                const Currency balance = rows.field(change.field).toCurrency();
+                Currency changed;
+                try {
+                    changed = balance - change.amount;
+                } catch (const std::range_error&) {
+                    throw EngineError(
+                        EngineError::Overflow,
+                        QStringLiteral("Overflow: %1 %2 of %3 changed back by %4 is beyond the range "
+                                       "of a currency value.")
+                            .arg(change.table)
+                            .arg(change.key)
+                            .arg(change.field, (-change.amount).toText(Currency::Format::General)),
+                        QStringLiteral("Update"));
+                }
+                rows.setField(change.field, changed);
                 rows.update();
             }
 

@@ -90,6 +90,31 @@ TEST(HistoryWindow, ListsTheRunAndItsPaymentsAndReversesOnePaymentAfterAQuestion
     EXPECT_FALSE(rig.button("cmdReverseRun")->isEnabled());
 }
 
+TEST(HistoryWindow, AReversalThatFailsInItsUnitIsReportedAndChangesNothing)
+{
+    HistoryRig rig;
+    // The reversal would take this tenant's balance beyond the range of a currency value.
+    SqlProbe(rig.folder.file(QStringLiteral("rmdatafl.mdb")))
+        .exec(QStringLiteral("UPDATE Tenants SET TCurrBal = -922337203685000 WHERE 'T' || TenantID = (SELECT "
+                             "Payee FROM PaywickPostedPayments ORDER BY rowid LIMIT 1)"));
+    const QString before = rig.sql(
+        QStringLiteral("SELECT (SELECT count(*) FROM Transactions) || '/' || (SELECT total(TCurrBal) FROM "
+                       "Tenants) || '/' || "
+                       "(SELECT total(UCurrBal) FROM Units) || '/' || (SELECT count(*) FROM PaywickRuns)"));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    rig.button("cmdReverseRun")->click();
+    ASSERT_EQ(rig.dialogs.boxes().size(), 2);
+    EXPECT_TRUE(rig.dialogs.boxes()[1].text.startsWith(u"Nothing was reversed: ") &&
+                rig.dialogs.boxes()[1].text.contains(u"TCurrBal"))
+        << rig.dialogs.boxes()[1].text.toStdString();
+    EXPECT_EQ(rig.sql(QStringLiteral(
+                  "SELECT (SELECT count(*) FROM Transactions) || '/' || (SELECT total(TCurrBal) FROM "
+                  "Tenants) || '/' || "
+                  "(SELECT total(UCurrBal) FROM Units) || '/' || (SELECT count(*) FROM PaywickRuns)")),
+              before);
+    EXPECT_EQ(rig.screen->runs().rowCount(), 1);
+}
+
 TEST(HistoryWindow, PrintsAndSavesTheSelectedRunsReport)
 {
     HistoryRig rig;
