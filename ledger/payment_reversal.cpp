@@ -317,7 +317,7 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
                 } catch (const std::range_error&) {
                     throw EngineError(
                         EngineError::Overflow,
-                        QStringLiteral("Overflow: %1 %2 of %3 changed back by %4 is beyond the range "
+                        QStringLiteral("Overflow: %3 of %1 %2 changed back by %4 is beyond the range "
                                        "of a currency value.")
                             .arg(change.table)
                             .arg(change.key)
