@@ -10,8 +10,6 @@
 #include "posting_effects.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <map>
@@ -21,14 +19,6 @@ namespace {
 
 const QString title = QStringLiteral("Paywick");
 constexpr int namedPayments = 10;
-
-QString idList(const QList<std::int64_t>& ids)
-{
-    QJsonArray array;
-    for (const std::int64_t id : ids)
-        array.append(qint64(id));
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 QString dollars(Currency amount)
 {
@@ -54,7 +44,7 @@ HostRows readRows(Database& db, const QString& table, const QList<std::int64_t>&
     const QString key = info.columns[std::size_t(info.keyColumn)].name;
     for (const auto& row : db.query(
              QStringLiteral("SELECT * FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))").arg(table, key),
-             {FieldValue(idList(ids))}))
+             {FieldValue(keyList(ids))}))
         found.rows.insert(row[info.keyColumn].toLong(), row);
     return found;
 }
@@ -69,7 +59,7 @@ QSet<std::int64_t> presentKeys(Database& db, const QString& table, const QString
     for (const auto& row :
          db.query(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
                       .arg(table, keyColumn),
-                  {FieldValue(idList(ids))}))
+                  {FieldValue(keyList(ids))}))
         present.insert(row[0].toLong());
     return present;
 }
@@ -230,7 +220,7 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
             for (const auto& row :
                  m_db.query(QStringLiteral("SELECT rowid FROM PaywickPostedPayments WHERE rowid IN "
                                            "(SELECT value FROM json_each(?)) AND ReversedBy IS NULL"),
-                            {FieldValue(idList(entryRows))}))
+                            {FieldValue(keyList(entryRows))}))
                 open.insert(row[0].toLong());
             return open;
         }();
@@ -364,7 +354,7 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
         journal.addToRun(int(payments.size()), -total);
         m_db.execute(QStringLiteral("UPDATE PaywickPostedPayments SET ReversedBy = ? WHERE rowid IN "
                                     "(SELECT value FROM json_each(?))"),
-                     {FieldValue(journal.runId()), FieldValue(idList(entryRows))});
+                     {FieldValue(journal.runId()), FieldValue(keyList(entryRows))});
         unit.commit();
         return QString();
     };

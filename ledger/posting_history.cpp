@@ -35,15 +35,15 @@ PostingRunRecord runOf(const QList<FieldValue>& row)
     return run;
 }
 
-QString idList(const QList<std::int64_t>& ids)
+} // namespace
+
+QString keyList(const QList<std::int64_t>& keys)
 {
     QJsonArray array;
-    for (const std::int64_t id : ids)
-        array.append(qint64(id));
+    for (const std::int64_t key : keys)
+        array.append(qint64(key));
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
-
-} // namespace
 
 QString PostingRunRecord::reversedByText() const
 {
@@ -180,7 +180,7 @@ QList<PostedPaymentRecord> PostingHistory::readPayments(const QString& where,
     const auto namesOf = [&](const QList<std::int64_t>& ids, const QString& sql) {
         QHash<std::int64_t, QString> names;
         if (!ids.isEmpty())
-            for (const auto& row : m_db.query(sql, {FieldValue(idList(ids))}))
+            for (const auto& row : m_db.query(sql, {FieldValue(keyList(ids))}))
                 names.insert(row[0].toLong(), row[1].toText().trimmed());
         return names;
     };
@@ -198,7 +198,7 @@ QList<PostedPaymentRecord> PostingHistory::readPayments(const QString& where,
         for (const auto& row :
              m_db.query(QStringLiteral("SELECT TransID, TransAmount FROM Transactions WHERE "
                                        "TransID IN (SELECT value FROM json_each(?))"),
-                        {FieldValue(idList(feeRows))}))
+                        {FieldValue(keyList(feeRows))}))
             fees.insert(row[0].toLong(), row[1].toCurrency());
 
     for (PostedPaymentRecord& payment : found) {

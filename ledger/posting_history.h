@@ -13,6 +13,10 @@
 
 class Database;
 
+/// Keys as one JSON array, the value of a single `IN (SELECT value FROM json_each(?))`: a list of
+/// any length is read with one statement, never one per key.
+QString keyList(const QList<std::int64_t>& keys);
+
 /// One row of `PaywickRuns`, with the reversals that undid any of its payments.
 struct PostingRunRecord {
     std::int64_t runId = 0;
