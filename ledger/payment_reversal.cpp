@@ -186,13 +186,13 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
             .arg(run.sourceFile.isEmpty() ? QStringLiteral("no file") : run.sourceFile, dollars(total),
                  run.deposit.isEmpty() ? QString() : QStringLiteral(", from deposit %1").arg(run.deposit),
                  named.join(u'\r'));
-    if (m_dialogs.ask(question, title, Dialogs::Buttons::YesNoDefaultNo, Dialogs::Icon::Question) !=
-        Dialogs::Answer::Yes)
-        return {ReversalResult::Outcome::Declined, 0, 0, {}};
-
+    // A ledger file that cannot be written now is reported before the question, not after a Yes.
     Journal journal(m_db, m_workFolder);
     journal.beginRun({QString::fromLatin1(Journal::ReversalRun), run.sourceFile, run.deposit, run.runId,
                       run.sourceSha256});
+    if (m_dialogs.ask(question, title, Dialogs::Buttons::YesNoDefaultNo, Dialogs::Icon::Question) !=
+        Dialogs::Answer::Yes)
+        return {ReversalResult::Outcome::Declined, 0, 0, {}};
 
     QList<std::int64_t> entryRows, transactionIds, depositIds, splitIds, tenantIds;
     std::map<QString, QList<std::int64_t>> balanceKeys;
