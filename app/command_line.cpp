@@ -4,6 +4,7 @@
 #include "base/diagnostics.h"
 #include "cli_context.h"
 #include "cli_download.h"
+#include "cli_history.h"
 #include "cli_payees.h"
 #include "cli_payments.h"
 #include "cli_tenants.h"
@@ -55,6 +56,17 @@ const CliCommand commands[] = {
      "[FILE] [--deposit NUMBER | --no-deposit] [--remark-choice 0|1|2] [--remark TEXT] [--mgmt-fees] "
      "[--delete-rows LIST]  post the tenant payment report to the ledgers",
      CliDownload::postRent, CliDownload::postRentOptions},
+    // Posting history.
+    {"history",
+     "print the posting runs, newest first: RunID|Kind|StartedAt|SourceFile|Payments|Total|"
+     "Deposit|ReversedBy",
+     CliHistory::history},
+    {"report", "RUN [--pdf FILE] [--csv FILE]  print a run's payments; write its report as PDF or CSV",
+     CliHistory::report},
+    {"reverse-payment", "GATEWAYID  take one posted rent payment back off the ledgers (a returned payment)",
+     CliHistory::reversePayment},
+    {"reverse-run", "RUN  take every payment of a rent run not yet reversed back off the ledgers",
+     CliHistory::reverseRun},
     // Owner and vendor payment batches.
     {"select-payments", "[--sort Payee|Date|Amount|Entry]: list the payments that can be selected",
      CliPayments::selectPayments, CliPayments::selectOptions},

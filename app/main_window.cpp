@@ -36,6 +36,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
         {QStringLiteral("cmdTenantUpdate"), QStringLiteral("frmTenantUpdate"), true, {}, true},
         {QStringLiteral("cmdActivateVendors"), QStringLiteral("frmActivateVendors"), false, {}, true},
         {QStringLiteral("cmdActivateOwners"), QStringLiteral("frmActivateOwners"), false, {}, true},
+        {QStringLiteral("cmdPostingHistory"), QStringLiteral("frmHistory"), true, {}, true},
         {QStringLiteral("cmdMakePayments"), QStringLiteral("frmMakePayments"), false, QStringLiteral("CC"),
          true},
         {QStringLiteral("cmdViewFiles"), QStringLiteral("frmViewFiles"), false, {}, true},
@@ -70,6 +71,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, Platform& platform,
                QStringLiteral("Activate your &Vendors to use ACH Processing")},
               {QStringLiteral("cmdActivateOwners"),
                QStringLiteral("Activate your &Owners to use ACH Processing")}});
+    layout->addWidget(addButton(QStringLiteral("cmdPostingHistory"), QStringLiteral("Posting &History")));
 
     layout->addWidget(addButton(QStringLiteral("cmdMakePayments"),
                                 QStringLiteral("Create CREDIT CAR&D Payment file for Owners and Vendors")));

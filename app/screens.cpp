@@ -3,6 +3,7 @@
 #include "download/frm_download.h"
 #include "enrolment/payee_activation_view.h"
 #include "enrolment/tenant_update_dialog.h"
+#include "history/frm_history.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "payee_wiring.h"
@@ -48,6 +49,10 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
         if (auto* screen =
                 qobject_cast<MakePaymentsWindow*>(window.openScreen(QStringLiteral("frmMakePayments"))))
             screen->refreshRows();
+    });
+    // Posting history.
+    window.registerScreen(QStringLiteral("frmHistory"), [&settings, &dialogs](QWidget* owner) -> QWidget* {
+        return new FrmHistory(*settings.HostDatabase, dialogs, settings.WorkFolder, owner);
     });
     // Tenant enrolment.
     window.registerScreen(

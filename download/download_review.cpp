@@ -338,6 +338,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
+    m_sourceSha256 = fileSha256(workingCopy);
     const QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
     const int lastLine = int(records.size()) - 1;
@@ -795,12 +796,19 @@ DownloadReview::UpdateOutcome DownloadReview::update()
     RentPostingResult result;
     try {
         Journal journal(*m_settings.db, m_settings.workFolder);
-        // The rents, balances, fees, journal entries and the deposit land together or not at all.
+        journal.beginRun({QString::fromLatin1(Journal::RentRun), m_reportPath,
+                          m_choices.createDeposit ? Vb::valText(Vb::trim(m_choices.depositText)) : QString(),
+                          0, m_sourceSha256});
+        // The rents, balances, fees, journal entries, the run and the deposit land together or not
+        // at all.
         UnitOfWork unit(*m_settings.db);
         result = PostRentPayments(*m_settings.db, journal, rows, choices, m_progress);
         if (!result.invalidRow) {
-            if (m_choices.createDeposit)
-                CreateDeposit(*m_settings.db, rows, choices);
+            if (m_choices.createDeposit) {
+                QList<std::int64_t> splitIds;
+                const std::int64_t depositId = CreateDeposit(*m_settings.db, rows, choices, &splitIds);
+                recordDepositEffects(journal, result, depositId, splitIds);
+            }
             unit.commit();
             qCInfo(lcDownload).noquote()
                 << "rent posting:" << rows.size() << "payments posted, total" << totalCaption() << "-"

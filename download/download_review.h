@@ -162,7 +162,7 @@ private:
     bool m_posted = false;
     bool m_postingAborted = false;
     QString m_criterion;
-    QString m_reportPath; ///< the report the user chose, for messages
+    QString m_reportPath; ///< the report the user chose, for messages and the run's history
     QList<int> m_rowLines;
     struct DeletedRow {
         int row;
@@ -172,4 +172,5 @@ private:
     QList<DeletedRow>
         m_deleted; ///< the rows deleted one by one, the last deleted last ///< the report line of rows 1 to N
     Progress m_progress;
+    QString m_sourceSha256; ///< of the bytes that were read
 };

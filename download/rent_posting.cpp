@@ -78,11 +78,13 @@ bool seekKey(Recordset& set, std::int64_t key)
     return !set.noMatch();
 }
 
-void addToBalance(Recordset& set, const QString& field, Currency amount)
+void addToBalance(Recordset& set, const QString& table, std::int64_t key, const QString& field,
+                  Currency amount, PaymentEffects& effects)
 {
     set.edit();
     set.setField(field, set.field(field).toCurrency() + amount);
     set.update();
+    effects.balances.append({table, key, field, amount});
 }
 
 } // namespace
@@ -257,6 +259,9 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     // The fees are dated like their payments; each date is read once, by the rent loop.
     QList<FieldValue> dates;
     dates.reserve(rows.size());
+    QList<JournalEntry> entries;
+    entries.reserve(rows.size());
+    result.effects.reserve(rows.size());
 
     for (const RentRow& row : rows) {
         if (progress && result.posted % 256 == 0)
@@ -286,19 +291,22 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
+        PaymentEffects effects;
+        effects.transactions.append(db.lastInsertRowid());
 
         if (kind == u"B")
-            addToBalance(units, QStringLiteral("UCurrBal"), amount);
+            addToBalance(units, QStringLiteral("Units"), tenant, QStringLiteral("UCurrBal"), amount, effects);
         if (kind == u"B" || kind == u"T") {
             if (!seekKey(tenants, tenant)) {
                 result.invalidRow = row.row;
                 return result;
             }
-            addToBalance(tenants, QStringLiteral("TCurrBal"), amount);
+            addToBalance(tenants, QStringLiteral("Tenants"), tenant, QStringLiteral("TCurrBal"), amount,
+                         effects);
         }
 
         const QDateTime when = date->toDateTime();
-        journal.record({QString::fromLatin1(Journal::RentKind),
+        entries.append({QString::fromLatin1(Journal::RentKind),
                         gatewayKey(row.cell(DownloadColumnGatewayID)),
                         {},
                         date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
@@ -306,12 +314,21 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
                         amount.toText(Currency::Format::General),
                         QStringLiteral("T%1").arg(tenant),
                         depositDetail});
+        result.effects.append(effects);
         dates.append(*date);
         ++result.posted;
     }
 
-    if (!choices.postMgmtFees)
+    // Recorded once the fees are known, so each journal row names every row its payment wrote.
+    const auto recordEntries = [&] {
+        result.journalRows.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            result.journalRows.append(journal.record(entries[i], result.effects[i]));
+    };
+    if (!choices.postMgmtFees) {
+        recordEntries();
         return result;
+    }
     Recordset owners = tableSet(db, QStringLiteral("Owners"), QStringLiteral("OwnerIDIndex"));
     const std::int32_t feeAccount = AccountIDFromSetting(choices.accounts.mgmtFeeCategory);
     const QString feeRemark = DefaultRemark(choices.accounts.mgmtFeeDefault);
@@ -348,12 +365,25 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
+        result.effects[i].transactions.append(db.lastInsertRowid());
         ++result.feesPosted;
     }
+    recordEntries();
     return result;
 }
 
-std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices)
+void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
+                          const QList<std::int64_t>& splitIds)
+{
+    for (qsizetype i = 0; i < result.journalRows.size() && i < splitIds.size(); ++i) {
+        result.effects[i].deposit = depositId;
+        result.effects[i].split = splitIds[i];
+        journal.setEffects(result.journalRows[i], result.effects[i]);
+    }
+}
+
+std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices,
+                           QList<std::int64_t>* splitIds)
 {
     const QString deposits = QStringLiteral("SELECT * FROM CheckDepPrinted WHERE CkType = 'D'");
     std::int64_t depositId = 0;
@@ -378,7 +408,7 @@ std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentP
     }
 
     // The amount is the sum of the splits alone, never added to a total that already holds them.
-    const Currency amount = CreateSplits(db, depositId, rows, choices);
+    const Currency amount = CreateSplits(db, depositId, rows, choices, splitIds);
 
     Recordset header = db.openRecordset(deposits);
     header.findFirst(QStringLiteral("Val(CkID) = '%1'").arg(depositId));
@@ -391,7 +421,7 @@ std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentP
 }
 
 Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
-                      const RentPostingChoices& choices)
+                      const RentPostingChoices& choices, QList<std::int64_t>* splitIds)
 {
     Recordset splits = db.openRecordset(QStringLiteral("SELECT * FROM SplitPrintedChecks"));
     const QString depositNumber = Vb::trim(choices.depositText);
@@ -417,6 +447,8 @@ Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>
                                                         ? run.lateFeeKind
                                                         : run.rentKind);
         splits.update();
+        if (splitIds)
+            splitIds->append(db.lastInsertRowid());
     }
     return total;
 }

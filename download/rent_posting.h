@@ -3,6 +3,7 @@
 #include "account_settings.h"
 #include "base/currency.h"
 #include "ledger/engine/field_value.h"
+#include "ledger/posting_effects.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,9 @@ struct RentPostingResult {
     QStringList feesNotPosted;     ///< management fees whose owner was not found
     int posted = 0;
     int feesPosted = 0;
+    /// For each posted payment, in the order of the rows: its journal row and what it wrote.
+    QList<std::int64_t> journalRows;
+    QList<PaymentEffects> effects;
 };
 
 /// The date of a payment as the processor writes it, month first (m/d/yyyy, with or without a
@@ -78,9 +82,15 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
                                    const RentPostingChoices& choices, const PostingProgress& progress = {});
 
 /// CreateDeposit: the deposit header in CheckDepPrinted, its split lines, and its amount, the sum
-/// of the splits. Returns the new deposit's CkID.
-std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices);
+/// of the splits. Returns the new deposit's CkID; splitIds, when given, gets each split's CkID in
+/// the order of the rows.
+std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices,
+                           QList<std::int64_t>* splitIds = nullptr);
 
 /// CreateSplits: one SplitPrintedChecks line per payment under the deposit; returns their sum.
 Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
-                      const RentPostingChoices& choices);
+                      const RentPostingChoices& choices, QList<std::int64_t>* splitIds = nullptr);
+
+/// Adds the deposit and each payment's split to the journal rows of a rent run, in the run's unit.
+void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
+                          const QList<std::int64_t>& splitIds);

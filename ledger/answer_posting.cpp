@@ -115,6 +115,7 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
     // The journal is read once for the run; the answer file lies in the working folder, where an
     // earlier version kept its journal file.
     Journal journal(db, QFileInfo(answerFilePath).absolutePath());
+    journal.beginRun({options.runKind, answerFilePath, {}, 0, {}});
     const QHash<QString, JournalEntry> journaled = journal.entries(QString::fromLatin1(Journal::CheckKind));
     CheckPostingSets sets(db);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal.h"
 #include "transaction_posting.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct AnswerPostingOptions {
     /// Tell the user about each payment the processor did not accept as it comes, in a box that
     /// can stop these boxes; otherwise they are listed in one message after the run.
     bool boxPerRejection = false;
+    /// The kind of posting run the history records: Journal::AnswersRun for the menu's posting,
+    /// Journal::ProcessedRun for the payment screen's.
+    QString runKind = QString::fromLatin1(Journal::AnswersRun);
 };
 
 /// How a run of PostAnswerFile ended.

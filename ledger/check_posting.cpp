@@ -6,6 +6,7 @@
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/unit_of_work.h"
+#include "posting_effects.h"
 #include "transaction_posting.h"
 
 namespace {
@@ -123,6 +124,8 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const std::int64_t printedId = printed.field(QStringLiteral("CkID")).toLong();
     printed.update();
 
+    PaymentEffects effects;
+    effects.check = printedId;
     const QString number = QString::number(FieldValue::longFrom(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
@@ -145,7 +148,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         values.checkNumber = number;
         line.update();
 
-        if (isPostingKind(values.kind) && !postLedgerLine(db, sets.transactions, values, road.mark))
+        if (isPostingKind(values.kind) && !postLedgerLine(db, sets.transactions, values, road.mark, &effects))
             unposted.append(number);
 
         splits.edit();
@@ -159,7 +162,8 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
                               date.isNull() ? QString() : date.toDate().toString(Qt::ISODate),
                               amount.toText(Currency::Format::General),
                               b > 0 ? road.paymentKey.left(b).trimmed() : QString(),
-                              QString::number(printedId)});
+                              QString::number(printedId)},
+                             effects);
     }
     unit.commit();
     return unposted;

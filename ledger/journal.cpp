@@ -3,6 +3,10 @@
 #include "base/file_error.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "posting_effects.h"
+
+#include <QCryptographicHash>
+#include <QSysInfo>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +17,40 @@ namespace {
 
 const QString legacySchema = QStringLiteral("paywick_legacy");
 const QString columns = QStringLiteral("Kind, Reference, PostedAt, PaymentDate, Amount, Payee, Detail");
+const QString tableColumns = QStringLiteral("Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, "
+                                            "Amount TEXT, Payee TEXT, Detail TEXT, RunID INTEGER, "
+                                            "Effects TEXT, ReversedBy INTEGER");
+const QString runColumns = QStringLiteral(
+    "RunID INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, StartedAt TEXT, FinishedAt TEXT, Computer TEXT, "
+    "UserName TEXT, SourceFile TEXT, SourceSha256 TEXT, Payments INTEGER, Total TEXT, Deposit TEXT, "
+    "ReversalOf INTEGER");
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+} // namespace
+
+QString fileSha256(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+namespace {
+
+QString userName()
+{
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
+        if (const QString user = qEnvironmentVariable(name); !user.isEmpty())
+            return user;
+    return {};
+}
 
 JournalEntry entryOf(const QList<FieldValue>& row)
 {
@@ -133,9 +171,7 @@ void Journal::probeWrite()
     m_db.execute(QStringLiteral("SAVEPOINT paywick_probe"));
     try {
         m_db.execute(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)")
-                .arg(tableName(), QStringLiteral("Kind TEXT, Reference TEXT, PostedAt TEXT, "
-                                                 "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT")));
+            QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(tableName(), tableColumns));
         m_db.execute(
             QStringLiteral("INSERT INTO main.%1 (Kind, Reference) VALUES ('PROBE', '')").arg(tableName()));
     } catch (const EngineError&) {
@@ -152,16 +188,41 @@ bool Journal::tableExists(Database& db)
     return hasTable(db, QStringLiteral("main"), tableName());
 }
 
+bool Journal::hasRunColumns(Database& db)
+{
+    for (const auto& row : db.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(tableName())))
+        if (row.size() > 1 && row[1].toText().compare(QLatin1String("ReversedBy"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Journal::prepareTables()
+{
+    if (!m_ready)
+        ensureTable();
+}
+
 void Journal::ensureTable()
 {
-    m_db.execute(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (Kind TEXT, Reference TEXT, PostedAt TEXT, "
-                       "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT)")
-            .arg(tableName()));
-    // The key is an index of its own, not a clause of the table, so that it can be narrowed later
-    // without rebuilding the table.
-    m_db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.%1 ON %2 (Kind, Reference)")
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(tableName(), tableColumns));
+    if (!hasRunColumns(m_db)) {
+        // A journal of a version that kept no runs: its rows belong to no run. A reversed payment
+        // must be able to post again and keep its first row, so the key covers only rows not
+        // reversed; the columns and the narrowed key land together in this posting's unit.
+        for (const char* column : {"RunID INTEGER", "Effects TEXT", "ReversedBy INTEGER"})
+            m_db.execute(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2")
+                             .arg(tableName(), QString::fromLatin1(column)));
+        m_db.execute(QStringLiteral("DROP INDEX IF EXISTS main.%1").arg(indexName()));
+    }
+    m_db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.%1 ON %2 (Kind, Reference) "
+                                "WHERE ReversedBy IS NULL")
                      .arg(indexName(), tableName()));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsRun ON %1 (RunID)")
+                     .arg(tableName()));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsReversed ON %1 "
+                                "(ReversedBy) WHERE ReversedBy IS NOT NULL")
+                     .arg(tableName()));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(runsTableName(), runColumns));
     if (!m_legacyPath.isEmpty() && hasTable(m_db, legacySchema, QStringLiteral("PostedPayments")))
         m_db.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.PostedPayments")
                          .arg(tableName(), columns, legacySchema));
@@ -190,6 +251,57 @@ QString Journal::selectFrom(const QString& where) const
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, where, QStringLiteral("Kind = ?"));
 }
 
+void Journal::beginRun(const RunSource& source)
+{
+    m_run = source;
+    m_runSha256 = source.sourceSha256.isEmpty() ? fileSha256(source.sourceFile) : source.sourceSha256;
+    m_runStartedAt = now();
+    m_runId = 0;
+}
+
+void Journal::addToRun(int payments, Currency amount)
+{
+    if (!m_run)
+        return;
+    if (!m_ready)
+        ensureTable();
+    if (m_runId != 0) {
+        const auto rows = m_db.query(
+            QStringLiteral("SELECT Payments, Total FROM main.%1 WHERE RunID = ?").arg(runsTableName()),
+            {FieldValue(m_runId)});
+        if (!rows.isEmpty()) {
+            const Currency total = Currency::parse(rows[0][1].toText()).value_or(Currency()) + amount;
+            m_db.execute(QStringLiteral("UPDATE main.%1 SET Payments = ?, Total = ?, FinishedAt = ? "
+                                        "WHERE RunID = ?")
+                             .arg(runsTableName()),
+                         {FieldValue(rows[0][0].toLong() + payments),
+                          FieldValue(total.toText(Currency::Format::General)), FieldValue(now()),
+                          FieldValue(m_runId)});
+            return;
+        }
+    }
+    // The row is written with the first payment, or again when the unit that held it rolled
+    // back: it then held none of this run's payments either.
+    m_db.execute(
+        QStringLiteral("INSERT INTO main.%1 (Kind, StartedAt, FinishedAt, Computer, UserName, "
+                       "SourceFile, SourceSha256, Payments, Total, Deposit, ReversalOf) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(runsTableName()),
+        {FieldValue(m_run->kind), FieldValue(m_runStartedAt), FieldValue(now()),
+         FieldValue(QSysInfo::machineHostName()), FieldValue(userName()),
+         FieldValue(m_run->sourceFile.isEmpty() ? QString() : QFileInfo(m_run->sourceFile).fileName()),
+         FieldValue(m_runSha256), FieldValue(std::int64_t(payments)),
+         FieldValue(amount.toText(Currency::Format::General)), FieldValue(m_run->deposit),
+         m_run->reversalOf ? FieldValue(m_run->reversalOf) : FieldValue::null()});
+    m_runId = m_db.lastInsertRowid();
+}
+
+void Journal::setEffects(std::int64_t entryRow, const PaymentEffects& effects)
+{
+    m_db.execute(QStringLiteral("UPDATE main.%1 SET Effects = ? WHERE rowid = ?").arg(tableName()),
+                 {FieldValue(effects.toText()), FieldValue(entryRow)});
+}
+
 std::optional<JournalEntry> Journal::find(const QString& kind, const QString& reference) const
 {
     const QHash<QString, JournalEntry> all = entries(kind);
@@ -202,9 +314,12 @@ std::optional<JournalEntry> Journal::find(const QString& kind, const QString& re
 QHash<QString, JournalEntry> Journal::entries(const QString& kind) const
 {
     QHash<QString, JournalEntry> found;
+    // A reversed payment is off the books and may be posted again.
     if (tableExists(m_db))
         for (const auto& row :
-             m_db.query(selectFrom(QStringLiteral("main.") + tableName()), {FieldValue(kind)})) {
+             m_db.query(selectFrom(QStringLiteral("main.") + tableName()) +
+                            (hasRunColumns(m_db) ? QStringLiteral(" AND ReversedBy IS NULL") : QString()),
+                        {FieldValue(kind)})) {
             JournalEntry entry = entryOf(row);
             found.insert(entry.reference, entry);
         }
@@ -219,18 +334,27 @@ QHash<QString, JournalEntry> Journal::entries(const QString& kind) const
     return found;
 }
 
-void Journal::record(JournalEntry entry)
+std::int64_t Journal::record(JournalEntry entry)
+{
+    return record(std::move(entry), PaymentEffects{});
+}
+
+std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
 {
     if (entry.postedAt.isEmpty())
-        entry.postedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+        entry.postedAt = now();
     try {
         if (!m_ready)
             ensureTable();
+        addToRun(1, Currency::parse(entry.amount).value_or(Currency()));
         m_db.execute(
-            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tableName(), columns),
+            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(tableName(), columns),
             {FieldValue(entry.kind), FieldValue(entry.reference), FieldValue(entry.postedAt),
              FieldValue(entry.paymentDate), FieldValue(entry.amount), FieldValue(entry.payee),
-             FieldValue(entry.detail)});
+             FieldValue(entry.detail), m_runId ? FieldValue(m_runId) : FieldValue::null(),
+             effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())});
+        return m_db.lastInsertRowid();
     } catch (const EngineError& error) {
         // The caller's unit rolls back, and with it the table when this run made it.
         m_ready = false;

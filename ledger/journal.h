@@ -1,14 +1,30 @@
 #pragma once
 
+#include "base/currency.h"
 #include "base/file_error.h"
 
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+
 #include <optional>
 
 class Database;
 class EngineError;
+struct PaymentEffects;
+
+/// Where a posting run's payments came from, for its row in `PaywickRuns`.
+struct RunSource {
+    QString kind;                ///< Journal::RentRun, AnswersRun, ProcessedRun or ReversalRun
+    QString sourceFile;          ///< the report's or answer file's path; its name is kept
+    QString deposit;             ///< the deposit number, or empty
+    std::int64_t reversalOf = 0; ///< the run a reversal undoes
+    QString sourceSha256;        ///< of the bytes that were read; taken from sourceFile when empty
+};
+
+/// The SHA-256 of a file's bytes as lower-case hex; empty when it cannot be read.
+QString fileSha256(const QString& path);
 
 /// One payment from the processor that this program has posted.
 struct JournalEntry {
@@ -38,8 +54,13 @@ class Journal {
 public:
     static constexpr auto RentKind = "RENT";
     static constexpr auto CheckKind = "CHECK";
+    static constexpr auto RentRun = "RENT";
+    static constexpr auto AnswersRun = "ANSWERS";
+    static constexpr auto ProcessedRun = "PROCESSED";
+    static constexpr auto ReversalRun = "REVERSAL";
     static QString tableName() { return QStringLiteral("PaywickPostedPayments"); }
     static QString indexName() { return QStringLiteral("PaywickPostedPaymentsKey"); }
+    static QString runsTableName() { return QStringLiteral("PaywickRuns"); }
     /// The journal file of earlier versions, in the working folder.
     static QString legacyFileName() { return QStringLiteral("Paywick_Journal.sqlite"); }
 
@@ -62,8 +83,27 @@ public:
     /// Adds an entry inside the caller's unit of work, so it lands or rolls back with the posting.
     /// The first entry of a run makes the table when it is missing and takes over an earlier
     /// version's journal file. PostedAt is filled with the current date and time when empty.
-    /// Throws JournalConflict when the reference is already recorded.
-    void record(JournalEntry entry);
+    /// Throws JournalConflict when the reference is already recorded and not reversed.
+    /// With a run begun, the entry belongs to it and the run's row counts it, in the same unit.
+    /// Returns the entry's row id.
+    std::int64_t record(JournalEntry entry, const PaymentEffects& effects);
+    std::int64_t record(JournalEntry entry);
+    /// Replaces the effects of an entry of this run, inside the caller's unit of work: the rent
+    /// posting learns the deposit and split rows of its payments only after recording them.
+    void setEffects(std::int64_t entryRow, const PaymentEffects& effects);
+
+    /// Every later entry and addToRun() belong to one run with this source. Its row in
+    /// `PaywickRuns` is written with the first payment, in that payment's unit of work, so a run
+    /// that posted nothing leaves no row.
+    void beginRun(const RunSource& source);
+    /// Counts payments into the run's row, writing the row when it is not there (yet, or any
+    /// more after a rolled-back unit). Inside the caller's unit of work.
+    void addToRun(int payments, Currency amount);
+    /// The run's id once its row is written, else 0.
+    std::int64_t runId() const { return m_runId; }
+
+    /// Makes the tables and the narrowed key inside the caller's unit of work.
+    void prepareTables();
     /// Outside any unit of work, once the posting's unit has committed: renames the earlier
     /// version's journal file when every row of it is in the table. A file that cannot be renamed
     /// is left; the next posting copies nothing twice and tries again.
@@ -71,6 +111,9 @@ public:
 
     /// Whether the ledger file holds the journal table.
     static bool tableExists(Database& db);
+    /// Whether the journal has its run, effects and reversal columns (a journal made before runs
+    /// were kept has not, until the next posting adds them).
+    static bool hasRunColumns(Database& db);
 
 private:
     void ensureTable();
@@ -81,6 +124,10 @@ private:
     Database& m_db;
     QString m_legacyPath; ///< the attached journal file of an earlier version, or empty
     bool m_ready = false; ///< the table exists and the earlier file's rows were copied in this run
+    std::optional<RunSource> m_run;
+    QString m_runSha256;
+    QString m_runStartedAt;
+    std::int64_t m_runId = 0;
 };
 
 /// The ledger file could not be written because another program holds it just now: unlike a

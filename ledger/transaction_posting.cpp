@@ -5,16 +5,18 @@
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
+#include "posting_effects.h"
 
 #include <stdexcept>
 #include <vector>
 
-bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark)
+bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark,
+                    PaymentEffects* effects)
 {
     UnitOfWork unit(db);
 
     // Every row the line touches is found before any is changed.
-    std::vector<std::pair<Recordset, QString>> balances;
+    std::vector<std::pair<Recordset, BalanceTarget>> balances;
     bool found = true;
     for (const BalanceTarget& target : balanceTargets(values.kind)) {
         std::optional<Recordset> set = seekTable(db, target.table, target.index, FieldValue(values.postToId));
@@ -22,14 +24,16 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
             found = false;
             break;
         }
-        balances.emplace_back(std::move(*set), target.field);
+        balances.emplace_back(std::move(*set), target);
     }
     const std::optional<PostToIds> ids =
         found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;
     if (!ids)
         return false;
 
-    for (auto& [set, field] : balances) {
+    PaymentEffects changes;
+    for (auto& [set, target] : balances) {
+        const QString& field = target.field;
         set.edit();
         const Currency balance = set.field(field).toCurrency();
         Currency changed;
@@ -46,6 +50,7 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
         }
         set.setField(field, changed);
         set.update();
+        changes.balances.append({target.table, values.postToId, field, values.amount});
     }
 
     transactions.addNew();
@@ -65,8 +70,13 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
     transactions.setField(QStringLiteral("TransTID"), (*ids)[2]);
     transactions.setField(QStringLiteral("TransUID"), (*ids)[3]);
     transactions.update();
+    changes.transactions.append(db.lastInsertRowid());
 
     unit.commit();
+    if (effects) {
+        effects->transactions += changes.transactions;
+        effects->balances += changes.balances;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 class Database;
 class Dialogs;
 class Recordset;
+struct PaymentEffects;
 
 /// What one ledger line posts, set by the caller for each line.
 struct PostingValues {
@@ -30,8 +31,10 @@ enum class PaymentTypeMark { Ach, Unset };
 /// row is added with the amount as minus its absolute value. The line lands whole: when a target
 /// row or a row on the way up the ledger is missing, nothing changes and false is returned; the
 /// caller tells the user with reportUnpostedLine once it holds no lock on the file. transactions is
-/// a record set on Transactions that the caller keeps open for its run.
-bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark);
+/// a record set on Transactions that the caller keeps open for its run. With effects, the line's
+/// Transactions row and balance changes are added to them once it has landed.
+bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark,
+                    PaymentEffects* effects = nullptr);
 
 /// "Not able to post check #<n> - post manually", title "Post Transaction".
 void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber);

@@ -16,6 +16,7 @@ ProcessedPaymentsResult PostCheck(Database& db, Dialogs& dialogs, const QString&
     options.groupMilliseconds = lockMilliseconds;
     options.mark = PaymentTypeMark::Unset;
     options.boxPerRejection = true;
+    options.runKind = QString::fromLatin1(Journal::ProcessedRun);
     bool cancelAllPosting = false;
     const AnswerPostingResult run = PostAnswerFile(db, dialogs, answerFilePath, options, cancelAllPosting);
     ProcessedPaymentsResult result;

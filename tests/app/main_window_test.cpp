@@ -87,6 +87,7 @@ TEST_F(MainWindowTest, ShowsEveryControlInOrderWithItsCaption)
         {"cmdTenantUpdate", "&Create file to set up TENANT Recurring Payments"},
         {"cmdActivateVendors", "Activate your &Vendors to use ACH Processing"},
         {"cmdActivateOwners", "Activate your &Owners to use ACH Processing"},
+        {"cmdPostingHistory", "Posting &History"},
         {"cmdMakePayments", "Create CREDIT CAR&D Payment file for Owners and Vendors"},
         {"cmdViewFiles", "View &Files in Directory"},
         {"cmdSiteID", "Reset Company &SiteID"},

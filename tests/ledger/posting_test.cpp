@@ -878,9 +878,11 @@ TEST(AnswerPosting, AnEarlierJournalFileIsTakenOverByTheFirstPosting)
                             {"V1B2045", "2026-10-02T08:00:00"}}));
     EXPECT_FALSE(QFileInfo::exists(legacy));
     EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral(".imported")));
-    EXPECT_EQ(run.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Paywick%'")),
-              u"2")
-        << "one table and its key, nothing else";
+    EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                       "WHERE name LIKE 'Paywick%' ORDER BY name)")),
+              u"PaywickPostedPayments,PaywickPostedPaymentsKey,PaywickPostedPaymentsReversed,"
+                "PaywickPostedPaymentsRun,PaywickRuns")
+        << "the journal, its key and indexes, and the runs; nothing else";
 }
 
 TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
