@@ -163,14 +163,13 @@ private:
     bool m_postingAborted = false;
     QString m_criterion;
     QString m_reportPath; ///< the report the user chose, for messages and the run's history
-    QList<int> m_rowLines;
+    QList<int> m_rowLines; ///< the report line of rows 1 to N
     struct DeletedRow {
         int row;
         QStringList cells;
         int line;
     };
-    QList<DeletedRow>
-        m_deleted; ///< the rows deleted one by one, the last deleted last ///< the report line of rows 1 to N
+    QList<DeletedRow> m_deleted; ///< the rows deleted one by one, the last deleted last
     Progress m_progress;
     QString m_sourceSha256; ///< of the bytes that were read
 };

@@ -6,6 +6,7 @@
 #include "ledger/journal.h"
 #include "ledger/payment_reversal.h"
 #include "ledger/run_report.h"
+#include "ui/window_guard.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -90,14 +91,19 @@ FrmHistory::FrmHistory(Database& db, Dialogs& dialogs, const QString& workFolder
     for (const auto& [column, width] : {std::pair{0, 120}, {1, 150}, {2, 200}, {3, 100}, {4, 80}, {5, 150}})
         m_paymentView->setColumnWidth(column, width);
 
+    // Every handler runs under the window guard: a failure reading the ledger file is shown, never
+    // thrown through the event loop.
+    const auto guarded = [this](void (FrmHistory::*handler)()) {
+        return [this, handler] { WindowGuard(m_dialogs).run([&] { (this->*handler)(); }); };
+    };
     connect(m_runView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showSelectedRun(); });
+            guarded(&FrmHistory::showSelectedRun));
     connect(m_paymentView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { updateButtons(); });
-    connect(m_print, &QPushButton::clicked, this, &FrmHistory::print);
-    connect(m_saveCsv, &QPushButton::clicked, this, &FrmHistory::saveCsv);
-    connect(m_reversePayment, &QPushButton::clicked, this, &FrmHistory::reversePayment);
-    connect(m_reverseRun, &QPushButton::clicked, this, &FrmHistory::reverseRun);
+            guarded(&FrmHistory::updateButtons));
+    connect(m_print, &QPushButton::clicked, this, guarded(&FrmHistory::print));
+    connect(m_saveCsv, &QPushButton::clicked, this, guarded(&FrmHistory::saveCsv));
+    connect(m_reversePayment, &QPushButton::clicked, this, guarded(&FrmHistory::reversePayment));
+    connect(m_reverseRun, &QPushButton::clicked, this, guarded(&FrmHistory::reverseRun));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     m_savePath = [this](const QString& suggested) {
@@ -219,18 +225,19 @@ void FrmHistory::reverseRun()
 
 void FrmHistory::reverse(const std::function<ReversalResult(PaymentReversal&)>& step)
 {
-    try {
-        PaymentReversal reversal(m_db, m_dialogs, m_workFolder);
-        if (step(reversal).outcome != ReversalResult::Outcome::Reversed)
-            return;
-    } catch (const std::exception& error) {
-        // The unit of work has rolled back: the ledger file is as it was (a file that cannot be
-        // written now, a balance beyond the range of a currency value).
+    bool reversed = false;
+    // The unit of work has rolled back on a failure: the ledger file is as it was (a file that
+    // cannot be written now, a balance beyond the range of a currency value).
+    const WindowGuard guard(m_dialogs, [this](const std::exception& error) {
         m_dialogs.message(QStringLiteral("Nothing was reversed: %1").arg(QString::fromUtf8(error.what())),
                           QStringLiteral("Paywick"), Dialogs::Icon::Exclamation);
-        return;
-    }
-    reloadKeepingRun();
+    });
+    guard.run([&] {
+        PaymentReversal reversal(m_db, m_dialogs, m_workFolder);
+        reversed = step(reversal).outcome == ReversalResult::Outcome::Reversed;
+    });
+    if (reversed)
+        reloadKeepingRun();
 }
 
 void FrmHistory::reloadKeepingRun()
