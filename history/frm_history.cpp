@@ -68,7 +68,7 @@ FrmHistory::FrmHistory(Database& db, Dialogs& dialogs, const QString& workFolder
     m_reversePayment =
         button(QStringLiteral("cmdReversePayment"), QStringLiteral("Reverse P&ayment..."), this);
     m_reverseRun = button(QStringLiteral("cmdReverseRun"), QStringLiteral("Reverse &Run..."), this);
-    auto* close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+    auto* close = button(QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"), this);
 
     auto* runsTitle = new QLabel(QStringLiteral("Posting runs, newest first:"), this);
     auto* paymentsTitle = new QLabel(QStringLiteral("Payments of the selected run:"), this);

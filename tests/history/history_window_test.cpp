@@ -1,6 +1,7 @@
 #include "history/frm_history.h"
 #include "history/history_models.h"
 #include "ledger/engine/database.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
 #include "ui/scripted_dialogs.h"
@@ -62,6 +63,7 @@ TEST(HistoryWindow, ListsTheRunAndItsPaymentsAndReversesOnePaymentAfterAQuestion
     EXPECT_EQ(screen.payments().rowCount(), posted) << "the newest run is selected when the screen opens";
     EXPECT_TRUE(rig.button("cmdReverseRun")->isEnabled());
     EXPECT_FALSE(rig.button("cmdReversePayment")->isEnabled()) << "no payment is selected yet";
+    expectEveryButtonHasItsOwnAltKey(screen);
 
     // No: nothing is written.
     rig.dialogs.answer(Dialogs::Answer::No);
