@@ -6,6 +6,7 @@
 #include "ui/array_model.h"
 #include "ui/arrow_cursor_dialogs.h"
 #include "ui/busy_cursor.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 #include "ui/window_guard.h"
 
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -257,23 +257,14 @@ void FrmDownload::refresh()
 void FrmDownload::showProgress(int done, int total)
 {
     // Small lists never show it: the dialog appears only when a step runs longer than a second.
-    if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Working on the Paywick payments..."), QString(), 0,
-                                         total, this);
-        m_progress->setObjectName(QStringLiteral("progressDownload"));
-        m_progress->setWindowTitle(QStringLiteral("Paywick"));
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(1000);
-        m_progress->setCancelButton(nullptr);
-    }
-    m_progress->setMaximum(total);
-    m_progress->setValue(done);
+    if (!m_step)
+        m_step = std::make_unique<BusyProgress>(this, QStringLiteral("Working on the Paywick payments..."));
+    m_step->step(done, total);
 }
 
 void FrmDownload::endProgress()
 {
-    delete m_progress;
-    m_progress = nullptr;
+    m_step.reset();
 }
 
 void FrmDownload::depositBoxLeft()

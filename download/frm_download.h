@@ -14,7 +14,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QProgressDialog;
+class BusyProgress;
 class QPushButton;
 
 /// frmDownload, the review screen of the tenant rent payments: a thin view over DownloadReview.
@@ -67,6 +67,6 @@ private:
     QPushButton* m_deleteAll;
     QPushButton* m_undoDelete;
     QPushButton* m_exit;
-    QProgressDialog* m_progress = nullptr;
+    std::unique_ptr<BusyProgress> m_step; ///< the long step running now, with its progress dialog
     bool m_shownOnce = false;
 };

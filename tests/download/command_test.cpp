@@ -1,3 +1,4 @@
+#include "sample_books.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -9,33 +10,7 @@
 
 namespace {
 
-/// The sample installation with its report copied aside, so that a run's tidying leaves the copy.
-struct Installation {
-    TempFolder folder;
-    Installation()
-    {
-        writeSample(folder.path(), 40, 11);
-        QDir().mkpath(folder.file(QStringLiteral("kept")));
-        QFile::copy(folder.file(QStringLiteral("Corvane/export.csv")),
-                    folder.file(QStringLiteral("kept/export.csv")));
-    }
-    QString report() const
-    {
-        const QString copy = folder.file(QStringLiteral("reports/export.csv"));
-        QDir().mkpath(folder.file(QStringLiteral("reports")));
-        QFile::remove(copy);
-        QFile::copy(folder.file(QStringLiteral("kept/export.csv")), copy);
-        return copy;
-    }
-    QStringList args(const QStringList& command) const
-    {
-        return QStringList{QStringLiteral("--folder"), folder.path()} + command;
-    }
-    QString sql(const QString& query) const
-    {
-        return SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb"))).value(query);
-    }
-};
+using Installation = SampleBooks;
 
 TEST(RentCommands, ImportPrintsTheReviewRowsAndPostRentPostsThemOnce)
 {

@@ -1,3 +1,4 @@
+#include "sample_books.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -8,34 +9,9 @@
 
 namespace {
 
-/// A sample installation whose report is kept aside, so that every posting can read it again.
-struct Books {
-    TempFolder folder;
-    Books()
-    {
-        writeSample(folder.path(), 40, 11);
-        QDir().mkpath(folder.file(QStringLiteral("kept")));
-        QFile::copy(folder.file(QStringLiteral("Corvane/export.csv")),
-                    folder.file(QStringLiteral("kept/export.csv")));
-    }
-    QString report() const
-    {
-        const QString copy = folder.file(QStringLiteral("reports/export.csv"));
-        QDir().mkpath(folder.file(QStringLiteral("reports")));
-        QFile::remove(copy);
-        QFile::copy(folder.file(QStringLiteral("kept/export.csv")), copy);
-        return copy;
-    }
-    QStringList args(const QStringList& command) const
-    {
-        return QStringList{QStringLiteral("--folder"), folder.path()} + command;
-    }
-    CliRun cli(const QStringList& command) const { return runCli(args(command)); }
+/// The sample books, posted and reversed through the command line.
+struct Books : SampleBooks {
     CliRun post() const { return cli({"--yes", "post-rent", report(), "--deposit", "1001", "--mgmt-fees"}); }
-    QString sql(const QString& query) const
-    {
-        return SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb"))).value(query);
-    }
     /// Every balance of the books, row by row.
     QString balances() const
     {

@@ -8,6 +8,7 @@
 #include "tests/support/menu_rig.h"
 #include "tests/support/widget_app.h"
 #include "tools/fake_platform.h"
+#include "ui/busy_progress.h"
 #include "ui/data_grid.h"
 #include "ui/qt_dialogs.h"
 
@@ -458,30 +459,35 @@ TEST_F(DownloadScreen, EveryButtonHasItsOwnAltKeyAndFocusStartsOnTheDepositNumbe
 TEST_F(DownloadScreen, LongStepsRunUnderTheBusyCursorWithAProgressDialog)
 {
     widgetApplication();
-    // The progress dialog is the one widget a step adds to the window; the cursor is read the
-    // moment it is added.
-    struct Watch : QObject {
-        QList<bool> busyAtProgress;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::ChildAdded)
-                busyAtProgress.append(QApplication::overrideCursor() &&
-                                      QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-            return false;
-        }
-    } watch;
+    // A step lets the window be drawn while it runs; each time it does, the step and the cursor
+    // are noted.
+    QList<bool> busyInStep;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyInStep.append(BusyProgress::current() && cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    watch.start(0);
     writeBytes(rig.reportPath(), report(600));
     screen = std::make_unique<FrmDownload>(rig.settings, rig.dialogs, platform);
-    screen->installEventFilter(&watch);
     rig.dialogs.reply(rig.reportPath());
     ASSERT_EQ(screen->load(), DownloadReview::LoadOutcome::Loaded);
-    EXPECT_EQ(watch.busyAtProgress, QList<bool>{true}) << "the load";
+    ASSERT_FALSE(busyInStep.isEmpty()) << "the load never let the window be drawn";
+    EXPECT_FALSE(busyInStep.contains(false)) << "the load";
+    EXPECT_EQ(BusyProgress::current(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    watch.stop();
     screen->show();
     find<QLineEdit>("txtCreateDeposit")->setText(QStringLiteral("3"));
+    busyInStep.clear();
+    watch.start(0);
     rig.dialogs.answer(Dialogs::Answer::Yes);
     find<QPushButton>("cmdUpdate")->click();
-    EXPECT_EQ(watch.busyAtProgress, (QList<bool>{true, true})) << "the posting";
+    watch.stop();
+    ASSERT_FALSE(busyInStep.isEmpty()) << "the posting never let the window be drawn";
+    EXPECT_FALSE(busyInStep.contains(false)) << "the posting";
+    EXPECT_EQ(BusyProgress::current(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
