@@ -759,10 +759,8 @@ DownloadReview::UpdateOutcome DownloadReview::update()
     for (int r = 1; r <= m_count; ++r) {
         if (!isPostable(r))
             continue;
-        RentRow row{r, {}};
-        for (int c = 1; c <= DownloadColumnCount; ++c)
-            row.cells.append(cell(r, c));
-        rows.append(row);
+        // The cells are shared with the list, not copied: a long report is held once.
+        rows.append(RentRow{r, m_array->rowCells(r)});
     }
     if (rows.isEmpty()) {
         m_dialogs.message(
