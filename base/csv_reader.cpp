@@ -12,13 +12,29 @@ QList<Record> records(QStringView text)
     qsizetype i = 0;
     const qsizetype size = text.size();
 
+    // A long report keeps every field until its line is read, so each field and each record's
+    // list is stored at its own size: a plain field is one slice of the text, not a string grown
+    // character by character, and a record reserves as many fields as the one before it had.
+    bool quoted = false;
+    qsizetype fieldStart = 0;
+    const auto endField = [&](qsizetype end) {
+        if (!quoted && end > fieldStart)
+            field = text.sliced(fieldStart, end - fieldStart).toString();
+        else
+            field.squeeze();
+        record.fields.append(std::move(field));
+        field = QString();
+        quoted = false;
+        fieldStart = end + 1;
+    };
     const auto endRecord = [&](qsizetype end) {
-        record.fields.append(field);
-        field.clear();
+        endField(end);
         const QStringView raw = text.sliced(recordStart, end - recordStart);
         record.empty = raw.isEmpty() || raw == u"\r";
-        result.append(record);
+        const qsizetype fieldCount = record.fields.size();
+        result.append(std::move(record));
         record = Record();
+        record.fields.reserve(fieldCount);
         record.line = line;
         recordStart = end + 1;
     };
@@ -29,6 +45,7 @@ QList<Record> records(QStringView text)
         const QChar c = text[i];
         if (atFieldStart && c == u'"') {
             // A quoted field: read to the quote that is not doubled.
+            quoted = true;
             ++i;
             bool closed = false;
             while (i < size) {
@@ -59,14 +76,13 @@ QList<Record> records(QStringView text)
         }
         atFieldStart = false;
         if (c == u',') {
-            record.fields.append(field);
-            field.clear();
+            endField(i);
             atFieldStart = true;
         } else if (c == u'\n') {
             ++line;
             endRecord(i);
             atFieldStart = true;
-        } else {
+        } else if (quoted) {
             field.append(c);
         }
         ++i;

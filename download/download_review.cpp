@@ -339,7 +339,7 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
     m_sourceSha256 = fileSha256(workingCopy);
-    const QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
+    QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
     const int lastLine = int(records.size()) - 1;
     // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
@@ -391,6 +391,10 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     int emptyIndex = 0;
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
+        // A long report's fields are let go as soon as their line is read: the cells keep only what
+        // they show, and the whole report's fields at once would cost a 100,000-line report
+        // over a hundred megabytes.
+        records[i - 1].fields = QStringList();
         const Csv::Record& record = records[i];
         rowLines[i - 1] = record.line;
         // A carriage return alone is the empty line of a report whose lines end in CR LF.
@@ -479,9 +483,11 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
     m_array->resize(count);
-    for (int r = 1; r <= count; ++r)
+    for (int r = 1; r <= count; ++r) {
         for (int c = 1; c <= DownloadColumnCount; ++c)
             m_array->setCell(r, c, rows[r - 1][c - 1]);
+        rows[r - 1] = QStringList();
+    }
     m_array->rebind();
     m_rowLines = rowLines.mid(0, count);
     m_deleted.clear();
@@ -754,10 +760,8 @@ DownloadReview::UpdateOutcome DownloadReview::update()
     for (int r = 1; r <= m_count; ++r) {
         if (!isPostable(r))
             continue;
-        RentRow row{r, {}};
-        for (int c = 1; c <= DownloadColumnCount; ++c)
-            row.cells.append(cell(r, c));
-        rows.append(row);
+        // The cells are shared with the list, not copied: a long report is held once.
+        rows.append(RentRow{r, m_array->rowCells(r)});
     }
     if (rows.isEmpty()) {
         m_dialogs.message(

@@ -19,6 +19,11 @@ QString ArrayModel::cell(int row, int column) const
     return m_cells.at(row - 1).at(column - 1);
 }
 
+QStringList ArrayModel::rowCells(int row) const
+{
+    return m_cells.at(row - 1);
+}
+
 void ArrayModel::setCell(int row, int column, const QString& value)
 {
     m_cells[row - 1][column - 1] = value;

@@ -21,6 +21,8 @@ public:
     int rows() const { return int(m_cells.size()); }
     /// Cells by their 1-based row and column.
     QString cell(int row, int column) const;
+    /// A row's cells, shared with the model rather than copied.
+    QStringList rowCells(int row) const;
     void setCell(int row, int column, const QString& value);
 
     /// Shows the array as it is now.

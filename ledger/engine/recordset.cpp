@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -121,6 +122,30 @@ struct Recordset::Keyset {
 
     std::map<std::pair<int, bool>, Lookup> lookups;
 
+    /// Dynasets: the query whose rows the set holds, read when the set is first walked.
+    QString rowsSql;
+    int resultColumns = 0;
+    /// Dynasets: per column, the statement that finds rows by that column through an index of its
+    /// base table, or null when the column has no index to seek through.
+    std::map<int, Database::PreparedStatement*> seeks;
+    /// Dynasets: each base table's largest rowid when the set was opened. A row above it was added
+    /// since, and the set does not hold it, unless the set added it itself (addedRowids).
+    std::vector<std::int64_t> openMax;
+    std::vector<std::int64_t> addedRowids;
+
+    bool heldAtOpening(const std::vector<std::int64_t>& ids) const
+    {
+        for (std::size_t s = 0; s < ids.size(); ++s)
+            if (ids[s] != noRow && ids[s] > openMax[s])
+                return false;
+        return true;
+    }
+    bool addedBySet(const std::vector<std::int64_t>& ids) const
+    {
+        return ids.size() == 1 &&
+               std::find(addedRowids.begin(), addedRowids.end(), ids[0]) != addedRowids.end();
+    }
+
     /// Case-folded field names ("Field" and "Table.Field") to their column, built on first use.
     QHash<QString, int> columnByName;
     /// The writes of this set, one per base table and set of columns.
@@ -163,7 +188,7 @@ void openTableSet(Database& db, Recordset::Keyset& k)
     k.updatable = true;
 }
 
-void openDynaset(Database& db, Recordset::Keyset& k)
+void describeDynaset(Database& db, Recordset::Keyset& k)
 {
     AccessSql::Translation translation;
     if (isBareName(k.source)) {
@@ -226,23 +251,81 @@ void openDynaset(Database& db, Recordset::Keyset& k)
         k.columns.push_back(column);
     }
     k.updatable = keyed;
+    // The rows are read when the set is first walked, counted or bookmarked: a set that is only
+    // searched through an index never pays for a join over the whole ledger.
+    k.loaded = false;
+    k.rowsSql = sql;
+    k.resultColumns = resultColumns;
+    k.openMax.clear();
+    for (const BaseTable& table : k.tables)
+        k.openMax.push_back(table.info->name.isEmpty()
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : db.query(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1")
+                                               .arg(sqlName(table.info->name)))
+                                      .front()
+                                      .at(0)
+                                      .toLong());
+}
 
-    std::vector<std::int64_t> ids(std::size_t(slotCount), noRow);
-    std::vector<FieldValue> values(std::size_t(k.storedCount));
+/// The rowids of a result row's base tables, and the values kept as read, from the current row of
+/// a statement whose columns are those of the set followed by one rowid per base table.
+void readResultRow(sqlite3_stmt* st, const Recordset::Keyset& k, std::vector<std::int64_t>& ids,
+                   std::vector<FieldValue>& values)
+{
+    ids.resize(k.tables.size());
+    values.resize(std::size_t(k.storedCount));
+    for (std::size_t s = 0; s < k.tables.size(); ++s) {
+        const int c = k.resultColumns + int(s);
+        ids[s] = sqlite3_column_type(st, c) == SQLITE_NULL ? noRow : sqlite3_column_int64(st, c);
+    }
+    for (int c = 0; c < k.resultColumns; ++c)
+        if (k.columns[std::size_t(c)].stored >= 0)
+            values[std::size_t(k.columns[std::size_t(c)].stored)] =
+                readValue(st, c, k.columns[std::size_t(c)].kind);
+}
+
+void loadDynasetRows(Database& db, Recordset::Keyset& k)
+{
+    StatementLease lease = db.statement(k.rowsSql);
+    std::vector<std::int64_t> ids;
+    std::vector<FieldValue> values;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int s = 0; s < slotCount; ++s) {
-            const int c = resultColumns + s;
-            ids[s] = sqlite3_column_type(st, c) == SQLITE_NULL ? noRow : sqlite3_column_int64(st, c);
-        }
-        for (int c = 0; c < resultColumns; ++c)
-            if (k.columns[c].stored >= 0)
-                values[k.columns[c].stored] = readValue(st, c, k.columns[c].kind);
-        k.appendRow(ids, values);
+    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+        readResultRow(lease.get(), k, ids, values);
+        if (k.heldAtOpening(ids))
+            k.appendRow(ids, values);
     }
     if (rc != SQLITE_DONE)
-        db.fail(rc, QStringLiteral("OpenRecordset"), sql);
+        db.fail(rc, QStringLiteral("OpenRecordset"), k.rowsSql);
+    // Rows the set added before it was first walked stand after the others, whether or not they
+    // are still there: one gone since reads as deleted.
+    for (const std::int64_t rowid : k.addedRowids)
+        if (rowid > k.openMax.front())
+            k.appendRow({rowid}, std::vector<FieldValue>(std::size_t(k.storedCount)));
     k.loaded = true;
+}
+
+void openDynaset(Database& db, Recordset::Keyset& k)
+{
+    describeDynaset(db, k);
+    // A set whose rows cannot be tied to base rows is never sought through an index: it is read
+    // whole at once, and a file that cannot be read says so when the set is opened.
+    if (!k.updatable)
+        loadDynasetRows(db, k);
+}
+
+/// Whether a column of a table leads one of its indexes (or is its rowid), so that an equality on
+/// it is a seek rather than a scan.
+bool leadsIndex(Database& db, const TableInfo& info, int column)
+{
+    if (column == info.keyColumn)
+        return true;
+    const QString name = info.columns[std::size_t(column)].name;
+    const auto indexes =
+        db.query(QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+                                "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE LIMIT 1"),
+                 {FieldValue(info.name), FieldValue(name)});
+    return !indexes.empty();
 }
 
 } // namespace
@@ -347,6 +430,10 @@ void Recordset::ensureLoaded() const
     Keyset& k = keys();
     if (k.loaded)
         return;
+    if (k.type == RecordsetType::Dynaset) {
+        loadDynasetRows(*m_db, k);
+        return;
+    }
     const TableInfo& info = *k.tables.front().info;
     const QString sql = k.orderColumn.isEmpty()
                             ? QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(sqlName(info.name))
@@ -416,8 +503,16 @@ qsizetype Recordset::currentPosition()
         return m_pos;
     // The row a seek found, placed in the walk order the first time a walk needs it.
     const Keyset& k = keys();
+    const auto isSought = [&](qsizetype row) {
+        if (m_soughtIds.empty())
+            return k.rowid(row, 0) == *m_sought;
+        for (std::size_t s = 0; s < m_soughtIds.size(); ++s)
+            if (k.rowid(row, int(s)) != m_soughtIds[s])
+                return false;
+        return true;
+    };
     for (qsizetype row = 0; row < k.rows; ++row)
-        if (k.rowid(row, 0) == *m_sought) {
+        if (isSought(row)) {
             m_pos = row;
             m_sought.reset();
             return row;
@@ -524,7 +619,7 @@ qsizetype Recordset::requireRow() const
 std::int64_t Recordset::currentRowid(int slot) const
 {
     if (m_sought)
-        return *m_sought;
+        return m_soughtIds.empty() ? *m_sought : m_soughtIds[std::size_t(slot)];
     return keys().rowid(requireRow(), slot);
 }
 
@@ -568,7 +663,7 @@ FieldValue Recordset::freshField(int column) const
     Keyset& k = keys();
     const ResultColumn& c = k.columns[std::size_t(column)];
     if (c.slot < 0)
-        return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+        return storedValue(column);
     const std::int64_t rowid = currentRowid(c.slot);
     if (rowid == noRow)
         return {};
@@ -591,12 +686,21 @@ FieldValue Recordset::freshField(int column) const
     return readValue(lease.get(), 0, columns[std::size_t(c.tableColumn)].kind);
 }
 
+FieldValue Recordset::storedValue(int column) const
+{
+    const Keyset& k = keys();
+    const ResultColumn& c = k.columns[std::size_t(column)];
+    if (m_sought && !m_soughtIds.empty())
+        return m_soughtStored[std::size_t(c.stored)];
+    return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+}
+
 FieldValue Recordset::currentValue(int column, bool fresh) const
 {
     const Keyset& k = keys();
     const ResultColumn& c = k.columns[std::size_t(column)];
     if (c.slot < 0)
-        return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+        return storedValue(column);
     const std::int64_t rowid = currentRowid(c.slot);
     if (rowid == noRow)
         return {};
@@ -791,9 +895,12 @@ void Recordset::writeNew()
                                                marks.join(QStringLiteral(", "))));
     }
     m_db->execute(*write, values.data(), values.size());
-    if (!k.loaded)
-        return;
     const std::int64_t rowid = m_db->lastInsertRowid();
+    if (!k.loaded) {
+        if (k.type == RecordsetType::Dynaset)
+            k.addedRowids.push_back(rowid);
+        return;
+    }
     k.appendRow({rowid}, std::vector<FieldValue>(std::size_t(k.storedCount)));
     const qsizetype row = k.rows - 1;
     for (auto& [key, lookup] : k.lookups) {
@@ -869,12 +976,65 @@ void Recordset::findNext(const QString& criteria)
     find(criteria, currentPosition() + 1);
 }
 
+bool Recordset::seekFind(int column, const QString& value)
+{
+    Keyset& k = keys();
+    const ResultColumn& c = k.columns[std::size_t(column)];
+    auto seek = k.seeks.find(column);
+    if (seek == k.seeks.end()) {
+        Database::PreparedStatement* statement = nullptr;
+        // Val of a whole-number column is the column's number, so an equality on it can be sought
+        // through the column's index; rows the join drops are dropped by the same query.
+        if (k.updatable && c.slot >= 0 && c.kind == FieldKind::Long) {
+            const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
+            if (leadsIndex(*m_db, info, c.tableColumn))
+                statement = &m_db->prepared(
+                    QStringLiteral(
+                        "SELECT * FROM (%1) WHERE __rowid_%2 IN (SELECT rowid FROM %3 WHERE %4 = ?)")
+                        .arg(k.rowsSql, QString::number(c.slot), sqlName(info.name),
+                             sqlName(info.columns[std::size_t(c.tableColumn)].name)));
+        }
+        seek = k.seeks.emplace(column, statement).first;
+    }
+    if (!seek->second)
+        return false;
+
+    StatementLease lease = m_db->statement(*seek->second);
+    const double number = Vb::val(value);
+    if (number == std::floor(number) && std::abs(number) < 9.0e15)
+        sqlite3_bind_int64(lease.get(), 1, std::int64_t(number));
+    else
+        sqlite3_bind_double(lease.get(), 1, number);
+    // The rows come from the file as it is now, which is the check every hit needs; a row added
+    // since the set opened is not one of its rows.
+    std::vector<std::int64_t> ids;
+    std::vector<FieldValue> values;
+    int rc;
+    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+        readResultRow(lease.get(), k, ids, values);
+        if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
+            continue;
+        m_soughtIds = std::move(ids);
+        m_soughtStored = std::move(values);
+        m_sought = m_soughtIds.front();
+        m_noMatch = false;
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        m_db->fail(rc, QStringLiteral("FindFirst"), seek->second->sql);
+    m_noMatch = true;
+    return true;
+}
+
 void Recordset::find(const QString& criteria, qsizetype start)
 {
     requireType(RecordsetType::Dynaset, QStringLiteral("FindFirst"));
     const AccessSql::Criterion criterion = AccessSql::parseCriterion(criteria);
     const int column = columnIndex(criterion.field);
     Keyset& k = keys();
+    if (start == 0 && !k.loaded && criterion.numeric && seekFind(column, criterion.value))
+        return;
+    ensureLoaded();
     const auto lookupId = std::make_pair(column, criterion.numeric);
     auto found = k.lookups.find(lookupId);
     if (found == k.lookups.end()) {
@@ -925,6 +1085,11 @@ void Recordset::find(const QString& criteria, qsizetype start)
         try {
             if (sameKey(lookupKey(currentValue(column, true), criterion.numeric), wanted,
                         criterion.numeric)) {
+                // A row of a join is there only while each of its base rows is; they are read
+                // afresh here, so the fields read after the find are the file's, not a stale copy.
+                for (std::size_t slot = 0; slot < k.tables.size(); ++slot)
+                    if (const std::int64_t rowid = k.rowid(*it, int(slot)); rowid != noRow)
+                        baseRow(int(slot), rowid, true);
                 m_noMatch = false;
                 return;
             }

@@ -20,9 +20,12 @@
 /// that no base table holds (computed values, the arms of a UNION) are kept as read at opening and
 /// cannot be edited.
 ///
-/// findFirst builds a lookup of its field once per record set (shared with clones) and reuses it,
-/// so finding each of many keys does not scan the set each time. Every hit is checked against the
-/// row as the file holds it now, whoever wrote since, so a row whose key was changed or that was
+/// A dynaset reads its rows when it is first walked, counted, bookmarked or cloned. Until then,
+/// findFirst with a numeric criterion on a whole-number column that leads an index of its base
+/// table seeks the matching rows through that index, so a find costs the same whatever the size of
+/// the set. Otherwise findFirst builds a lookup of its field once per record set (shared with
+/// clones) and reuses it, so finding each of many keys does not scan the set each time. Every hit is checked
+/// against the row as the file holds it now, whoever wrote since, so a row whose key was changed or that was
 /// deleted (by this program or by another) is not found. A row added, or changed to a key it did not
 /// have, by another program while the set is open is not seen until requery() or a new set, as with
 /// the rows themselves.
@@ -107,6 +110,8 @@ private:
     FieldValue currentValue(int column, bool fresh) const;
     void skipDeletedForward();
     void find(const QString& criteria, qsizetype start);
+    bool seekFind(int column, const QString& value);
+    FieldValue storedValue(int column) const;
     void writeEdit();
     void writeNew();
     void markDeleted(qsizetype row);
@@ -114,7 +119,12 @@ private:
     Database* m_db = nullptr;
     std::shared_ptr<Keyset> m_keys;
     qsizetype m_pos = 0;
+    /// A row found outside the walk order (a table seek, or a dynaset find through an index before
+    /// the set was walked), placed in the walk order only when a walk needs it.
     std::optional<std::int64_t> m_sought;
+    /// Dynasets: the found row's rowid of every base table, and its values kept as read.
+    std::vector<std::int64_t> m_soughtIds;
+    std::vector<FieldValue> m_soughtStored;
     bool m_noMatch = false;
     EditMode m_mode = EditMode::None;
     std::map<int, FieldValue> m_pending;

@@ -133,6 +133,49 @@ TEST_F(HostQueriesTest, TenantJoinListsEveryUnitWithItsTenantPropertyAndOwner)
     EXPECT_TRUE(set.noMatch());
 }
 
+TEST_F(HostQueriesTest, AFindOnTheUnwalkedJoinAnswersAsAFindOnTheWalkedOne)
+{
+    // Tenant 9 drops out of the join; tenant 5 gets a second unit, so its find has two rows to choose from.
+    probe->exec(
+        QStringLiteral("UPDATE Tenants SET TPropID = 999999 WHERE TenantID = 9; "
+                       "INSERT INTO Units (UTenantID, UAddress, UNumber) VALUES (5, '2 Second St', 'B')"));
+    Recordset sought = db->openRecordset(HostQueries::tenantJoin());
+    Recordset walked = db->openRecordset(HostQueries::tenantJoin());
+    ASSERT_GT(walked.recordCount(), 0);
+    const QStringList fields = {QStringLiteral("TenantID"), QStringLiteral("UAddress"),
+                                QStringLiteral("UNumber"),  QStringLiteral("PropID"),
+                                QStringLiteral("OwnerID"),  QStringLiteral("TLastName1")};
+    const auto found = [&](Recordset& set, const QString& tenant) {
+        set.findFirst(QStringLiteral("Val(TenantID) = '%1'").arg(tenant));
+        QStringList values;
+        if (!set.noMatch())
+            for (const QString& f : fields)
+                values.append(set.field(f).toText());
+        return values;
+    };
+    for (const char* tenant : {"1", "5", "9", "123", "0123", "5.5", "999999"})
+        EXPECT_EQ(found(sought, QString::fromLatin1(tenant)), found(walked, QString::fromLatin1(tenant)))
+            << tenant;
+
+    // Another program removes tenant 123's unit and adds a tenant with a unit: the first is gone
+    // from both sets, the second is in neither until a requery.
+    probe->exec(
+        QStringLiteral("DELETE FROM Units WHERE UTenantID = 123; "
+                       "INSERT INTO Tenants (TenantID, TPropID, TLastName1) SELECT 888888, TPropID, 'Late' "
+                       "FROM Tenants WHERE TenantID = 1; "
+                       "INSERT INTO Units (UTenantID, UAddress, UNumber) VALUES (888888, '8 Late St', '1')"));
+    Recordset fresh = db->openRecordset(HostQueries::tenantJoin());
+    for (Recordset* set : {&sought, &walked}) {
+        EXPECT_EQ(found(*set, QStringLiteral("123")), QStringList()) << (set == &sought);
+        EXPECT_TRUE(found(*set, QStringLiteral("888888")).isEmpty());
+    }
+    EXPECT_EQ(found(fresh, QStringLiteral("888888")).value(5), u"Late");
+    sought.requery();
+    EXPECT_EQ(found(sought, QStringLiteral("888888")).value(0), u"888888");
+    EXPECT_EQ(sought.recordCount(), walked.recordCount() + 1)
+        << "both lost the deleted unit; only the requeried set has the added one";
+}
+
 TEST_F(HostQueriesTest, TenantScreenFilterAndEachSortOrder)
 {
     struct Case {
