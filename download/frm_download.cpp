@@ -233,6 +233,10 @@ DownloadReview::LoadOutcome FrmDownload::load()
     const DownloadReview::LoadOutcome outcome = m_review->load();
     endProgress();
     m_grid->applyColumnLayout();
+    // The record numbers show whole on a large installation, where the widths the screen was laid
+    // out with would clip them.
+    for (const int column : {DownloadColumnOID, DownloadColumnPID, DownloadColumnUID, DownloadColumnTID})
+        m_grid->fitNumberColumn(column - 1);
     refresh();
     return outcome;
 }

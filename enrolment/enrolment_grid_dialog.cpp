@@ -74,18 +74,6 @@ DataGrid* EnrolmentGridDialog::makeGrid(const QString& name, RecordsetModel& mod
     return grid;
 }
 
-void EnrolmentGridDialog::fitNumberColumn(DataGrid& grid, int column)
-{
-    if (grid.isColumnHidden(column) || grid.columnWidth(column) == 0)
-        return;
-    const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
-    const int needed = std::max(grid.fontMetrics().horizontalAdvance(QStringLiteral("0000000")),
-                                grid.horizontalHeader()->fontMetrics().horizontalAdvance(caption)) +
-                       16;
-    if (grid.columnWidth(column) < needed)
-        grid.setColumnWidth(column, needed);
-}
-
 QWidget* EnrolmentGridDialog::makeIntro(const QString& name, const QString& text)
 {
     auto* intro = new QPlainTextEdit(this);

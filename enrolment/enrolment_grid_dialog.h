@@ -42,9 +42,6 @@ protected:
 
     /// The grid over the screen's model; typed cells go to commitCell.
     DataGrid* makeGrid(const QString& name, RecordsetModel& model);
-    /// Widens a shown column of record numbers to hold seven digits and its caption: the numbers
-    /// are logins and keys, and a clipped one ("41…") reads as another.
-    static void fitNumberColumn(DataGrid& grid, int column);
     /// A read-only text at the top of the screen.
     QWidget* makeIntro(const QString& name, const QString& text);
     /// An option list as a group of radio buttons; choosing an item runs onChoose with its index

@@ -49,9 +49,9 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
 
     connect(m_screen.get(), &PayeeUpdate::rowsChanged, this, [this] {
         m_grid->applyColumnLayout();
-        fitNumberColumn(*m_grid, 0);
+        m_grid->fitNumberColumn(0);
     });
-    fitNumberColumn(*m_grid, 0);
+    m_grid->fitNumberColumn(0);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
     showState();
     // The user comes here to mark payees.

@@ -88,7 +88,7 @@ void TenantUpdateDialog::applyColumnLayout()
     // The TID is the tenant's login at the processor: its column shows the whole number even where
     // the screen's font is wider than the one its width in twips was chosen for.
     for (const int column : {TenantUpdate::OID, TenantUpdate::PID, TenantUpdate::TID})
-        fitNumberColumn(*m_grid, column);
+        m_grid->fitNumberColumn(column);
 }
 
 void TenantUpdateDialog::showState()

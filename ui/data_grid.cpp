@@ -74,6 +74,18 @@ void DataGrid::applyColumnLayout()
     }
 }
 
+void DataGrid::fitNumberColumn(int column)
+{
+    if (isColumnHidden(column) || columnWidth(column) == 0)
+        return;
+    const QString caption = model()->headerData(column, Qt::Horizontal).toString();
+    const int needed = std::max(fontMetrics().horizontalAdvance(QStringLiteral("0000000")),
+                                horizontalHeader()->fontMetrics().horizontalAdvance(caption)) +
+                       16;
+    if (columnWidth(column) < needed)
+        setColumnWidth(column, needed);
+}
+
 GridColumn* DataGrid::layoutOf(int column)
 {
     if (m_recordsetModel)

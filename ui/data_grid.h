@@ -21,6 +21,9 @@ public:
 
     /// Column widths and visibility as the model's columns say (width 0 hides).
     void applyColumnLayout();
+    /// Widens a shown column of record numbers to hold seven digits and its caption: the numbers
+    /// are logins and keys, and a clipped one ("41…") reads as another.
+    void fitNumberColumn(int column);
     void setColumnWidthTwips(int column, int twips);
     void setColumnVisible(int column, bool visible);
 

@@ -588,3 +588,12 @@ TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
 }
 
 } // namespace
+
+TEST_F(DownloadScreen, RecordNumberColumnsShowSevenDigitsWhole)
+{
+    open(report(3));
+    auto* grid = find<DataGrid>("gridACHDownload");
+    const int sevenDigits = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));
+    for (const int column : {DownloadColumnOID, DownloadColumnPID, DownloadColumnUID, DownloadColumnTID})
+        EXPECT_GT(grid->columnWidth(column - 1), sevenDigits) << "column " << column;
+}
