@@ -37,19 +37,15 @@ void registerScreens(MainWindow& window, Settings& settings, Dialogs& dialogs, P
     });
     // The card batch is written to the program folder, not the working folder.
     window.registerScreen(QStringLiteral("frmViewFiles"), [&](QWidget* owner) {
-        return new ViewFilesWindow(settings.WorkFolder, {batchSettingsOf(settings, QString()).cardOutputPath()}, dialogs,
-                                   platform, owner);
+        return new ViewFilesWindow(settings.WorkFolder,
+                                   {batchSettingsOf(settings, QString()).cardOutputPath()}, dialogs, platform,
+                                   owner);
     });
     window.registerAction(QStringLiteral("cmdVirtualTerminal"),
                           [&] { VirtualTerminal::open(settings.WorkFolder, dialogs, platform); });
-    // The payment screen stays open beside the menu: after the menu's answer posting its rows are
-    // listed again, so that a posted check is not offered for payment a second time.
-    window.registerAction(QStringLiteral("cmdPostACHPaymentFile"), [&] {
-        MenuCommands::postProcessedPayments(settings, dialogs, true);
-        if (auto* screen =
-                qobject_cast<MakePaymentsWindow*>(window.openScreen(QStringLiteral("frmMakePayments"))))
-            screen->refreshRows();
-    });
+    // An open payment screen lists its rows again by itself once the posting has committed.
+    window.registerAction(QStringLiteral("cmdPostACHPaymentFile"),
+                          [&] { MenuCommands::postProcessedPayments(settings, dialogs, true); });
     // Posting history.
     window.registerScreen(QStringLiteral("frmHistory"), [&settings, &dialogs](QWidget* owner) -> QWidget* {
         return new FrmHistory(*settings.HostDatabase, dialogs, settings.WorkFolder, owner);

@@ -1,6 +1,7 @@
 #include "make_payments_window.h"
 
 #include "base/dialogs.h"
+#include "ledger/engine/database.h"
 #include "selection_query.h"
 #include "ui/busy_progress.h"
 #include "ui/data_grid.h"
@@ -14,9 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +140,25 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
+    // Work done elsewhere (the menu's answer posting) may take checks off this list: once that work
+    // is over the rows are listed again, once however many units it committed, so that a posted
+    // check is not offered for payment a second time. The screen's own handlers keep their rows.
+    connect(&db, &Database::ledgerChanged, this, [this](const QStringList& tables) {
+        const auto listed = [&tables](const QString& table) {
+            return tables.contains(table, Qt::CaseInsensitive);
+        };
+        if (m_handling || m_refreshQueued || !std::any_of(listedTables.begin(), listedTables.end(), listed))
+            return;
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                refreshRows();
+            },
+            Qt::QueuedConnection);
+    });
+
     // Form_Load.
     m_model.load();
     m_grid->bind(&m_model.grid(), &m_model.selectedRows());
@@ -207,6 +230,7 @@ void MakePaymentsWindow::refreshRows()
 
 void MakePaymentsWindow::runHandler(const std::function<void()>& handler, const QString& label)
 {
+    const QScopedValueRollback handling(m_handling, true);
     m_guard.run([&] {
         BusyProgress progress(this, label);
         m_model.setProgress([&progress](qint64 done, qint64 total) { progress.step(done, total); });

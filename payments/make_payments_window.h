@@ -4,7 +4,10 @@
 #include "ui/arrow_cursor_dialogs.h"
 #include "ui/window_guard.h"
 
+#include <QLatin1StringView>
 #include <QWidget>
+
+#include <array>
 
 class DataGrid;
 class QComboBox;
@@ -23,6 +26,10 @@ public:
     void refreshRows();
     /// The title and the label say which batch the screen makes, ACH or card.
     void showPaymentType();
+
+    /// The tables whose rows the screen lists; a change to any of them made elsewhere lists them again.
+    static constexpr std::array<QLatin1StringView, 3> listedTables{
+        QLatin1StringView("CheckEntered"), QLatin1StringView("Owners"), QLatin1StringView("Vendors")};
 
     /// How many checks of namesakes the line under the grid names; the rest are in its tip.
     static constexpr qsizetype ambiguousLinesShown = 3;
@@ -48,4 +55,8 @@ private:
     QLineEdit* m_total = nullptr;
     QLabel* m_ambiguous = nullptr;
     QLabel* m_paymentType = nullptr;
+    /// One of the screen's own handlers is running.
+    bool m_handling = false;
+    /// A listing after another part's change is waiting for the event loop.
+    bool m_refreshQueued = false;
 };

@@ -20,10 +20,12 @@ void RecordsetModel::reload()
 {
     beginResetModel();
     m_rows.clear();
+    m_cursor.reset();
     if (m_control.hasRecordset()) {
         Recordset walker = m_control.recordset().clone();
         for (walker.moveFirst(); !walker.eof(); walker.moveNext())
             m_rows.append(walker.bookmark());
+        m_cursor.emplace(std::move(walker));
     }
     endResetModel();
 }
@@ -32,6 +34,9 @@ void RecordsetModel::reload(const QList<Recordset::Bookmark>& rows)
 {
     beginResetModel();
     m_rows = rows;
+    m_cursor.reset();
+    if (m_control.hasRecordset())
+        m_cursor.emplace(m_control.recordset().clone());
     endResetModel();
 }
 
@@ -47,7 +52,9 @@ int RecordsetModel::rowOf(const Recordset::Bookmark& bookmark) const
 
 QString RecordsetModel::value(int row, int column) const
 {
-    Recordset& set = m_control.recordset();
+    if (!m_cursor)
+        return {};
+    Recordset& set = *m_cursor;
     set.setBookmark(m_rows.at(row));
     const FieldValue v = set.field(m_columns.at(column).field);
     if (m_columns.at(column).format == GridColumn::Format::Currency && !v.isNull())

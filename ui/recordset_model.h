@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 /// A table model over a data control's record set: one row per record in the set's order, one
 /// column per grid column. Editing a cell writes the bound field of that record to the ledger file,
@@ -56,5 +57,8 @@ private:
     DataControl& m_control;
     QList<GridColumn> m_columns;
     QList<Recordset::Bookmark> m_rows;
+    /// The model's own position in the set (a clone), so that painting a cell never moves the
+    /// record the screen's code stands on or walks.
+    mutable std::optional<Recordset> m_cursor;
     BeforeColumnUpdate m_before;
 };

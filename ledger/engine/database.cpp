@@ -12,8 +12,23 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+/// Called by SQLite while it plans a statement, never while the statement runs: it records the
+/// tables that the statement (and any trigger it fires) writes, so a commit can name them.
+int recordWrites(void* database, int action, const char* table, const char*, const char*, const char*)
+{
+    auto* writes = *static_cast<QStringList**>(database);
+    if (!writes || !table || (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+        return SQLITE_OK;
+    const QString name = QString::fromUtf8(table);
+    if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+        !writes->contains(name, Qt::CaseInsensitive))
+        writes->append(name);
+    return SQLITE_OK;
+}
 
 QString fromUtf8(const unsigned char* text)
 {
@@ -233,6 +248,7 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     // connection only; the file's own settings stay as the host made them.
     sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
+    sqlite3_set_authorizer(m_db, recordWrites, &m_preparingWrites);
     // A file that is not a database opens without complaint; the first read tells.
     try {
         query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -288,13 +304,17 @@ Database::PreparedStatement& Database::prepared(const QString& sql)
         return *cached;
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    QStringList writes;
+    m_preparingWrites = &writes;
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                       &statement, nullptr);
+    m_preparingWrites = nullptr;
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("prepare"), sql);
     auto entry = std::make_unique<CachedStatement>();
     entry->sql = sql;
     entry->statement = statement;
+    entry->writes = std::move(writes);
     CachedStatement* cached = entry.get();
     m_statementStore.push_back(std::move(entry));
     m_statements.insert(sql, cached);
@@ -329,10 +349,15 @@ Recordset Database::openRecordset(const QString& source, RecordsetType type)
 void Database::executeScript(const QString& script)
 {
     char* error = nullptr;
+    QStringList writes;
+    m_preparingWrites = &writes;
     const int rc = sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &error);
+    m_preparingWrites = nullptr;
     sqlite3_free(error);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("execute"), script.left(200));
+    for (const QString& table : std::as_const(writes))
+        m_writtenTables.insert(table);
     noteChange();
 }
 
@@ -352,7 +377,36 @@ int Database::execute(PreparedStatement& prepared, const FieldValue* values, std
     if (rc != SQLITE_DONE)
         fail(rc, QStringLiteral("execute"), prepared.sql);
     noteChange();
+    // Once per statement and unit: a write repeated for every row costs one test here.
+    if (!prepared.noted && !prepared.writes.isEmpty())
+        noteWrites(prepared);
     return sqlite3_changes(m_db);
+}
+
+void Database::noteWrites(PreparedStatement& prepared)
+{
+    prepared.noted = true;
+    m_notedStatements.push_back(&prepared);
+    for (const QString& table : std::as_const(prepared.writes))
+        m_writtenTables.insert(table);
+}
+
+void Database::forgetWrites()
+{
+    for (PreparedStatement* prepared : m_notedStatements)
+        prepared->noted = false;
+    m_notedStatements.clear();
+    m_writtenTables.clear();
+}
+
+void Database::announceCommit()
+{
+    QStringList tables(m_writtenTables.cbegin(), m_writtenTables.cend());
+    forgetWrites();
+    if (tables.isEmpty())
+        return;
+    tables.sort(Qt::CaseInsensitive);
+    emit ledgerChanged(tables);
 }
 
 std::int64_t Database::dataVersion()

@@ -4,7 +4,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -59,7 +62,11 @@ private:
 /// host's own engine does; the custom functions of the host's SQL (Val, Left) are registered here
 /// right after the file is opened. The file's persistent settings (journal mode, page size, user
 /// version, schema) are never changed.
-class Database {
+///
+/// Every unit of work that commits on this connection is announced once, by ledgerChanged(), with
+/// the tables its statements wrote; a screen that shows those tables lists its rows again.
+class Database : public QObject {
+    Q_OBJECT
 public:
     /// Opens an existing ledger file. Throws EngineError 3024 when the file is not there, 3343 when
     /// it is not a database.
@@ -110,6 +117,10 @@ public:
         QString sql;
         sqlite3_stmt* statement = nullptr;
         bool busy = false;
+        /// The tables the statement writes, read from its plan when it is prepared.
+        QStringList writes;
+        /// Its tables are already among those the open unit of work will announce.
+        bool noted = false;
     };
     PreparedStatement& prepared(const QString& sql);
     StatementLease statement(PreparedStatement& prepared);
@@ -125,8 +136,18 @@ public:
     void noteChange() { ++m_generation; }
     /// How many units of work are open; the outermost one holds the file's write lock.
     int& unitDepth() { return m_unitDepth; }
+    /// The outermost unit of work has committed: announces the tables written since it began.
+    void announceCommit();
+    /// The outermost unit of work has begun or rolled back: nothing written so far is announced.
+    void forgetWrites();
+
+signals:
+    /// A unit of work committed; tables are the names of the tables it wrote, sorted, each once.
+    void ledgerChanged(const QStringList& tables);
 
 private:
+    void noteWrites(PreparedStatement& prepared);
+
     using CachedStatement = PreparedStatement;
 
     QString m_path;
@@ -138,6 +159,10 @@ private:
     QHash<QString, QString> m_queryPlans;
     quint64 m_generation = 0;
     int m_unitDepth = 0;
+    /// Where the statement being prepared records the tables it writes; null between preparations.
+    QStringList* m_preparingWrites = nullptr;
+    QSet<QString> m_writtenTables;
+    std::vector<PreparedStatement*> m_notedStatements;
 };
 
 /// A table or column name quoted for SQLite.

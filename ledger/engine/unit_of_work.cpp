@@ -11,9 +11,10 @@ UnitOfWork::UnitOfWork(Database& db) : m_db(db), m_level(db.unitDepth())
     // A read of the step still open ends here: the unit reads the file as it is once it holds the lock.
     if (m_level == 0 && !sqlite3_get_autocommit(m_db.handle()))
         m_db.executeScript(QStringLiteral("COMMIT"));
-    if (m_level == 0)
+    if (m_level == 0) {
         m_db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        m_db.forgetWrites();
+    } else
         m_db.executeScript(QStringLiteral("SAVEPOINT pwcrv_unit_%1").arg(m_level));
     ++m_db.unitDepth();
 }
@@ -24,9 +25,10 @@ UnitOfWork::~UnitOfWork()
         return;
     --m_db.unitDepth();
     try {
-        if (m_level == 0)
+        if (m_level == 0) {
+            m_db.forgetWrites();
             m_db.executeScript(QStringLiteral("ROLLBACK"));
-        else
+        } else
             m_db.executeScript(
                 QStringLiteral("ROLLBACK TO pwcrv_unit_%1; RELEASE pwcrv_unit_%1").arg(m_level));
     } catch (...) {
@@ -43,4 +45,7 @@ void UnitOfWork::commit()
         m_db.executeScript(QStringLiteral("RELEASE pwcrv_unit_%1").arg(m_level));
     --m_db.unitDepth();
     m_done = true;
+    // Announced once the file holds the work, so whoever listens reads what was written.
+    if (m_level == 0)
+        m_db.announceCommit();
 }

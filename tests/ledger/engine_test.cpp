@@ -391,6 +391,63 @@ TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
     EXPECT_EQ(probe->value(QStringLiteral("SELECT count(*) FROM SplitChecks")), u"2");
 }
 
+TEST_F(EngineTest, AUnitOfWorkThatCommitsAnnouncesOnceTheTablesItWrote)
+{
+    QList<QStringList> notices;
+    QObject::connect(db.get(), &Database::ledgerChanged,
+                     [&notices](const QStringList& tables) { notices.append(tables); });
+    const auto setOwnerBalance = [this](int whole) {
+        Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
+        owners.setIndex(QStringLiteral("OwnerIDIndex"));
+        owners.seek(QStringLiteral("="), 3);
+        owners.edit();
+        owners.setField(QStringLiteral("OCurrBal"), Currency::fromWhole(whole));
+        owners.update();
+    };
+
+    {
+        UnitOfWork work(*db);
+        for (int whole : {1, 2, 3})
+            setOwnerBalance(whole);
+        Recordset printed = db->openRecordset(QStringLiteral("CheckDepPrinted"));
+        printed.addNew();
+        printed.setField(QStringLiteral("CkPayee"), QStringLiteral("Ann Lee"));
+        printed.update();
+        {
+            UnitOfWork inner(*db);
+            db->execute(QStringLiteral("DELETE FROM SplitChecks WHERE CkPostTo = 'T'"));
+            inner.commit();
+        }
+        EXPECT_TRUE(notices.isEmpty()) << "an inner unit's commit is not yet the file's";
+        work.commit();
+    }
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front(), QStringList({QStringLiteral("CheckDepPrinted"), QStringLiteral("Owners"),
+                                            QStringLiteral("SplitChecks")}));
+
+    notices.clear();
+    {
+        UnitOfWork work(*db);
+        db->execute(QStringLiteral("DELETE FROM Units WHERE UTenantID = 13"));
+        setOwnerBalance(4);
+    }
+    {
+        UnitOfWork reading(*db);
+        db->query(QStringLiteral("SELECT count(*) FROM Tenants"));
+        reading.commit();
+    }
+    EXPECT_TRUE(notices.isEmpty()) << "rolled-back work and work that wrote nothing are not announced";
+
+    // The same statements in the next unit are announced again; what was rolled back is not carried on.
+    {
+        UnitOfWork work(*db);
+        setOwnerBalance(5);
+        work.commit();
+    }
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front(), QStringList({QStringLiteral("Owners")}));
+}
+
 TEST_F(EngineTest, AReadOfAStepHoldsTheFileUntilReleasedOrUntilAUnitOfWorkBegins)
 {
     // The host's write, with no busy timeout: it fails at once while this program holds a read.
@@ -437,9 +494,10 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
         FAIL() << "a unit of work started while the host held the file";
     } catch (const EngineError& error) {
         EXPECT_EQ(error.number(), EngineError::Locked);
-        EXPECT_EQ(error.description(), QStringLiteral("The file '%1' is in use and locked by another program. "
-                                                      "Close it there and try again.")
-                                            .arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("The file '%1' is in use and locked by another program. "
+                                 "Close it there and try again.")
+                      .arg(QDir::toNativeSeparators(path)));
     }
     EXPECT_EQ(failureNumber([&] { owners.seek(QStringLiteral("="), 3); }), EngineError::Locked);
     probe->exec(QStringLiteral("ROLLBACK"));

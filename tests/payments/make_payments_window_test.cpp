@@ -407,8 +407,14 @@ TEST(PaymentMenuTest, BothMenuButtonsShareOneScreenAndTheMenusPostingRefreshesIt
     ASSERT_GT(accepted, 0);
     for (int i = 0; i < accepted; ++i)
         dialogs.answer(Dialogs::Answer::Yes);
+    int listings = 0;
+    QObject::connect(&screen->model(), &MakePayments::rowsReloaded, screen, [&listings] { ++listings; });
     click("cmdPostACHPaymentFile");
+    // The screen lists its rows again once the menu's work is over, not in the middle of it.
+    EXPECT_EQ(listings, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(screen->model().rowCount(), listed - accepted);
+    EXPECT_EQ(listings, 1) << "one listing however many units the posting committed";
 
     click("cmdViewFiles");
     EXPECT_TRUE(qobject_cast<ViewFilesWindow*>(menu.openScreen(QStringLiteral("frmViewFiles"))));

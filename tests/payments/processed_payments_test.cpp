@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <memory>
+
 namespace {
 
 using Answer = Dialogs::Answer;
@@ -34,6 +38,46 @@ const QString rejectedCheck2 = QStringLiteral(
     "To see details of all rejected payments, visit your account at the Corvane Payment website "
     "after the rest of the transactions are processed.\r\r"
     "Do you want to continue receiving these messages stopping at each unprocessed transaction?");
+
+/// Answers Yes to everything and, while each box stands open, tries to take the ledger's write lock
+/// from a second connection, as the host program would.
+class LockProbingDialogs : public ScriptedDialogs {
+public:
+    explicit LockProbingDialogs(QString path) : m_path(std::move(path)) {}
+    Answer ask(const QString& text, const QString&, Buttons, Icon) override
+    {
+        sqlite3* opened = nullptr;
+        sqlite3_open_v2(m_path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+        const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> other(opened, &sqlite3_close);
+        const bool writable =
+            sqlite3_exec(other.get(), "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+        writableWhileAsked.append({text.section(u':', 0, 0), writable});
+        return Answer::Yes;
+    }
+    QList<std::pair<QString, bool>> writableWhileAsked;
+
+private:
+    QString m_path;
+};
+
+TEST(PostCheckTest, NoLockIsHeldWhileABoxWaitsForTheUser)
+{
+    PaymentsFixture f(splits);
+    // Check 2 posts whole, and the refusal comes right after it, while the group that posted it
+    // would still hold the file had it not been let go before the box.
+    const QString answers = f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"));
+    writeBytes(answers, "1|228731|12/01/2026|Y|ACCEPT|AUTH1|O2B2|12.34\r\n"
+                        "2|228731|12/01/2026|Y|REFUSED||V10B3|.50\r\n");
+    LockProbingDialogs dialogs(f.path);
+    const ProcessedPaymentsResult result = PostCheck(*f.db, dialogs, answers);
+    EXPECT_EQ(result.posted, 1);
+    EXPECT_EQ(f.probe->value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
+    ASSERT_EQ(dialogs.writableWhileAsked.size(), 2);
+    EXPECT_EQ(dialogs.writableWhileAsked.at(1).first, u"Reason for Rejection");
+    for (const auto& [box, writable] : std::as_const(dialogs.writableWhileAsked))
+        EXPECT_TRUE(writable) << "another program could not write while this box waited: "
+                              << box.toStdString();
+}
 
 TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
 {

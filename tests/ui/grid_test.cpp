@@ -113,6 +113,32 @@ TEST_F(GridTest, RecordsetModelShowsTheRowsAndWritesEditsToTheLedger)
     EXPECT_TRUE(failures.failures().isEmpty()) << failures.failures().join(u'\n').toStdString();
 }
 
+TEST_F(GridTest, PaintingTheGridNeverMovesTheRecordTheScreensCodeStandsOn)
+{
+    RecordsetModel model(control, tenantColumns());
+    DataGrid grid;
+    grid.bind(&model);
+    grid.resize(900, 600);
+    grid.show();
+    ASSERT_GT(model.rowCount(), 3);
+
+    // The screen's code walks the set while the grid paints and reads every cell between its steps.
+    Recordset& set = control.recordset();
+    int walked = 0;
+    for (set.moveFirst(); !set.eof(); set.moveNext()) {
+        const Recordset::Bookmark here = set.bookmark();
+        const QString tenant = set.field(QStringLiteral("TenantID")).toText();
+        grid.grab();
+        for (int row = model.rowCount() - 1; row >= 0; --row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.data(model.index(row, column), Qt::DisplayRole);
+        ASSERT_TRUE(set.bookmark() == here) << "row " << walked;
+        ASSERT_EQ(set.field(QStringLiteral("TenantID")).toText(), tenant);
+        ++walked;
+    }
+    EXPECT_EQ(walked, model.rowCount());
+}
+
 TEST_F(GridTest, GridSizesColumnsInTwipsAndWalksRowsInDisplayOrder)
 {
     RecordsetModel model(control, tenantColumns());
