@@ -234,9 +234,13 @@ DownloadReview::LoadOutcome FrmDownload::load()
     endProgress();
     m_grid->applyColumnLayout();
     // The record numbers show whole on a large installation, where the widths the screen was laid
-    // out with would clip them.
-    for (const int column : {DownloadColumnOID, DownloadColumnPID, DownloadColumnUID, DownloadColumnTID})
-        m_grid->fitNumberColumn(column - 1);
+    // out with would clip them; a small one keeps the layout, so every column stays in sight.
+    for (const int column : {DownloadColumnOID, DownloadColumnPID, DownloadColumnUID, DownloadColumnTID}) {
+        const int laidOut = m_grid->columnWidth(column - 1);
+        m_grid->resizeColumnToContents(column - 1);
+        if (m_grid->columnWidth(column - 1) < laidOut)
+            m_grid->setColumnWidth(column - 1, laidOut);
+    }
     refresh();
     return outcome;
 }

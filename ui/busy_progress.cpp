@@ -1,6 +1,5 @@
 #include "busy_progress.h"
 
-#include <QCoreApplication>
 #include <QProgressDialog>
 
 #include <climits>
@@ -11,6 +10,12 @@ BusyProgress*& innermost()
 {
     static BusyProgress* step = nullptr;
     return step;
+}
+
+std::function<void(const BusyProgress&)>& stepObserver()
+{
+    static std::function<void(const BusyProgress&)> observer;
+    return observer;
 }
 
 } // namespace
@@ -32,16 +37,17 @@ const BusyProgress* BusyProgress::current()
     return innermost();
 }
 
+void BusyProgress::setStepObserver(std::function<void(const BusyProgress&)> observer)
+{
+    stepObserver() = std::move(observer);
+}
+
 void BusyProgress::step(qint64 done, qint64 total)
 {
     if (!m_dialog) {
         if (m_elapsed.elapsed() < m_showAfterMs) {
-            // Until the dialog shows, the window is still drawn now and then; the user's clicks and
-            // keys wait until the step is done.
-            if (!m_breath.isValid() || m_breath.elapsed() >= breathEveryMs) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                m_breath.start();
-            }
+            if (stepObserver())
+                stepObserver()(*this);
             return;
         }
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, 0, m_window);
@@ -56,4 +62,6 @@ void BusyProgress::step(qint64 done, qint64 total)
     const int shift = total > INT_MAX ? 16 : 0;
     m_dialog->setMaximum(int(total >> shift));
     m_dialog->setValue(int(done >> shift));
+    if (stepObserver())
+        stepObserver()(*this);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -33,15 +34,16 @@ public:
 
     /// The innermost step running now, if any.
     static const BusyProgress* current();
+    /// Told of every step() of every step, for the window tests that check a long step runs under
+    /// the busy cursor and its progress dialog; empty to stop.
+    static void setStepObserver(std::function<void(const BusyProgress&)> observer);
 
 private:
     BusyCursor m_busy;
     QPointer<QWidget> m_window;
     QString m_label;
     int m_showAfterMs;
-    static constexpr int breathEveryMs = 50;
     QElapsedTimer m_elapsed;
-    QElapsedTimer m_breath;
     std::unique_ptr<QProgressDialog> m_dialog;
     BusyProgress* m_outer;
 };

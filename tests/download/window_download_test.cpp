@@ -459,33 +459,28 @@ TEST_F(DownloadScreen, EveryButtonHasItsOwnAltKeyAndFocusStartsOnTheDepositNumbe
 TEST_F(DownloadScreen, LongStepsRunUnderTheBusyCursorWithAProgressDialog)
 {
     widgetApplication();
-    // A step lets the window be drawn while it runs; each time it does, the step and the cursor
-    // are noted.
+    // Each time a step tells how far it is, the cursor is noted.
     QList<bool> busyInStep;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    BusyProgress::setStepObserver([&](const BusyProgress&) {
         const QCursor* cursor = QApplication::overrideCursor();
-        busyInStep.append(BusyProgress::current() && cursor && cursor->shape() == Qt::WaitCursor);
+        busyInStep.append(cursor && cursor->shape() == Qt::WaitCursor);
     });
-    watch.start(0);
     writeBytes(rig.reportPath(), report(600));
     screen = std::make_unique<FrmDownload>(rig.settings, rig.dialogs, platform);
     rig.dialogs.reply(rig.reportPath());
     ASSERT_EQ(screen->load(), DownloadReview::LoadOutcome::Loaded);
-    ASSERT_FALSE(busyInStep.isEmpty()) << "the load never let the window be drawn";
+    ASSERT_FALSE(busyInStep.isEmpty()) << "the load ran as no step";
     EXPECT_FALSE(busyInStep.contains(false)) << "the load";
     EXPECT_EQ(BusyProgress::current(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    watch.stop();
     screen->show();
     find<QLineEdit>("txtCreateDeposit")->setText(QStringLiteral("3"));
     busyInStep.clear();
-    watch.start(0);
     rig.dialogs.answer(Dialogs::Answer::Yes);
     find<QPushButton>("cmdUpdate")->click();
-    watch.stop();
-    ASSERT_FALSE(busyInStep.isEmpty()) << "the posting never let the window be drawn";
+    BusyProgress::setStepObserver({});
+    ASSERT_FALSE(busyInStep.isEmpty()) << "the posting ran as no step";
     EXPECT_FALSE(busyInStep.contains(false)) << "the posting";
     EXPECT_EQ(BusyProgress::current(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -589,11 +584,14 @@ TEST(DownloadMenu, TheMenuButtonOpensTheReviewScreen)
 
 } // namespace
 
-TEST_F(DownloadScreen, RecordNumberColumnsShowSevenDigitsWhole)
+TEST_F(DownloadScreen, RecordNumberColumnsShowLargeNumbersWhole)
 {
-    open(report(3));
+    SqlProbe(rig.ledger).exec("UPDATE Tenants SET TenantID = 4123456 WHERE TenantID = 1;"
+                              "UPDATE Units SET UTenantID = 4123456 WHERE UTenantID = 1");
+    open(DownloadRig::report({DownloadRig::line("g1", "T4123456")}));
     auto* grid = find<DataGrid>("gridACHDownload");
-    const int sevenDigits = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));
-    for (const int column : {DownloadColumnOID, DownloadColumnPID, DownloadColumnUID, DownloadColumnTID})
-        EXPECT_GT(grid->columnWidth(column - 1), sevenDigits) << "column " << column;
+    ASSERT_EQ(grid->model()->index(0, DownloadColumnTID - 1).data().toString(), u"4123456");
+    EXPECT_GT(grid->columnWidth(DownloadColumnTID - 1),
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("4123456")))
+        << "a tenant number shows whole";
 }

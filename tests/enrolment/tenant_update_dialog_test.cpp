@@ -172,28 +172,24 @@ TEST(TenantUpdateMenu, TheMenuButtonOpensTheScreenModally)
 
 namespace {
 
-/// Notes, while a step of the window runs, whether the wait cursor and the progress dialog are up.
-/// A window-modal progress dialog lets the event loop run at each value, so the timer fires inside
-/// the step.
+/// Notes, each time a step of the window tells how far it is, whether the wait cursor is up.
 class StepWatch {
 public:
     StepWatch()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        BusyProgress::setStepObserver([this](const BusyProgress&) {
             const QCursor* cursor = QGuiApplication::overrideCursor();
-            seen.append({cursor && cursor->shape() == Qt::WaitCursor,
-                         BusyProgress::current() != nullptr});
+            seen.append({cursor && cursor->shape() == Qt::WaitCursor, BusyProgress::current() != nullptr});
         });
-        m_timer.start(0);
     }
+    ~StepWatch() { BusyProgress::setStepObserver({}); }
+    StepWatch(const StepWatch&) = delete;
+    StepWatch& operator=(const StepWatch&) = delete;
     struct Seen {
         bool busy;
         bool progress;
     };
     QList<Seen> seen;
-
-private:
-    QTimer m_timer;
 };
 
 TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress)
@@ -205,7 +201,7 @@ TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress
     {
         StepWatch watch;
         QTest::mouseClick(control<QCheckBox>("chkSelectAll"), Qt::LeftButton);
-        ASSERT_FALSE(watch.seen.isEmpty()) << "the select-all never let the window breathe";
+        ASSERT_FALSE(watch.seen.isEmpty()) << "the select-all ran as no step";
         for (const auto& seen : watch.seen)
             EXPECT_TRUE(seen.busy && seen.progress);
     }
@@ -217,7 +213,7 @@ TEST_F(TenantUpdateWindow, KeysFocusAndTheLongStepsUnderTheBusyCursorAndProgress
     {
         StepWatch watch;
         QTest::mouseClick(control<QPushButton>("cmdExport"), Qt::LeftButton);
-        ASSERT_FALSE(watch.seen.isEmpty()) << "the export never let the window breathe";
+        ASSERT_FALSE(watch.seen.isEmpty()) << "the export ran as no step";
         for (const auto& seen : watch.seen)
             EXPECT_TRUE(seen.busy && seen.progress);
     }
