@@ -4,13 +4,13 @@
 #include "base/dialogs.h"
 #include "base/file_error.h"
 #include "base/vb_text.h"
-#include "ui/error_report.h"
 #include "host_preferences.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/host_schema_check.h"
 #include "settings.h"
 #include "tools/platform.h"
+#include "ui/error_report.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -267,7 +267,7 @@ Outcome FormLoad(Settings& settings, Dialogs& dialogs, Platform& platform, const
             return stop(
                 QStringLiteral("Paywick cannot make its working folder %1: %2.").arg(shownWork, cause));
         }
-        settings.WorkFolder = program.filePath(QStringLiteral("Corvane"));
+        settings.WorkFolder = workFolder;
 
         settings.OnVirtualServer = platform.environment(QStringLiteral("COMPUTERNAME")) == u"RENTMOOR";
         if (settings.OnVirtualServer)

@@ -65,7 +65,7 @@ QString lineDescription(int line, const QString& gateway, const QString& date, c
     QString day = date.trimmed();
     if (const std::optional<FieldValue> read = paymentDate(date)) {
         const QDate d = read->type() == FieldValue::Type::Date ? read->toDate() : read->toDateTime().date();
-        day = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
+        day = FieldValue::hostDateText(d);
     }
     const std::optional<Currency> money = reportAmount(amount);
     return QStringLiteral("Line %1, Gateway ID %2, %3, %4")
@@ -543,7 +543,7 @@ QString DownloadReview::postingProblem(int row) const
     const QString gateway = cell(row, DownloadColumnGatewayID);
     const QString amountText = cell(row, DownloadColumnAmount);
     const QString idProblem = gatewayIdProblem(gateway);
-    const QString line = QStringLiteral("Line %1").arg(m_rowLines.value(row - 1));
+    const QString line = QStringLiteral("Line %1").arg(reportLine(row));
     if (!idProblem.isEmpty())
         return line + QStringLiteral(": ") + idProblem;
     const QString named = line + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
@@ -596,7 +596,7 @@ void DownloadReview::onRowAboutToBeDeleted(int row)
     QStringList cells;
     for (int c = 1; c <= DownloadColumnCount; ++c)
         cells.append(cell(row, c));
-    m_deleted.append({row, cells, m_rowLines.value(row - 1)});
+    m_deleted.append({row, cells, reportLine(row)});
 }
 
 void DownloadReview::onRowDeleted(int row)

@@ -134,7 +134,7 @@ Outcome run(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)
         dialogs.listMessage(stored + QStringLiteral(" These lines were not imported:"),
                             PayeeRefusedLine::texts(refused), closing, QStringLiteral("Paywick"),
                             Dialogs::Icon::Information);
-    qCInfo(lcEnrolment).noquote() << "tokens imported from" << path << "for" << tokens.size() << "payees,"
+    qCInfo(lcEnrolment).noquote() << "tokens imported from" << path << "for" << storing.size() << "payees,"
                                   << refused.size() << "lines refused";
     return Outcome::Imported;
 }

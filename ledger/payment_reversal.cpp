@@ -20,11 +20,6 @@ namespace {
 const QString title = QStringLiteral("Paywick");
 constexpr int namedPayments = 10;
 
-QString dollars(Currency amount)
-{
-    return amount.toText(Currency::Format::Dollars);
-}
-
 /// Whole rows of a host table by key, in one read: the column names and each row's values.
 struct HostRows {
     QStringList columns;
@@ -141,11 +136,7 @@ ReversalResult PaymentReversal::reverseRun(std::int64_t runId)
     for (const PostedPaymentRecord& payment : history.payments(runId))
         if (payment.reversedBy == 0)
             open.append(payment);
-    if (run->kind != QLatin1String(Journal::RentRun))
-        return refuse(QStringLiteral("Run %1 posted printed checks. A check payment cannot be reversed "
-                                     "here: void the printed check in Rentmoor.")
-                          .arg(runId));
-    if (open.isEmpty())
+    if (open.isEmpty() && run->kind == QLatin1String(Journal::RentRun))
         return refuse(
             QStringLiteral("Every payment of run %1 is already reversed. Nothing was changed.").arg(runId));
     return reverse(*run, open);
@@ -173,7 +164,8 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
     QStringList named;
     for (qsizetype i = 0; i < payments.size() && i < namedPayments; ++i)
         named.append(QStringLiteral("%1 %2 %3")
-                         .arg(payments[i].reference, payments[i].payeeName, dollars(payments[i].amount))
+                         .arg(payments[i].reference, payments[i].payeeName,
+                              payments[i].amount.toText(Currency::Format::Dollars))
                          .simplified());
     if (payments.size() > namedPayments)
         named.append(QStringLiteral("and %1 more").arg(payments.size() - namedPayments));
@@ -183,7 +175,8 @@ ReversalResult PaymentReversal::reverse(const PostingRunRecord& run,
             .arg(payments.size() == 1 ? QStringLiteral("1 payment")
                                       : QStringLiteral("%1 payments").arg(payments.size()))
             .arg(run.runId)
-            .arg(run.sourceFile.isEmpty() ? QStringLiteral("no file") : run.sourceFile, dollars(total),
+            .arg(run.sourceFile.isEmpty() ? QStringLiteral("no file") : run.sourceFile,
+                 total.toText(Currency::Format::Dollars),
                  run.deposit.isEmpty() ? QString() : QStringLiteral(", from deposit %1").arg(run.deposit),
                  named.join(u'\r'));
     // A ledger file that cannot be written now is reported before the question, not after a Yes.

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString dollars(Currency amount)
-{
-    return amount.toText(Currency::Format::Dollars);
-}
-
 /// A CSV value as spreadsheets read it: quoted when it holds a comma, a quote or a line break.
 QString csvValue(const QString& value)
 {
@@ -112,7 +107,9 @@ QStringList RunReport::headerLines() const
     lines.append(QStringLiteral("SHA-256: %1").arg(m_run.sourceSha256));
     lines.append(QStringLiteral("Computer: %1  User: %2").arg(m_run.computer, m_run.userName));
     lines.append(QStringLiteral("Deposit: %1").arg(m_run.deposit));
-    lines.append(QStringLiteral("Payments: %1  Total: %2").arg(m_run.payments).arg(dollars(m_run.total)));
+    lines.append(QStringLiteral("Payments: %1  Total: %2")
+                     .arg(m_run.payments)
+                     .arg(m_run.total.toText(Currency::Format::Dollars)));
     if (!m_run.reversedBy.isEmpty())
         lines.append(QStringLiteral("Reversed by: %1").arg(m_run.reversedByText()));
     return lines;
@@ -130,8 +127,8 @@ QStringList RunReport::paymentCells(const PostedPaymentRecord& payment)
     return {payment.reference,
             payment.paymentDate,
             payment.payeeName.isEmpty() ? payment.payee : payment.payeeName,
-            dollars(payment.amount),
-            payment.fee.isZero() ? QString() : dollars(payment.fee),
+            payment.amount.toText(Currency::Format::Dollars),
+            payment.fee.isZero() ? QString() : payment.fee.toText(Currency::Format::Dollars),
             payment.becameText(),
             payment.reversedBy == 0 ? QString() : QString::number(payment.reversedBy)};
 }
@@ -152,9 +149,11 @@ QStringList RunReport::totalLines() const
         if (payment.reversedBy != 0)
             ++reversed;
     }
-    QStringList lines{QStringLiteral("Total of %1 payments: %2").arg(m_payments.size()).arg(dollars(total))};
+    QStringList lines{QStringLiteral("Total of %1 payments: %2")
+                          .arg(m_payments.size())
+                          .arg(total.toText(Currency::Format::Dollars))};
     if (!fees.isZero())
-        lines.append(QStringLiteral("Management fees: %1").arg(dollars(fees)));
+        lines.append(QStringLiteral("Management fees: %1").arg(fees.toText(Currency::Format::Dollars)));
     if (reversed != 0)
         lines.append(QStringLiteral("Reversed payments: %1").arg(reversed));
     return lines;

@@ -184,7 +184,8 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
 void MakePaymentsWindow::showPaymentType()
 {
     // The menu opens this one screen for both batches and may switch it while it stays open.
-    const bool card = m_settings().cardMode();
+    const BatchSettings settings = m_settings();
+    const bool card = settings.cardMode();
     setWindowTitle(card ? QStringLiteral("Make Payments - Credit Card batch")
                         : QStringLiteral("Make Payments - ACH batch"));
     m_paymentType->setText(card ? QStringLiteral("This screen makes a CREDIT CARD payment file (%1 in the "
@@ -192,7 +193,7 @@ void MakePaymentsWindow::showPaymentType()
                                       .arg(BatchSettings::cardOutputFile())
                                 : QStringLiteral("This screen makes an ACH payment file (%1 in the Corvane "
                                                  "folder).")
-                                      .arg(m_settings().paymentsFile));
+                                      .arg(settings.paymentsFile));
 }
 
 void MakePaymentsWindow::showAmbiguousChecks()

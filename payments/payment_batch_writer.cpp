@@ -69,7 +69,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         return BatchOutcome::NothingSelected;
     }
     Recordset& rows = *rowSet;
-    const bool card = m_settings.paymentType == u"CC";
+    const bool card = m_settings.cardMode();
     if (!card &&
         SiteId::refuseMissing(m_settings.siteId, QStringLiteral("the ACH payment file"), title, m_dialogs))
         return BatchOutcome::NoSiteId;

@@ -300,7 +300,7 @@ void Database::fail(int rc, const QString& operation, const QString& sql) const
 
 Database::PreparedStatement& Database::prepared(const QString& sql)
 {
-    if (CachedStatement* cached = m_statements.value(sql))
+    if (PreparedStatement* cached = m_statements.value(sql))
         return *cached;
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
@@ -311,11 +311,11 @@ Database::PreparedStatement& Database::prepared(const QString& sql)
     m_preparingWrites = nullptr;
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("prepare"), sql);
-    auto entry = std::make_unique<CachedStatement>();
+    auto entry = std::make_unique<PreparedStatement>();
     entry->sql = sql;
     entry->statement = statement;
     entry->writes = std::move(writes);
-    CachedStatement* cached = entry.get();
+    PreparedStatement* cached = entry.get();
     m_statementStore.push_back(std::move(entry));
     m_statements.insert(sql, cached);
     return *cached;

@@ -148,12 +148,10 @@ signals:
 private:
     void noteWrites(PreparedStatement& prepared);
 
-    using CachedStatement = PreparedStatement;
-
     QString m_path;
     sqlite3* m_db = nullptr;
-    QHash<QString, CachedStatement*> m_statements;
-    std::vector<std::unique_ptr<CachedStatement>> m_statementStore;
+    QHash<QString, PreparedStatement*> m_statements;
+    std::vector<std::unique_ptr<PreparedStatement>> m_statementStore;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;
     QHash<QString, QString> m_indexColumns;
     QHash<QString, QString> m_queryPlans;

@@ -52,6 +52,16 @@ protected:
         db = std::make_unique<Database>(path, 200);
     }
 
+    /// The column N of every row a query text gives, joined by commas.
+    QString columnN(const QString& sql) const
+    {
+        QStringList values;
+        Recordset set = db->openRecordset(sql);
+        for (; !set.eof(); set.moveNext())
+            values.append(set.field(QStringLiteral("N")).toText());
+        return values.join(u',');
+    }
+
     TempFolder folder;
     QString path;
     std::unique_ptr<SqlProbe> probe;
@@ -509,13 +519,6 @@ TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
 {
     probe->exec(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OZip) VALUES "
                                "(4, NULL, 'Moss', 'y', '03'), (5, 'Éva', 'Ürge', 'n', '3 Main')"));
-    const auto column = [&](const QString& sql) {
-        QStringList values;
-        Recordset set = db->openRecordset(sql);
-        for (; !set.eof(); set.moveNext())
-            values.append(set.field(QStringLiteral("N")).toText());
-        return values.join(u',');
-    };
     struct Case {
         const char* name;
         const char* sql;
@@ -541,7 +544,7 @@ TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
     };
     probe->exec(QStringLiteral("UPDATE CheckEntered SET CkPayee = 'ANN LEE' WHERE CkID = 3"));
     for (const Case& c : cases)
-        EXPECT_EQ(column(QString::fromUtf8(c.sql)), QString::fromUtf8(c.values)) << c.name;
+        EXPECT_EQ(columnN(QString::fromUtf8(c.sql)), QString::fromUtf8(c.values)) << c.name;
 
     // A find's text criterion ignores case too; the program's own comparisons stay exact.
     Recordset owners = db->openRecordset(QStringLiteral("Owners"));
@@ -564,13 +567,6 @@ TEST_F(EngineTest, AQueryTextGivesTheHostsAnswerOrFailsNeverAQuietlyWrongOne)
         "TEXT, OwnerRef INTEGER); INSERT INTO Customers VALUES ('Now', 3); INSERT INTO \"Customers "
         "Archive\" VALUES ('Then', 3); CREATE VIEW PaidChecks AS SELECT CkID FROM CheckEntered WHERE CkType "
         "= \"C\""));
-    const auto names = [&](const QString& sql) {
-        QStringList values;
-        Recordset set = db->openRecordset(sql);
-        for (; !set.eof(); set.moveNext())
-            values.append(set.field(QStringLiteral("N")).toText());
-        return values.join(u',');
-    };
     struct Case {
         const char* text;
         const char* values;
@@ -583,7 +579,7 @@ TEST_F(EngineTest, AQueryTextGivesTheHostsAnswerOrFailsNeverAQuietlyWrongOne)
         {"SELECT CkID AS N FROM PaidChecks ORDER BY CkID", "1,2"},
     };
     for (const Case& c : answered)
-        EXPECT_EQ(names(QString::fromLatin1(c.text)), QString::fromLatin1(c.values)) << c.text;
+        EXPECT_EQ(columnN(QString::fromLatin1(c.text)), QString::fromLatin1(c.values)) << c.text;
 
     const char* const refused[] = {
         // An unknown name is not the text of its own spelling.
