@@ -48,27 +48,19 @@ int history(const QStringList& args, CliContext& context)
 
 int report(const QStringList& args, CliContext& context)
 {
-    std::optional<std::int64_t> runId;
-    QString pdf;
-    QString csv;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--pdf" || args[i] == u"--csv") {
-            if (i + 1 >= args.size())
-                return context.usage(args[i] + QStringLiteral(" needs a file"));
-            QString& target = args[i] == u"--pdf" ? pdf : csv;
-            target = args[++i];
-        } else if (args[i].startsWith(u"--")) {
-            return context.usage(QStringLiteral("unknown option ") + args[i]);
-        } else if (!runId) {
-            runId = runNumber(args[i]);
-            if (!runId)
-                return context.usage(QStringLiteral("report takes a run number, not '") + args[i] + u'\'');
-        } else {
-            return context.usage(QStringLiteral("report takes one RUN"));
-        }
-    }
-    if (!runId)
+    ArgumentReader reader(reportOptions());
+    if (const QString problem = reader.read(args); !problem.isEmpty())
+        return context.usage(problem);
+    const QStringList words = reader.positional();
+    if (words.isEmpty())
         return context.usage(QStringLiteral("report needs a RUN"));
+    if (words.size() > 1)
+        return context.usage(QStringLiteral("report takes one RUN"));
+    const std::optional<std::int64_t> runId = runNumber(words[0]);
+    if (!runId)
+        return context.usage(QStringLiteral("report takes a run number, not '") + words[0] + u'\'');
+    const QString pdf = reader.value(QStringLiteral("pdf"));
+    const QString csv = reader.value(QStringLiteral("csv"));
     const PostingHistory history(*context.settings.HostDatabase);
     const std::optional<PostingRunRecord> run = history.run(*runId);
     if (!run) {
@@ -101,6 +93,11 @@ int reverseRun(const QStringList& args, CliContext& context)
         return context.usage(QStringLiteral("reverse-run takes one RUN number"));
     PaymentReversal reversal(*context.settings.HostDatabase, context.dialogs, context.settings.WorkFolder);
     return reversalStatus(reversal.reverseRun(*runId));
+}
+
+QList<ArgumentReader::Option> reportOptions()
+{
+    return {{QStringLiteral("pdf"), QStringLiteral("FILE")}, {QStringLiteral("csv"), QStringLiteral("FILE")}};
 }
 
 } // namespace CliHistory

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "argument_reader.h"
+
 #include <QStringList>
 
 struct CliContext;
@@ -11,6 +13,8 @@ namespace CliHistory {
 int history(const QStringList& args, CliContext& context);
 /// report RUN [--pdf FILE] [--csv FILE]: the run's payments, one a line; the PDF or CSV when asked.
 int report(const QStringList& args, CliContext& context);
+/// report's options, also told before start-up.
+QList<ArgumentReader::Option> reportOptions();
 /// reverse-payment GATEWAYID: reverses one rent payment.
 int reversePayment(const QStringList& args, CliContext& context);
 /// reverse-run RUN: reverses every payment of a rent run not yet reversed.

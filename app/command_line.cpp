@@ -62,7 +62,7 @@ const CliCommand commands[] = {
      "Deposit|ReversedBy",
      CliHistory::history},
     {"report", "RUN [--pdf FILE] [--csv FILE]  print a run's payments; write its report as PDF or CSV",
-     CliHistory::report},
+     CliHistory::report, CliHistory::reportOptions},
     {"reverse-payment", "GATEWAYID  take one posted rent payment back off the ledgers (a returned payment)",
      CliHistory::reversePayment},
     {"reverse-run", "RUN  take every payment of a rent run not yet reversed back off the ledgers",
