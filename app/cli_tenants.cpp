@@ -4,7 +4,7 @@
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
-#include "enrolment/tenant_update.h"
+#include "enrolment/tenants/tenant_update.h"
 #include "settings.h"
 #include "ui/console_dialogs.h"
 

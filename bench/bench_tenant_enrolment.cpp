@@ -5,8 +5,8 @@
 //
 //   bench_tenant_enrolment FOLDER
 //   bench_tenant_enrolment --sql
-#include "enrolment/tenant_update.h"
-#include "enrolment/tenant_update_dialog.h"
+#include "enrolment/tenants/tenant_update.h"
+#include "enrolment/tenants/tenant_update_dialog.h"
 #include "ledger/engine/access_sql.h"
 #include "ledger/engine/database.h"
 #include "ledger/host_queries.h"

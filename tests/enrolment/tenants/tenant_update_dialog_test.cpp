@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
-#include "enrolment/tenant_update_dialog.h"
+#include "enrolment/tenants/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
 #include "tests/support/alt_keys.h"

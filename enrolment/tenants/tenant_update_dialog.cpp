@@ -125,7 +125,8 @@ void TenantUpdateDialog::exportTenants()
         std::unique_ptr<BusyProgress> progress;
         m_screen.exportClicked([&](int done, int total) {
             if (!progress)
-                progress = std::make_unique<BusyProgress>(this, QStringLiteral("Writing the Paywick export..."));
+                progress =
+                    std::make_unique<BusyProgress>(this, QStringLiteral("Writing the Paywick export..."));
             progress->step(done, total);
         });
     });

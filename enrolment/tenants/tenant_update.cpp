@@ -153,7 +153,8 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     const QString question =
         checked ? QStringLiteral("Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?")
                 : QStringLiteral("Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
-    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNoDefaultNo) != Dialogs::Answer::Yes)
+    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNoDefaultNo) !=
+        Dialogs::Answer::Yes)
         return false;
     const QString mark = checked ? QStringLiteral("Y") : QStringLiteral("N");
     // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.

@@ -1,5 +1,5 @@
-#include "enrolment/payee_template.h"
-#include "enrolment/payee_update.h"
+#include "enrolment/payees/payee_template.h"
+#include "enrolment/payees/payee_update.h"
 #include "payee_fixture.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
 #include "base/program_preferences.h"
-#include "enrolment/tenant_update.h"
+#include "enrolment/tenants/tenant_update.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/host_queries.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "participation_grid.h"
+#include "enrolment/grid/participation_grid.h"
 #include "payee_kind.h"
 
 #include <QHash>

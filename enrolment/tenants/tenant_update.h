@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enrolment/participation_grid.h"
-#include "enrolment/tenant_export.h"
-#include "enrolment/tenant_recurring_upload.h"
+#include "enrolment/grid/participation_grid.h"
+#include "tenant_export.h"
+#include "tenant_recurring_upload.h"
 
 #include <QString>
 #include <QStringList>
