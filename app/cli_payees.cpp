@@ -97,7 +97,7 @@ int setAch(const QStringList& args, CliContext& context)
         }
     bool allTaken = true;
     for (const auto& [id, mark] : marks)
-        allTaken = screen.edit(screen.rowOfPayee(id), screen.participationColumn(), mark) && allTaken;
+        allTaken = screen.enterMark(screen.rowOfPayee(id), mark) && allTaken;
     screen.close();
     return allTaken ? CommandLine::Success : CommandLine::Failure;
 }

@@ -78,6 +78,7 @@ protected:
 TEST_F(TenantUpdateWindow, TypingYInAPaywickCellAndClosingWritesTheLedgerAndTheUpload)
 {
     EXPECT_EQ(window->windowTitle(), u"Paywick Tenant Update");
+    EXPECT_EQ(control<QLabel>("labListed")->text(), u"Tenants Listed:");
     EXPECT_EQ(control<QLabel>("labCount")->text(), u"11");
     EXPECT_TRUE(control<QWidget>("optSortBy")
                     ->findChildren<QRadioButton*>()
