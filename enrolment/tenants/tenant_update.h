@@ -22,7 +22,7 @@ class Dialogs;
 /// program's own preferences, so the next close writes it even without an edit.
 class TenantUpdate {
 public:
-    /// Columns of gridACH by index.
+    /// The grid's columns by index.
     enum Column {
         OID,
         PID,
