@@ -3,10 +3,10 @@
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
-#include "enrolment/payee_activation.h"
-#include "enrolment/payee_template_conversion.h"
-#include "enrolment/payee_token_import.h"
-#include "enrolment/payee_update.h"
+#include "enrolment/payees/payee_activation.h"
+#include "enrolment/payees/payee_template_conversion.h"
+#include "enrolment/payees/payee_token_import.h"
+#include "enrolment/payees/payee_update.h"
 #include "payee_wiring.h"
 #include "ui/console_dialogs.h"
 
@@ -97,7 +97,7 @@ int setAch(const QStringList& args, CliContext& context)
         }
     bool allTaken = true;
     for (const auto& [id, mark] : marks)
-        allTaken = screen.edit(screen.rowOfPayee(id), screen.participationColumn(), mark) && allTaken;
+        allTaken = screen.enterMark(screen.rowOfPayee(id), mark) && allTaken;
     screen.close();
     return allTaken ? CommandLine::Success : CommandLine::Failure;
 }

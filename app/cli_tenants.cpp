@@ -4,7 +4,7 @@
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
-#include "enrolment/tenant_update.h"
+#include "enrolment/tenants/tenant_update.h"
 #include "settings.h"
 #include "ui/console_dialogs.h"
 
@@ -35,7 +35,7 @@ void printRow(CliContext& context, const TenantUpdate& screen, int row)
 /// Save and Exit: the upload file, when anything is to be written, and the exit status it gives.
 int closeScreen(TenantUpdate& screen)
 {
-    const auto outcome = screen.unload();
+    const auto outcome = screen.close();
     return outcome == TenantUploadOutcome::Refused || outcome == TenantUploadOutcome::Failed
                ? ExitStatus::Failure
                : ExitStatus::Success;
@@ -56,20 +56,20 @@ QList<ArgumentReader::Option> setPaywickOptions()
 int list(const QStringList& args, CliContext& context)
 {
     GridListOptions options;
-    if (const QString problem = options.read(args, TenantUpdate::sortItems()); !problem.isEmpty())
+    if (const QString problem = options.read(args, TenantUpdate::sortOptions()); !problem.isEmpty())
         return context.usage(QStringLiteral("tenants ") + problem);
     auto screen = openScreen(context);
     // The screen's option lists are in the order of the options' numbers.
     if (options.display)
-        screen->setDisplay(*options.display == GridListOptions::ShowParticipants
-                               ? TenantUpdate::ShowPaywickTenants
-                               : TenantUpdate::ShowAllTenants);
+        screen->setDisplayOption(*options.display == GridListOptions::ShowParticipants
+                                     ? TenantUpdate::ShowPaywickTenants
+                                     : TenantUpdate::ShowAllTenants);
     if (options.sort)
-        screen->setSortBy(*options.sort);
+        screen->setSortOption(*options.sort);
     const int rows = screen->grid().rowCount();
     for (int row = 0; row < rows; ++row)
         printRow(context, *screen, row);
-    context.out << "Tenants Listed: " << screen->labCount() << Qt::endl;
+    context.out << screen->listedCaption() << Qt::endl;
     // A look at the grid is no Save and Exit: it writes nothing, not even an upload still owed.
     return ExitStatus::Success;
 }
@@ -85,7 +85,7 @@ int setPaywick(const QStringList& args, CliContext& context)
         if (!reader.positional().isEmpty() || (mark != u"Y" && mark != u"N"))
             return context.usage(usage);
         auto screen = openScreen(context);
-        screen->selectAllClicked(mark == u"Y");
+        screen->selectAll(mark == u"Y");
         return closeScreen(*screen);
     }
     if (reader.positional().isEmpty())
@@ -118,7 +118,7 @@ int setPaywick(const QStringList& args, CliContext& context)
     bool refused = false;
     for (const auto& [id, value] : edits) {
         const int row = firstRow.value(id);
-        if (screen->editPaywick(row, value))
+        if (screen->enterMark(row, value))
             printRow(context, *screen, row);
         else
             refused = true;
@@ -132,7 +132,7 @@ int exportTenants(const QStringList& args, CliContext& context)
     if (!args.isEmpty())
         return context.usage(QStringLiteral("export-tenants takes no arguments"));
     auto screen = openScreen(context);
-    screen->exportClicked();
+    screen->exportFile();
     // The Export button and nothing else: the upload is written by Save and Exit (set-paywick).
     return ExitStatus::Success;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enrolment/payee_settings.h"
+#include "enrolment/payees/payee_settings.h"
 #include "settings.h"
 
 /// The owner and vendor enrolment's view of the process-wide settings, for the screens and the

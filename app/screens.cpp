@@ -1,8 +1,8 @@
 #include "screens.h"
 
 #include "download/frm_download.h"
-#include "enrolment/payee_activation_view.h"
-#include "enrolment/tenant_update_dialog.h"
+#include "enrolment/payees/payee_activation_view.h"
+#include "enrolment/tenants/tenant_update_dialog.h"
 #include "history/frm_history.h"
 #include "main_window.h"
 #include "menu_commands.h"

@@ -5,8 +5,8 @@
 //
 //   bench_tenant_enrolment FOLDER
 //   bench_tenant_enrolment --sql
-#include "enrolment/tenant_update.h"
-#include "enrolment/tenant_update_dialog.h"
+#include "enrolment/tenants/tenant_update.h"
+#include "enrolment/tenants/tenant_update_dialog.h"
 #include "ledger/engine/access_sql.h"
 #include "ledger/engine/database.h"
 #include "ledger/host_queries.h"
@@ -71,22 +71,22 @@ int main(int argc, char* argv[])
         TenantUpdate screen(db, folder.filePath(QStringLiteral("Corvane")), uploadName, dialogs);
         screen.load();
         report("open the screen (Rental Unit Address)", timer.elapsed());
-        std::printf("rows listed: %s\n", qPrintable(screen.labCount()));
+        std::printf("rows listed: %d\n", screen.listedCount());
         const int sorts[] = {TenantUpdate::OwnerName, TenantUpdate::PropertyBuildingName,
                              TenantUpdate::TenantName, TenantUpdate::PaywickSort};
         for (int sort : sorts) {
             timer.start();
-            screen.setSortBy(sort);
-            report(qPrintable(QStringLiteral("sort by %1").arg(TenantUpdate::sortItems().at(sort))),
+            screen.setSortOption(sort);
+            report(qPrintable(QStringLiteral("sort by %1").arg(TenantUpdate::sortOptions().at(sort))),
                    timer.elapsed());
         }
-        screen.setSortBy(TenantUpdate::RentalUnitAddressSort);
+        screen.setSortOption(TenantUpdate::RentalUnitAddressSort);
         dialogs.answer(Dialogs::Answer::Yes);
         timer.start();
-        screen.selectAllClicked(true);
+        screen.selectAll(true);
         report("select all (Yes), one unit of work", timer.elapsed());
         timer.start();
-        const auto outcome = screen.unload();
+        const auto outcome = screen.close();
         report("Save and Exit: the upload file", timer.elapsed());
         if (outcome != TenantUploadOutcome::Written)
             std::printf("the upload was not written: %s\n", qPrintable(dialogs.boxes().last().text));
@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
         std::printf("widgets in the window: %lld before scrolling, %lld after\n",
                     static_cast<long long>(widgetsBefore),
                     static_cast<long long>(window.findChildren<QWidget*>().size()));
-        window.screen().unload();
+        window.screen().close();
     }
 
     rusage usage{};

@@ -1,6 +1,6 @@
 #include "base/file_error.h"
-#include "enrolment/payee_activation.h"
-#include "enrolment/payee_template.h"
+#include "enrolment/payees/payee_activation.h"
+#include "enrolment/payees/payee_template.h"
 #include "payee_fixture.h"
 
 namespace {

@@ -26,11 +26,11 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
                                  "Paywick service. If you want a Tenant to be included, type a "
                                  "'Y' in the 'Paywick' field."));
     QGroupBox* sortBox =
-        makeOptions(QStringLiteral("optSortBy"), QStringLiteral("Sort by:"), TenantUpdate::sortItems(),
-                    [this](int item) { m_screen.setSortBy(item); });
+        makeOptions(QStringLiteral("optSortBy"), QStringLiteral("Sort by:"), TenantUpdate::sortOptions(),
+                    [this](int item) { m_screen.setSortOption(item); });
     QGroupBox* displayBox =
-        makeOptions(QStringLiteral("optDisplay"), QStringLiteral("Choose one:"), TenantUpdate::displayItems(),
-                    [this](int item) { m_screen.setDisplay(item); });
+        makeOptions(QStringLiteral("optDisplay"), QStringLiteral("Choose one:"),
+                    TenantUpdate::displayOptions(), [this](int item) { m_screen.setDisplayOption(item); });
 
     m_selectAll = new QCheckBox(QStringLiteral("Select or de-select  &ALL TENANTS for Paywick"), this);
     m_selectAll->setObjectName(QStringLiteral("chkSelectAll"));
@@ -42,7 +42,7 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
     actions->addWidget(m_selectAll);
     actions->addWidget(exportButton);
     actions->addWidget(exitButton);
-    actions->addLayout(makeCountRow(QStringLiteral("Tenants Listed:"), &m_count));
+    actions->addLayout(makeCountRow(m_screen.listedTitle(), &m_count));
     actions->addStretch();
 
     auto* options = new QHBoxLayout;
@@ -74,8 +74,8 @@ TenantUpdateDialog::TenantUpdateDialog(Database& db, const QString& workFolder, 
         BusyCursor busy;
         m_screen.load();
     }
-    setOption(sortBox, m_screen.sortBy());
-    setOption(displayBox, m_screen.display());
+    setOption(sortBox, m_screen.sortOption());
+    setOption(displayBox, m_screen.displayOption());
     showState();
     // The user comes here to mark tenants.
     m_grid->setFocus();
@@ -93,14 +93,14 @@ void TenantUpdateDialog::applyColumnLayout()
 
 void TenantUpdateDialog::showState()
 {
-    m_count->setText(m_screen.labCount());
+    m_count->setText(QString::number(m_screen.listedCount()));
 }
 
 void TenantUpdateDialog::commitCell(int row, int column, const QString& text)
 {
     if (column != TenantUpdate::Paywick)
         return;
-    guarded([&] { m_screen.editPaywick(row, text); });
+    guarded([&] { m_screen.enterMark(row, text); });
 }
 
 void TenantUpdateDialog::selectAll(bool checked)
@@ -109,7 +109,7 @@ void TenantUpdateDialog::selectAll(bool checked)
         // Made once the question is answered, so it never shows beside the question. Cancel
         // leaves every mark as it was: the marks change in one unit of work.
         std::unique_ptr<BusyProgress> progress;
-        m_screen.selectAllClicked(checked, [&](int done, int total) {
+        m_screen.selectAll(checked, [&](int done, int total) {
             if (!progress)
                 progress = std::make_unique<BusyProgress>(
                     this, QStringLiteral("Changing the Paywick mark of every listed tenant..."));
@@ -123,9 +123,10 @@ void TenantUpdateDialog::exportTenants()
 {
     guarded([&] {
         std::unique_ptr<BusyProgress> progress;
-        m_screen.exportClicked([&](int done, int total) {
+        m_screen.exportFile([&](int done, int total) {
             if (!progress)
-                progress = std::make_unique<BusyProgress>(this, QStringLiteral("Writing the Paywick export..."));
+                progress =
+                    std::make_unique<BusyProgress>(this, QStringLiteral("Writing the Paywick export..."));
             progress->step(done, total);
         });
     });
@@ -133,5 +134,5 @@ void TenantUpdateDialog::exportTenants()
 
 void TenantUpdateDialog::unloadScreen()
 {
-    m_screen.unload();
+    m_screen.close();
 }

@@ -130,7 +130,8 @@ QString overwriteQuestion()
 
 bool confirmOverwrite(Dialogs& dialogs)
 {
-    return dialogs.ask(overwriteQuestion(), QStringLiteral("Paywick"), Dialogs::Buttons::YesNoDefaultNo) == Dialogs::Answer::Yes;
+    return dialogs.ask(overwriteQuestion(), QStringLiteral("Paywick"), Dialogs::Buttons::YesNoDefaultNo) ==
+           Dialogs::Answer::Yes;
 }
 
 void create(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs)

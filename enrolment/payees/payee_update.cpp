@@ -56,8 +56,8 @@ PayeeUpdate::PayeeUpdate(PayeeKind kind, PayeeSettings& settings, Dialogs& dialo
     : QObject(parent), m_kind(kind), m_settings(settings), m_dialogs(dialogs),
       m_grid(settings.db, columnsFor(kind), participationRule(kind), dialogs)
 {
-    m_participationColumn = model().columnByCaption(QStringLiteral("Paywick"));
-    m_tokenColumn = model().columnByCaption(QStringLiteral("Token ID"));
+    m_participationColumn = grid().columnByCaption(QStringLiteral("Paywick"));
+    m_tokenColumn = grid().columnByCaption(QStringLiteral("Token ID"));
     Q_ASSERT(m_participationColumn == participationColumnIndex);
     m_grid.setOtherColumnCheck([this](int column, const QString&, QString& newValue, bool& cancel) {
         if (column != m_tokenColumn)
@@ -72,7 +72,7 @@ PayeeUpdate::PayeeUpdate(PayeeKind kind, PayeeSettings& settings, Dialogs& dialo
             cancel = true;
         }
     });
-    gridSql();
+    GridSQL();
 }
 
 QString PayeeUpdate::screenName() const
@@ -115,7 +115,7 @@ void PayeeUpdate::setSortOption(int index)
     if (index < 0 || index >= sortOptions().size() || index == m_sort)
         return;
     m_sort = index;
-    gridSql();
+    GridSQL();
 }
 
 void PayeeUpdate::setDisplayOption(int index)
@@ -123,10 +123,10 @@ void PayeeUpdate::setDisplayOption(int index)
     if (index < 0 || index >= displayOptions().size() || index == m_display)
         return;
     m_display = index;
-    gridSql();
+    GridSQL();
 }
 
-void PayeeUpdate::gridSql()
+void PayeeUpdate::GridSQL()
 {
     const PayeeTraits& traits = PayeeTraits::of(m_kind);
     const bool owner = m_kind == PayeeKind::Owner;
@@ -149,27 +149,32 @@ void PayeeUpdate::gridSql()
     emit rowsChanged();
 }
 
-QString PayeeUpdate::listedLabel() const
+QString PayeeUpdate::listedTitle() const
 {
     return PayeeTraits::of(m_kind).plural + QStringLiteral(" Listed:");
 }
 
 QString PayeeUpdate::listedCaption() const
 {
-    return listedLabel() + u' ' + QString::number(rowCount());
+    return listedTitle() + u' ' + QString::number(listedCount());
 }
 
 int PayeeUpdate::rowOfPayee(qint64 number)
 {
     if (m_rowOfPayee.isEmpty())
-        for (int row = 0; row < rowCount(); ++row)
-            m_rowOfPayee.insert(model().value(row, 0).toLongLong(), row);
+        for (int row = 0; row < listedCount(); ++row)
+            m_rowOfPayee.insert(grid().value(row, 0).toLongLong(), row);
     return m_rowOfPayee.value(number, -1);
 }
 
-bool PayeeUpdate::edit(int row, int column, const QString& value)
+bool PayeeUpdate::enterMark(int row, const QString& mark)
 {
-    return model().setValue(row, column, value);
+    return grid().setValue(row, m_participationColumn, mark);
+}
+
+bool PayeeUpdate::enterToken(int row, const QString& token)
+{
+    return grid().setValue(row, m_tokenColumn, token);
 }
 
 QStringList PayeeUpdate::rowTexts() const

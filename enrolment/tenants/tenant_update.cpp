@@ -55,13 +55,13 @@ const SortLayout& sortLayout(int item)
 
 } // namespace
 
-QStringList TenantUpdate::sortItems()
+QStringList TenantUpdate::sortOptions()
 {
     return {QStringLiteral("Owner Name"), QStringLiteral("Property/Building Name"),
             QStringLiteral("Rental Unit Address"), QStringLiteral("Tenant Name"), QStringLiteral("Paywick")};
 }
 
-QStringList TenantUpdate::displayItems()
+QStringList TenantUpdate::displayOptions()
 {
     return {QStringLiteral("Show Paywick Tenants"), QStringLiteral("Show All Tenants")};
 }
@@ -87,23 +87,23 @@ void TenantUpdate::load()
     grid().column(Email1).widthTwips = 0;
     m_loading = true;
     m_grid.setChanged(false);
-    setDisplay(ShowAllTenants);
-    setSortBy(RentalUnitAddressSort);
+    setDisplayOption(ShowAllTenants);
+    setSortOption(RentalUnitAddressSort);
 }
 
-void TenantUpdate::setSortBy(int item)
+void TenantUpdate::setSortOption(int option)
 {
-    if (item == m_sortBy)
+    if (option == m_sortOption)
         return;
-    m_sortBy = item;
+    m_sortOption = option;
     GridSQL();
 }
 
-void TenantUpdate::setDisplay(int item)
+void TenantUpdate::setDisplayOption(int option)
 {
-    if (item == m_display)
+    if (option == m_displayOption)
         return;
-    m_display = item;
+    m_displayOption = option;
     if (m_loading) {
         m_loading = false;
         return;
@@ -114,28 +114,38 @@ void TenantUpdate::setDisplay(int item)
 void TenantUpdate::GridSQL()
 {
     QString sql = HostQueries::tenantJoin();
-    if (m_display == ShowPaywickTenants)
+    if (m_displayOption == ShowPaywickTenants)
         sql += QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y'");
-    if (m_sortBy >= 0 && m_sortBy < sortItems().size()) {
-        const SortLayout& layout = sortLayout(m_sortBy);
+    if (m_sortOption >= 0 && m_sortOption < sortOptions().size()) {
+        const SortLayout& layout = sortLayout(m_sortOption);
         sql += QString::fromLatin1(layout.order);
         for (int i = 0; i < int(layout.widths.size()); ++i)
             grid().column(TID + i).widthTwips = layout.widths[std::size_t(i)];
     }
     m_query = sql;
     m_grid.show(sql);
-    m_count = dataACH().recordset().recordCount();
+    m_listedCount = m_grid.control().recordset().recordCount();
 }
 
 void TenantUpdate::refresh()
 {
     m_grid.refresh();
-    m_count = dataACH().recordset().recordCount();
+    m_listedCount = m_grid.control().recordset().recordCount();
 }
 
-bool TenantUpdate::editPaywick(int row, const QString& value)
+QString TenantUpdate::listedTitle() const
 {
-    return grid().setValue(row, Paywick, value);
+    return QStringLiteral("Tenants Listed:");
+}
+
+QString TenantUpdate::listedCaption() const
+{
+    return listedTitle() + u' ' + QString::number(m_listedCount);
+}
+
+bool TenantUpdate::enterMark(int row, const QString& mark)
+{
+    return grid().setValue(row, Paywick, mark);
 }
 
 QList<int> TenantUpdate::rowsOfTenant(const QString& tenantId) const
@@ -147,15 +157,16 @@ QList<int> TenantUpdate::rowsOfTenant(const QString& tenantId) const
     return rows;
 }
 
-bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, int)>& progress)
+bool TenantUpdate::selectAll(bool selected, const std::function<bool(int, int)>& progress)
 {
-    m_selectAll = checked;
+    m_allSelected = selected;
     const QString question =
-        checked ? QStringLiteral("Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?")
-                : QStringLiteral("Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
-    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNoDefaultNo) != Dialogs::Answer::Yes)
+        selected ? QStringLiteral("Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?")
+                 : QStringLiteral("Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
+    if (m_dialogs.ask(question, QStringLiteral("Tenant Update"), Dialogs::Buttons::YesNoDefaultNo) !=
+        Dialogs::Answer::Yes)
         return false;
-    const QString mark = checked ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString mark = selected ? QStringLiteral("Y") : QStringLiteral("N");
     // The tenants of the listed rows in the grid's order; a tenant listed once per unit is marked once.
     QList<std::int64_t> tenants;
     QSet<std::int64_t> seen;
@@ -205,7 +216,7 @@ bool TenantUpdate::selectAllClicked(bool checked, const std::function<bool(int, 
     return done;
 }
 
-std::optional<TenantExportOutcome> TenantUpdate::exportClicked(const std::function<void(int, int)>& progress)
+std::optional<TenantExportOutcome> TenantUpdate::exportFile(const std::function<void(int, int)>& progress)
 {
     const QString question =
         QStringLiteral("This creates the file %1 in the Corvane folder with the name, addresses, e-mail "
@@ -221,11 +232,11 @@ std::optional<TenantExportOutcome> TenantUpdate::exportClicked(const std::functi
     return CreateTenantExport(m_db, m_workFolder, m_dialogs, progress);
 }
 
-std::optional<TenantUploadOutcome> TenantUpdate::unload()
+std::optional<TenantUploadOutcome> TenantUpdate::close()
 {
-    if (m_unloaded)
+    if (m_closed)
         return std::nullopt;
-    m_unloaded = true;
+    m_closed = true;
     ProgramPreferences preferences(m_workFolder);
     if (!changed() && preferences.value(pendingUploadKey()) != u"True")
         return std::nullopt;

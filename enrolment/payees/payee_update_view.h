@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enrolment_grid_dialog.h"
+#include "enrolment/grid/enrolment_grid_dialog.h"
 #include "payee_kind.h"
 
 #include <memory>

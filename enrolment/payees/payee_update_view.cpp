@@ -32,7 +32,7 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     QPushButton* exitButton = makeButton(QStringLiteral("cmdExit"), QStringLiteral("&Save and Exit"));
     auto* actions = new QVBoxLayout;
     actions->addWidget(exitButton);
-    actions->addLayout(makeCountRow(m_screen->listedLabel(), &m_count));
+    actions->addLayout(makeCountRow(m_screen->listedTitle(), &m_count));
     actions->addStretch();
 
     auto* options = new QHBoxLayout;
@@ -40,7 +40,7 @@ PayeeUpdateView::PayeeUpdateView(PayeeKind kind, PayeeSettings& settings, Dialog
     options->addWidget(displayBox);
     options->addLayout(actions, 1);
 
-    m_grid = makeGrid(QStringLiteral("gridPayees"), m_screen->model());
+    m_grid = makeGrid(QStringLiteral("gridPayees"), m_screen->grid());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -63,12 +63,15 @@ PayeeUpdateView::~PayeeUpdateView() = default;
 
 void PayeeUpdateView::commitCell(int row, int column, const QString& text)
 {
-    guarded([&] { m_screen->edit(row, column, text); });
+    if (column == m_screen->participationColumn())
+        guarded([&] { m_screen->enterMark(row, text); });
+    else if (column == m_screen->tokenColumn())
+        guarded([&] { m_screen->enterToken(row, text); });
 }
 
 void PayeeUpdateView::showState()
 {
-    m_count->setText(QString::number(m_screen->rowCount()));
+    m_count->setText(QString::number(m_screen->listedCount()));
 }
 
 void PayeeUpdateView::unloadScreen()

@@ -1,5 +1,5 @@
 #include "base/program_preferences.h"
-#include "enrolment/tenant_update.h"
+#include "enrolment/tenants/tenant_update.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/host_queries.h"
@@ -46,9 +46,9 @@ TEST_F(TenantUpdateTest, LoadShowsAllTenantsByRentalUnitAddress)
 {
     auto screen = openScreen();
     EXPECT_EQ(screen->query(), HostQueries::tenantJoin() + QStringLiteral(" ORDER BY UAddress, UNumber"));
-    EXPECT_EQ(screen->display(), TenantUpdate::ShowAllTenants);
-    EXPECT_EQ(screen->sortBy(), TenantUpdate::RentalUnitAddressSort);
-    EXPECT_EQ(screen->labCount(), u"11");
+    EXPECT_EQ(screen->displayOption(), TenantUpdate::ShowAllTenants);
+    EXPECT_EQ(screen->sortOption(), TenantUpdate::RentalUnitAddressSort);
+    EXPECT_EQ(screen->listedCount(), 11);
     EXPECT_EQ(listedTenants(*screen),
               QStringList({"11", "12", "16", "17", "10", "13", "14", "15", "15", "18", "19"}));
 
@@ -93,14 +93,14 @@ TEST_F(TenantUpdateTest, EachSortOptionOrdersAndSizesTheGrid)
     };
     auto screen = openScreen();
     for (const Case& c : cases) {
-        SCOPED_TRACE(TenantUpdate::sortItems().at(c.item).toStdString());
-        screen->setSortBy(c.item);
+        SCOPED_TRACE(TenantUpdate::sortOptions().at(c.item).toStdString());
+        screen->setSortOption(c.item);
         EXPECT_EQ(screen->query(), HostQueries::tenantJoin() + QLatin1String(c.order));
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(screen->grid().columns().at(TenantUpdate::TID + i).widthTwips,
                       c.widths[std::size_t(i)]);
         EXPECT_EQ(screen->grid().value(0, TenantUpdate::TID), QLatin1String(c.firstTenant));
-        EXPECT_EQ(screen->labCount(), u"11");
+        EXPECT_EQ(screen->listedCount(), 11);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(TenantUpdateTest, ShowPaywickTenantsListsMarksStartingWithY)
 {
     probe.exec(QStringLiteral("UPDATE Tenants SET TACH = 'Yes' WHERE TenantID = 13"));
     auto screen = openScreen();
-    screen->setDisplay(TenantUpdate::ShowPaywickTenants);
+    screen->setDisplayOption(TenantUpdate::ShowPaywickTenants);
     EXPECT_EQ(screen->query(),
               HostQueries::tenantJoin() +
                   QStringLiteral(" WHERE Trim(Left(Tenants.TACH,1)) = 'Y' ORDER BY UAddress, UNumber"));
@@ -119,10 +119,10 @@ TEST_F(TenantUpdateTest, ShowPaywickTenantsListsMarksStartingWithY)
     EXPECT_FALSE(listed.contains(u"19")) << "\" Y\" starts with a blank";
     EXPECT_FALSE(listed.contains(u"11")) << "\" Y \" starts with a blank";
     EXPECT_FALSE(listed.contains(u"18"));
-    EXPECT_EQ(screen->labCount(), QString::number(listed.size()));
+    EXPECT_EQ(screen->listedCount(), listed.size());
 
-    screen->setDisplay(TenantUpdate::ShowAllTenants);
-    EXPECT_EQ(screen->labCount(), u"11");
+    screen->setDisplayOption(TenantUpdate::ShowAllTenants);
+    EXPECT_EQ(screen->listedCount(), 11);
 }
 
 TEST_F(TenantUpdateTest, PaywickCellTakesYNOrDInUpperCase)
@@ -139,7 +139,7 @@ TEST_F(TenantUpdateTest, PaywickCellTakesYNOrDInUpperCase)
         dialogs.clear();
         auto screen = openScreen();
         const int row = screen->rowsOfTenant(QStringLiteral("18")).front();
-        const bool accepted = screen->editPaywick(row, QLatin1String(c.typed));
+        const bool accepted = screen->enterMark(row, QLatin1String(c.typed));
         EXPECT_EQ(accepted, c.stored != nullptr);
         EXPECT_EQ(screen->changed(), accepted);
         EXPECT_EQ(mark(18), c.stored ? QLatin1String(c.stored) : QLatin1String("N"));
@@ -161,9 +161,9 @@ TEST_F(TenantUpdateTest, SelectAllAsksAndChangesEveryListedTenantAtOnce)
     auto screen = openScreen();
 
     dialogs.answer(Dialogs::Answer::No);
-    EXPECT_FALSE(screen->selectAllClicked(true));
+    EXPECT_FALSE(screen->selectAll(true));
     EXPECT_EQ(marks(), before);
-    EXPECT_TRUE(screen->selectAllChecked()) << "the box keeps its new state";
+    EXPECT_TRUE(screen->allSelected()) << "the box keeps its new state";
     EXPECT_FALSE(screen->changed());
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].text, u"Are you SURE you want to change ALL Tenants to ACTIVATE PAYWICK?");
@@ -172,19 +172,19 @@ TEST_F(TenantUpdateTest, SelectAllAsksAndChangesEveryListedTenantAtOnce)
 
     // Stopped half way, the run changes nothing at all.
     dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_FALSE(screen->selectAllClicked(false, [](int done, int) { return done < 4; }));
+    EXPECT_FALSE(screen->selectAll(false, [](int done, int) { return done < 4; }));
     EXPECT_EQ(marks(), before);
     EXPECT_FALSE(screen->changed());
     EXPECT_EQ(dialogs.boxes().back().text, u"Are you SURE you want to REMOVE ALL Tenants from PAYWICK?");
 
     dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_TRUE(screen->selectAllClicked(false));
+    EXPECT_TRUE(screen->selectAll(false));
     EXPECT_EQ(marks(), QStringList(10, QStringLiteral("N")));
     EXPECT_TRUE(screen->changed()) << "select-all counts as a change";
     EXPECT_EQ(screen->grid().value(0, TenantUpdate::Paywick), u"N");
 
     dialogs.clear();
-    EXPECT_EQ(screen->unload(), TenantUploadOutcome::NoParticipants);
+    EXPECT_EQ(screen->close(), TenantUploadOutcome::NoParticipants);
 }
 
 TEST_F(TenantUpdateTest, SelectAllNotesTheUploadAsOwedBeforeTheMarksCommit)
@@ -193,7 +193,7 @@ TEST_F(TenantUpdateTest, SelectAllNotesTheUploadAsOwedBeforeTheMarksCommit)
     auto screen = openScreen();
     dialogs.answer(Dialogs::Answer::Yes);
     QStringList noteWhileMarking;
-    ASSERT_TRUE(screen->selectAllClicked(true, [&](int done, int total) {
+    ASSERT_TRUE(screen->selectAll(true, [&](int done, int total) {
         if (done == total - 1)
             noteWhileMarking.append(preferences.value(TenantUpdate::pendingUploadKey()));
         return true;
@@ -204,19 +204,19 @@ TEST_F(TenantUpdateTest, SelectAllNotesTheUploadAsOwedBeforeTheMarksCommit)
     // A run that changed nothing owes nothing.
     preferences.remove(TenantUpdate::pendingUploadKey());
     dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_FALSE(screen->selectAllClicked(false, [](int done, int) { return done < 2; }));
+    EXPECT_FALSE(screen->selectAll(false, [](int done, int) { return done < 2; }));
     EXPECT_EQ(preferences.value(TenantUpdate::pendingUploadKey()), QString());
 }
 
 TEST_F(TenantUpdateTest, SelectAllUnderShowPaywickTenantsChangesOnlyTheListedRows)
 {
     auto screen = openScreen();
-    screen->setDisplay(TenantUpdate::ShowPaywickTenants);
+    screen->setDisplayOption(TenantUpdate::ShowPaywickTenants);
     dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_TRUE(screen->selectAllClicked(false));
+    ASSERT_TRUE(screen->selectAll(false));
     EXPECT_EQ(mark(10), u"N");
     EXPECT_EQ(mark(19), u" Y");
-    EXPECT_EQ(screen->labCount(), QString::number(screen->grid().rowCount()));
+    EXPECT_EQ(screen->listedCount(), screen->grid().rowCount());
 }
 
 TEST_F(TenantUpdateTest, ALedgerHeldByTheHostStopsSelectAllWithNothingChanged)
@@ -228,9 +228,9 @@ TEST_F(TenantUpdateTest, ALedgerHeldByTheHostStopsSelectAllWithNothingChanged)
     SqlProbe host(ledger.path);
     host.exec(QStringLiteral("BEGIN IMMEDIATE"));
     dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_THROW(screen.selectAllClicked(true), EngineError);
+    EXPECT_THROW(screen.selectAll(true), EngineError);
     // A single mark the ledger refused was never written either: it is no change to upload.
-    EXPECT_THROW(screen.editPaywick(screen.rowsOfTenant(QStringLiteral("18")).front(), QStringLiteral("y")),
+    EXPECT_THROW(screen.enterMark(screen.rowsOfTenant(QStringLiteral("18")).front(), QStringLiteral("y")),
                  EngineError);
     host.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(marks(), before);
@@ -243,17 +243,17 @@ TEST_F(TenantUpdateTest, ClosingWritesTheUploadOnlyAfterAChange)
     writeBytes(ledger.workFile(uploadName), "an earlier upload\r\n");
     {
         auto screen = openScreen();
-        screen->setSortBy(TenantUpdate::OwnerName);
-        EXPECT_EQ(screen->unload(), std::nullopt);
+        screen->setSortOption(TenantUpdate::OwnerName);
+        EXPECT_EQ(screen->close(), std::nullopt);
         EXPECT_EQ(readBytes(ledger.workFile(uploadName)), "an earlier upload\r\n");
         EXPECT_TRUE(dialogs.boxes().isEmpty());
     }
     {
         auto screen = openScreen();
         ASSERT_TRUE(
-            screen->editPaywick(screen->rowsOfTenant(QStringLiteral("12")).front(), QStringLiteral("y")));
-        EXPECT_EQ(screen->unload(), TenantUploadOutcome::Written);
-        EXPECT_EQ(screen->unload(), std::nullopt) << "a screen unloads once";
+            screen->enterMark(screen->rowsOfTenant(QStringLiteral("12")).front(), QStringLiteral("y")));
+        EXPECT_EQ(screen->close(), TenantUploadOutcome::Written);
+        EXPECT_EQ(screen->close(), std::nullopt) << "a screen closes once";
         EXPECT_TRUE(readBytes(ledger.workFile(uploadName)).contains(",,T12,"));
     }
 }
@@ -263,8 +263,8 @@ TEST_F(TenantUpdateTest, AnUploadThatWasRefusedIsWrittenAtTheNextCloseWithoutAnE
     probe.exec(QStringLiteral("UPDATE Tenants SET TEmail1 = NULL WHERE TenantID = 16"));
     {
         auto screen = openScreen();
-        ASSERT_TRUE(screen->editPaywick(0, QStringLiteral("Y")));
-        EXPECT_EQ(screen->unload(), TenantUploadOutcome::Refused);
+        ASSERT_TRUE(screen->enterMark(0, QStringLiteral("Y")));
+        EXPECT_EQ(screen->close(), TenantUploadOutcome::Refused);
         EXPECT_FALSE(uploadExists());
     }
     EXPECT_EQ(ProgramPreferences(ledger.workFolder()).value(TenantUpdate::pendingUploadKey()), u"True");
@@ -273,12 +273,12 @@ TEST_F(TenantUpdateTest, AnUploadThatWasRefusedIsWrittenAtTheNextCloseWithoutAnE
     dialogs.clear();
     {
         auto screen = openScreen();
-        EXPECT_EQ(screen->unload(), TenantUploadOutcome::Written);
+        EXPECT_EQ(screen->close(), TenantUploadOutcome::Written);
         EXPECT_TRUE(uploadExists());
     }
     EXPECT_EQ(ProgramPreferences(ledger.workFolder()).value(TenantUpdate::pendingUploadKey()), QString());
     auto screen = openScreen();
-    EXPECT_EQ(screen->unload(), std::nullopt);
+    EXPECT_EQ(screen->close(), std::nullopt);
 }
 
 TEST_F(TenantUpdateTest, ExportAsksFirst)
@@ -286,16 +286,16 @@ TEST_F(TenantUpdateTest, ExportAsksFirst)
     const QString exportFile = ledger.workFile(QStringLiteral("PaywickExport.csv"));
     auto screen = openScreen();
     dialogs.answer(Dialogs::Answer::No);
-    EXPECT_EQ(screen->exportClicked(), std::nullopt);
+    EXPECT_EQ(screen->exportFile(), std::nullopt);
     EXPECT_FALSE(QFile::exists(exportFile));
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].title, u"Paywick Export");
     EXPECT_TRUE(dialogs.boxes()[0].text.endsWith(u"Do you want to create the file now?"));
 
     dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_EQ(screen->exportClicked(), TenantExportOutcome::Written);
+    EXPECT_EQ(screen->exportFile(), TenantExportOutcome::Written);
     EXPECT_TRUE(QFile::exists(exportFile));
-    EXPECT_EQ(screen->unload(), std::nullopt) << "an export is no change to the marks";
+    EXPECT_EQ(screen->close(), std::nullopt) << "an export is no change to the marks";
 }
 
 } // namespace

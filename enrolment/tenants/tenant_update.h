@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enrolment/participation_grid.h"
-#include "enrolment/tenant_export.h"
-#include "enrolment/tenant_recurring_upload.h"
+#include "enrolment/grid/participation_grid.h"
+#include "tenant_export.h"
+#include "tenant_recurring_upload.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ class Dialogs;
 /// program's own preferences, so the next close writes it even without an edit.
 class TenantUpdate {
 public:
-    /// Columns of gridACH by index.
+    /// The grid's columns by index.
     enum Column {
         OID,
         PID,
@@ -37,12 +37,12 @@ public:
         Paywick,
         Email1
     };
-    enum SortBy { OwnerName, PropertyBuildingName, RentalUnitAddressSort, TenantName, PaywickSort };
-    enum Display { ShowPaywickTenants, ShowAllTenants };
+    enum SortOption { OwnerName, PropertyBuildingName, RentalUnitAddressSort, TenantName, PaywickSort };
+    enum DisplayOption { ShowPaywickTenants, ShowAllTenants };
 
-    /// The option lists' items, in their order.
-    static QStringList sortItems();
-    static QStringList displayItems();
+    /// The texts of the sort and display options, in their order.
+    static QStringList sortOptions();
+    static QStringList displayOptions();
     /// Preference key of an upload that is still owed.
     static QString pendingUploadKey() { return QStringLiteral("TenantRecurringUpload/Pending"); }
 
@@ -55,47 +55,52 @@ public:
     /// address.
     void load();
 
-    int sortBy() const { return m_sortBy; }
-    int display() const { return m_display; }
-    /// optSortBy's change: rebuilds the grid.
-    void setSortBy(int item);
-    /// optDisplay's change: rebuilds the grid, except for the one change made during load.
-    void setDisplay(int item);
+    int sortOption() const { return m_sortOption; }
+    int displayOption() const { return m_displayOption; }
+    /// Another sort option: the rows are listed again.
+    void setSortOption(int option);
+    /// Another display option: the rows are listed again, except for the one change made during load.
+    void setDisplayOption(int option);
 
     /// Rebuilds the query, the column widths, the record source and the row count.
     void GridSQL();
     const QString& query() const { return m_query; }
-    /// labCount.
-    QString labCount() const { return QString::number(m_count); }
+    /// How many rows are listed, and the words the screen shows before that number.
+    int listedCount() const { return int(m_listedCount); }
+    QString listedTitle() const;
+    /// The title and the count, as the screen shows them side by side: "Tenants Listed: 11".
+    QString listedCaption() const;
 
     RecordsetModel& grid() { return m_grid.model(); }
     const RecordsetModel& grid() const { return m_grid.model(); }
-    DataControl& dataACH() { return m_grid.control(); }
     /// The columns a user sees (visible, with a width), in order.
     QList<int> visibleColumns() const { return m_grid.visibleColumns(); }
     /// One row's visible cells as the grid shows them.
     QStringList rowCells(int row) const { return m_grid.rowCells(row); }
 
-    /// Types a value into a row's Paywick cell: true when the edit was accepted and written.
-    bool editPaywick(int row, const QString& value);
+    /// Types a participation mark into a row, as the user would: true when it was accepted and
+    /// written.
+    bool enterMark(int row, const QString& mark);
     /// The rows whose TID is this tenant number.
     QList<int> rowsOfTenant(const QString& tenantId) const;
 
     bool changed() const { return m_grid.changed(); }
-    bool selectAllChecked() const { return m_selectAll; }
-    /// chkSelectAll clicked into the given state: asks, then marks every listed tenant "Y" or "N"
-    /// in one unit of work (a tenant listed once per unit is marked once) and counts as a change.
+    /// Whether the last select-all took every listed tenant in (true) or out (false), asked or not.
+    bool allSelected() const { return m_allSelected; }
+    /// Select or de-select all: asks, then marks every listed tenant "Y" (selected) or "N" in one
+    /// unit of work (a tenant listed once per unit is marked once) and counts as a change.
     /// progress(done, total) may return false to cancel, which changes nothing. True when the
     /// tenants were marked.
-    bool selectAllClicked(bool checked, const std::function<bool(int, int)>& progress = {});
+    bool selectAll(bool selected, const std::function<bool(int, int)>& progress = {});
 
-    /// cmdExport: asks, then writes the tenant export file. Empty when the user said No.
+    /// Asks, then writes the tenant export file. Empty when the user said No.
     /// progress(done, total) as CreateTenantExport tells it, once the question is answered.
-    std::optional<TenantExportOutcome> exportClicked(const std::function<void(int, int)>& progress = {});
+    std::optional<TenantExportOutcome> exportFile(const std::function<void(int, int)>& progress = {});
 
-    /// The screen unloads (Save and Exit, or the window closed): writes the upload file when the
-    /// screen changed anything or an earlier upload is still owed. Empty when nothing was to write.
-    std::optional<TenantUploadOutcome> unload();
+    /// The screen closes (Save and Exit, or the window closed), once: writes the upload file when
+    /// the screen changed anything or an earlier upload is still owed. Empty when nothing was to
+    /// write.
+    std::optional<TenantUploadOutcome> close();
 
 private:
     void refresh();
@@ -106,10 +111,10 @@ private:
     Dialogs& m_dialogs;
     ParticipationGrid m_grid;
     QString m_query;
-    qsizetype m_count = 0;
-    int m_sortBy = -1;
-    int m_display = -1;
+    qsizetype m_listedCount = 0;
+    int m_sortOption = -1;
+    int m_displayOption = -1;
     bool m_loading = false;
-    bool m_selectAll = false;
-    bool m_unloaded = false;
+    bool m_allSelected = false;
+    bool m_closed = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enrolment/payee_settings.h"
-#include "enrolment_fixture.h"
+#include "enrolment/payees/payee_settings.h"
 #include "ledger/engine/database.h"
+#include "tests/enrolment/enrolment_fixture.h"
 #include "tools/fake_platform.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "enrolment/payee_activation.h"
-#include "enrolment/payee_token_import.h"
+#include "enrolment/payees/payee_activation.h"
+#include "enrolment/payees/payee_token_import.h"
 #include "ledger/engine/engine_error.h"
 #include "payee_fixture.h"
 

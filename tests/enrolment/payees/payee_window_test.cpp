@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
-#include "enrolment/payee_activation_view.h"
-#include "enrolment/payee_template.h"
-#include "enrolment/payee_update.h"
-#include "enrolment/payee_update_view.h"
+#include "enrolment/payees/payee_activation_view.h"
+#include "enrolment/payees/payee_template.h"
+#include "enrolment/payees/payee_update.h"
+#include "enrolment/payees/payee_update_view.h"
 #include "payee_fixture.h"
 #include "tests/support/alt_keys.h"
 #include "tests/support/widget_app.h"
@@ -104,6 +104,33 @@ TEST_F(PayeeWindowTest, MarkingAnOwnerAndClosingWithYesWritesTheTemplate)
                   "3,228731,Cy,North,9 Ash Ln,Peoria,IL,61602" + QByteArray(tail).replace("%1", "O3"));
     ASSERT_EQ(dialogs.boxes().size(), 2);
     EXPECT_EQ(dialogs.boxes()[0].kind, ScriptedDialogs::Kind::Question);
+}
+
+TEST_F(PayeeWindowTest, ATokenPastedIntoItsCellIsCheckedAndStored)
+{
+    PayeeUpdateView view(PayeeKind::Owner, *settings, dialogs, failOnError());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* grid = view.findChild<DataGrid*>(QStringLiteral("gridPayees"));
+    const int cy = view.screen().rowOfPayee(3);
+    const int token = view.screen().tokenColumn();
+    const QString stored = QStringLiteral("SELECT OACHID FROM Owners WHERE OwnerID = 3");
+
+    typeInto(*grid, cy, token, QStringLiteral(" tok_cy "));
+    EXPECT_EQ(probe->value(stored), u"tok_cy");
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+
+    typeInto(*grid, cy, token, QStringLiteral("tok|cy"));
+    EXPECT_EQ(probe->value(stored), u"tok_cy");
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(u"A Token ID cannot hold a '|' or a comma."));
+
+    // A token is no change of the participation marks: closing asks nothing.
+    dialogs.clear();
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
 TEST_F(PayeeWindowTest, AnEditTheLockedLedgerRefusesIsReportedAndTheWindowStaysUsable)

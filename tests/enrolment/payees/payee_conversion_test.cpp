@@ -1,5 +1,5 @@
 #include "base/site_id.h"
-#include "enrolment/payee_template_conversion.h"
+#include "enrolment/payees/payee_template_conversion.h"
 #include "payee_fixture.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "participation_grid.h"
+#include "enrolment/grid/participation_grid.h"
 #include "payee_kind.h"
 
 #include <QHash>
@@ -32,23 +32,30 @@ public:
     QStringList displayOptions() const;
     int sortOption() const { return m_sort; }
     int displayOption() const { return m_display; }
-    /// Changing either option rebuilds the query and the rows.
+    /// Changing either option lists the rows again.
     void setSortOption(int index);
     void setDisplayOption(int index);
 
-    RecordsetModel& model() { return m_grid.model(); }
-    int rowCount() const { return m_grid.rowCount(); }
+    /// Rebuilds the query from the options and lists the rows again.
+    void GridSQL();
+
+    RecordsetModel& grid() { return m_grid.model(); }
+    const RecordsetModel& grid() const { return m_grid.model(); }
     int participationColumn() const { return m_participationColumn; }
     int tokenColumn() const { return m_tokenColumn; }
-    /// labListed: "Owners Listed:" or "Vendors Listed:".
-    QString listedLabel() const;
-    /// labListed and the row count, as the window shows them side by side.
+    /// How many rows are listed, and the words the screen shows before that number: "Owners
+    /// Listed:" or "Vendors Listed:".
+    int listedCount() const { return m_grid.rowCount(); }
+    QString listedTitle() const;
+    /// The title and the count, as the screen shows them side by side: "Owners Listed: 4".
     QString listedCaption() const;
 
     /// The row of the payee with this number, or -1 when it is not listed.
     int rowOfPayee(qint64 number);
-    /// Edits a cell as the user would; false when the edit was refused.
-    bool edit(int row, int column, const QString& value);
+    /// Types a participation mark, or a token, into a row as the user would: true when it was
+    /// accepted and written.
+    bool enterMark(int row, const QString& mark);
+    bool enterToken(int row, const QString& token);
     bool changed() const { return m_grid.changed(); }
 
     /// Each row's visible cells joined by "|".
@@ -62,8 +69,6 @@ signals:
     void rowsChanged();
 
 private:
-    void gridSql();
-
     PayeeKind m_kind;
     PayeeSettings& m_settings;
     Dialogs& m_dialogs;

@@ -1,5 +1,5 @@
-#include "enrolment/tenant_export.h"
-#include "enrolment/tenant_recurring_upload.h"
+#include "enrolment/tenants/tenant_export.h"
+#include "enrolment/tenants/tenant_recurring_upload.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/field_value.h"
 #include "tenant_fixture.h"

@@ -1,5 +1,5 @@
-#include "enrolment/payee_template.h"
-#include "enrolment/payee_update.h"
+#include "enrolment/payees/payee_template.h"
+#include "enrolment/payees/payee_update.h"
 #include "payee_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -17,7 +17,7 @@ TEST_F(PayeeUpdateTest, RowsFollowTheSortAndDisplayOptions)
         "UPDATE Owners SET OACH = 'y' WHERE OwnerID = 3;"
         "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH) VALUES (0, 'Al', 'Zed', 'N')"));
     PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
-    QAbstractItemModelTester tester(&screen.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&screen.grid(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(screen.screenName(), u"frmOwnerUpdate");
     EXPECT_EQ(screen.sortOptions(), (QStringList{QStringLiteral("Owner Name"), QStringLiteral("Owner Number"),
                                                  QStringLiteral("Paywick")}));
@@ -34,8 +34,8 @@ TEST_F(PayeeUpdateTest, RowsFollowTheSortAndDisplayOptions)
 
     const auto firstColumn = [&] {
         QStringList ids;
-        for (int row = 0; row < screen.rowCount(); ++row)
-            ids.append(screen.model().value(row, 0));
+        for (int row = 0; row < screen.listedCount(); ++row)
+            ids.append(screen.grid().value(row, 0));
         return ids;
     };
     screen.setSortOption(1);
@@ -78,7 +78,9 @@ TEST_F(PayeeUpdateTest, CellEditsAreCheckedBeforeTheyReachTheLedger)
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        EXPECT_EQ(screen.edit(cy, c.column, QString::fromLatin1(c.typed)), c.taken) << c.typed;
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(c.column == paywick ? screen.enterMark(cy, typed) : screen.enterToken(cy, typed), c.taken)
+            << c.typed;
         const QString field = c.column == paywick ? QStringLiteral("OACH") : QStringLiteral("OACHID");
         EXPECT_EQ(probe->value(QStringLiteral("SELECT %1 FROM Owners WHERE OwnerID = 3").arg(field)),
                   QString::fromLatin1(c.stored))
@@ -86,7 +88,7 @@ TEST_F(PayeeUpdateTest, CellEditsAreCheckedBeforeTheyReachTheLedger)
         EXPECT_EQ(dialogs.boxes().size(), c.taken ? 0 : 1) << c.typed;
     }
     dialogs.clear();
-    screen.edit(cy, paywick, QStringLiteral("x"));
+    screen.enterMark(cy, QStringLiteral("x"));
     EXPECT_EQ(boxTexts(),
               QStringList{QStringLiteral(
                   "[Paywick] Please enter 'Y' if this Owner is paid by ACH through Paywick or 'N' if not.")});
@@ -97,8 +99,8 @@ TEST_F(PayeeUpdateTest, ClosingAfterAChangedMarkOffersToWriteTheTemplate)
     {
         // Tokens and unchanged marks are no reason to ask.
         PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
-        screen.edit(screen.rowOfPayee(1), screen.tokenColumn(), QStringLiteral("tok_pasted"));
-        screen.edit(screen.rowOfPayee(1), screen.participationColumn(), QStringLiteral("y"));
+        screen.enterToken(screen.rowOfPayee(1), QStringLiteral("tok_pasted"));
+        screen.enterMark(screen.rowOfPayee(1), QStringLiteral("y"));
         EXPECT_FALSE(screen.changed());
         screen.close();
         EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -107,8 +109,7 @@ TEST_F(PayeeUpdateTest, ClosingAfterAChangedMarkOffersToWriteTheTemplate)
         // A mark the locked ledger refused was never written: nothing changed.
         PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
         probe->exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        EXPECT_ANY_THROW(
-            screen.edit(screen.rowOfPayee(3), screen.participationColumn(), QStringLiteral("y")));
+        EXPECT_ANY_THROW(screen.enterMark(screen.rowOfPayee(3), QStringLiteral("y")));
         probe->exec(QStringLiteral("ROLLBACK"));
         EXPECT_FALSE(screen.changed());
         screen.close();
@@ -117,7 +118,7 @@ TEST_F(PayeeUpdateTest, ClosingAfterAChangedMarkOffersToWriteTheTemplate)
     {
         writeBytes(ownerTemplate(), "filled in\r\n");
         PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
-        screen.edit(screen.rowOfPayee(3), screen.participationColumn(), QStringLiteral("y"));
+        screen.enterMark(screen.rowOfPayee(3), QStringLiteral("y"));
         dialogs.answer(Dialogs::Answer::No);
         screen.close();
         EXPECT_EQ(readBytes(ownerTemplate()), QByteArray("filled in\r\n"));
@@ -127,7 +128,7 @@ TEST_F(PayeeUpdateTest, ClosingAfterAChangedMarkOffersToWriteTheTemplate)
     {
         dialogs.clear();
         PayeeUpdate screen(PayeeKind::Owner, *settings, dialogs);
-        screen.edit(screen.rowOfPayee(2), screen.participationColumn(), QStringLiteral("n"));
+        screen.enterMark(screen.rowOfPayee(2), QStringLiteral("n"));
         dialogs.answer(Dialogs::Answer::Yes);
         screen.close();
         // Owner 3 was marked by the screen before; owner 2 is out now.

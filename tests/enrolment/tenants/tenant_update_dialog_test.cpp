@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "app/settings.h"
-#include "enrolment/tenant_update_dialog.h"
+#include "enrolment/tenants/tenant_update_dialog.h"
 #include "ledger/engine/database.h"
 #include "tenant_fixture.h"
 #include "tests/support/alt_keys.h"
@@ -78,6 +78,7 @@ protected:
 TEST_F(TenantUpdateWindow, TypingYInAPaywickCellAndClosingWritesTheLedgerAndTheUpload)
 {
     EXPECT_EQ(window->windowTitle(), u"Paywick Tenant Update");
+    EXPECT_EQ(control<QLabel>("labListed")->text(), u"Tenants Listed:");
     EXPECT_EQ(control<QLabel>("labCount")->text(), u"11");
     EXPECT_TRUE(control<QWidget>("optSortBy")
                     ->findChildren<QRadioButton*>()

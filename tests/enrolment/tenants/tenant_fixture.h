@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enrolment_fixture.h"
 #include "ledger/engine/database.h"
+#include "tests/enrolment/enrolment_fixture.h"
 
 #include <gtest/gtest.h>
 
