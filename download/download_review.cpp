@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <limits>
 
 namespace {
@@ -36,6 +37,17 @@ const QString paywick = QStringLiteral("Paywick");
 const QString lastDownloadName = QStringLiteral("RM_Corvane_PaymentFile_LastDownload.csv");
 const QString reportName = QStringLiteral("export.csv");
 const QString skipped = QStringLiteral("SKIPPED");
+
+/// The positions of the tenant join's fields that the review list shows.
+struct TenantFields {
+    int ownerId;
+    int propId;
+    int unitTenantId;
+    int tenantId;
+    int address;
+    int firstName;
+    int lastName;
+};
 
 /// A line with fewer fields than the report's sixteen: the host's "Subscript out of range".
 class ShortLine : public std::runtime_error {
@@ -338,7 +350,9 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
-    m_sourceSha256 = fileSha256(workingCopy);
+    // The run's record names the report by the hash of the bytes read here; it is worked out beside
+    // the reading and the look-ups, which need the longest.
+    std::future<QString> sha256 = std::async(std::launch::async, fileSha256, workingCopy);
     QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
     const int lastLine = int(records.size()) - 1;
@@ -358,6 +372,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
                                              "after it, and that line was not read. Add a line break at "
                                              "the end of the file and load it again."),
                               paywick, Dialogs::Icon::Information);
+        m_sourceSha256 = sha256.get();
         QFile::remove(workingCopy);
         m_count = 0;
         disableActions();
@@ -368,6 +383,16 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     // only after it is let go, so no message waits while the host is kept from committing.
     ReadTransaction reads(*m_settings.db);
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
+    // The fields every matched line shows, found among the join's columns once, at the first match.
+    std::optional<TenantFields> fields;
+    const auto positions = [&]() -> const TenantFields& {
+        if (!fields) {
+            const auto at = [&](const char* name) { return tenants.fieldIndex(QString::fromLatin1(name)); };
+            fields = TenantFields{at("POwnerID"), at("PropID"),      at("UTenantID"), at("TenantID"),
+                                  at("UAddress"), at("TFirstName1"), at("TLastName1")};
+        }
+        return *fields;
+    };
     // The journal may hold an ID as an earlier report wrote it (" 0555"); it is compared as the
     // report's IDs are.
     QHash<QString, JournalEntry> postedBefore;
@@ -439,11 +464,10 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         const QString key = gatewayKey(f[1]);
         if (const auto known = postedBefore.constFind(key); identified && known != postedBefore.cend()) {
             skip(QStringLiteral("POSTED BEFORE"));
-            const QString who = tenants.noMatch()
-                                    ? known->payee
-                                    : tenantName(tenants.field(QStringLiteral("TFirstName1")).toText(),
-                                                 tenants.field(QStringLiteral("TLastName1")).toText()) +
-                                          QStringLiteral(" (") + known->payee + u')';
+            const QString who = tenants.noMatch() ? known->payee
+                                                  : tenantName(tenants.field(positions().firstName).toText(),
+                                                               tenants.field(positions().lastName).toText()) +
+                                                        QStringLiteral(" (") + known->payee + u')';
             postedBeforeLines.append(passedOver() + QStringLiteral(": ") + who + QStringLiteral(", posted ") +
                                      known->postedAt);
             continue;
@@ -461,16 +485,15 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         if (identified)
             gateways.insert(key);
 
-        const auto field = [&](const char* name) {
-            return Vb::trim(tenants.field(QString::fromLatin1(name)).toText());
-        };
-        row[DownloadColumnOID - 1] = u'O' + field("POwnerID");
-        row[DownloadColumnPID - 1] = field("PropID");
-        row[DownloadColumnUID - 1] = field("UTenantID");
-        row[DownloadColumnTID - 1] = field("TenantID");
-        row[DownloadColumnAddress - 1] = field("UAddress");
-        row[DownloadColumnTenantName - 1] = tenantName(tenants.field(QStringLiteral("TFirstName1")).toText(),
-                                                       tenants.field(QStringLiteral("TLastName1")).toText());
+        const TenantFields& at = positions();
+        const auto field = [&](int position) { return Vb::trim(tenants.field(position).toText()); };
+        row[DownloadColumnOID - 1] = u'O' + field(at.ownerId);
+        row[DownloadColumnPID - 1] = field(at.propId);
+        row[DownloadColumnUID - 1] = field(at.unitTenantId);
+        row[DownloadColumnTID - 1] = field(at.tenantId);
+        row[DownloadColumnAddress - 1] = field(at.address);
+        row[DownloadColumnTenantName - 1] =
+            tenantName(tenants.field(at.firstName).toText(), tenants.field(at.lastName).toText());
         row[DownloadColumnAmount - 1] = f[7];
         row[DownloadColumnDate - 1] = f[2];
         row[DownloadColumnGatewayID - 1] = f[1];
@@ -480,21 +503,21 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     }
 
     reads.release();
+    m_sourceSha256 = sha256.get();
 
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
-    m_array->resize(count);
-    for (int r = 1; r <= count; ++r) {
-        for (int c = 1; c <= DownloadColumnCount; ++c)
-            m_array->setCell(r, c, rows[r - 1][c - 1]);
-        rows[r - 1] = QStringList();
-    }
+    rows.resize(count);
+    m_array->setRows(std::move(rows));
     m_array->rebind();
     m_rowLines = rowLines.mid(0, count);
     m_deleted.clear();
     m_count = count;
     m_choices.remarkChoice = 0;
     setCountCaption();
-    TransactionTotal();
+    // The total and the rows that cannot be posted come from one reading of the rows.
+    QStringList unpostable;
+    if (m_count > 0)
+        setTotal(sumRows(&unpostable));
     emit changed();
 
     if (emptyIndex > 0) {
@@ -528,7 +551,6 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             postedBeforeLines,
             QStringLiteral("They are shown as POSTED BEFORE and add nothing to the total."), paywick,
             Dialogs::Icon::Information);
-    const QStringList unpostable = unpostableLines();
     if (!unpostable.isEmpty())
         m_dialogs.listMessage(QStringLiteral("These payments cannot be posted:"), unpostable,
                               QStringLiteral("They stay in the list but add nothing to the total and are not "
@@ -540,29 +562,51 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
 QString DownloadReview::postingProblem(int row) const
 {
+    return rowProblem(row, nullptr);
+}
+
+QString DownloadReview::rowProblem(int row, Currency* amount) const
+{
+    // The texts are built only for a row that has a problem: a long list has few of them, and the
+    // load and every deletion read all of its rows.
     const QString gateway = cell(row, DownloadColumnGatewayID);
-    const QString amountText = cell(row, DownloadColumnAmount);
     const QString idProblem = gatewayIdProblem(gateway);
-    const QString line = QStringLiteral("Line %1").arg(reportLine(row));
+    const auto line = [this, row] { return QStringLiteral("Line %1").arg(reportLine(row)); };
     if (!idProblem.isEmpty())
-        return line + QStringLiteral(": ") + idProblem;
-    const QString named = line + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
-    const std::optional<Currency> amount = reportAmount(amountText);
-    if (!amount)
+        return line() + QStringLiteral(": ") + idProblem;
+    const QString amountText = cell(row, DownloadColumnAmount);
+    const std::optional<Currency> read = reportAmount(amountText);
+    if (read && !read->isZero()) {
+        if (amount)
+            *amount = read->abs();
+        return {};
+    }
+    const QString named = line() + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
+    if (!read)
         return named + QStringLiteral("the amount '%1' is not a number").arg(amountText);
-    if (amount->isZero())
-        return named + QStringLiteral("the amount '%1' is zero").arg(amountText);
-    return {};
+    return named + QStringLiteral("the amount '%1' is zero").arg(amountText);
 }
 
 QStringList DownloadReview::unpostableLines() const
 {
     QStringList lines;
-    for (int r = 1; r <= m_count; ++r)
-        if (isMatched(r))
-            if (const QString problem = postingProblem(r); !problem.isEmpty())
-                lines.append(problem);
+    sumRows(&lines);
     return lines;
+}
+
+Currency DownloadReview::sumRows(QStringList* unpostable) const
+{
+    Currency total;
+    for (int r = 1; r <= m_count; ++r) {
+        if (!isMatched(r))
+            continue;
+        Currency amount;
+        if (const QString problem = rowProblem(r, &amount); problem.isEmpty())
+            total += amount;
+        else if (unpostable)
+            unpostable->append(problem);
+    }
+    return total;
 }
 
 int DownloadReview::reportLine(int row) const
@@ -574,11 +618,12 @@ void DownloadReview::TransactionTotal()
 {
     if (m_count <= 0)
         return;
-    Currency total;
+    setTotal(sumRows(nullptr));
+}
+
+void DownloadReview::setTotal(Currency total)
+{
     // A line that cannot be posted adds nothing: the total is what the posting pays.
-    for (int r = 1; r <= m_count; ++r)
-        if (isPostable(r))
-            total += rowAmount(cell(r, DownloadColumnAmount));
     m_total = total;
     m_totalCaption = total.toText(Currency::Format::Dollars);
     emit changed();

@@ -148,6 +148,12 @@ private:
     void setCountCaption();
     void emptiedList();
     void tidyAfterPosting();
+    /// The payment total of rows 1 to N, reading each row's amount and ID once; the matched rows
+    /// that add nothing are named in `unpostable`, as postingProblem names them, when it is given.
+    Currency sumRows(QStringList* unpostable) const;
+    void setTotal(Currency total);
+    /// postingProblem, with the amount the row posts given back when it has no problem.
+    QString rowProblem(int row, Currency* amount) const;
     void report(int step, int total);
 
     DownloadSettings m_settings;
@@ -162,7 +168,7 @@ private:
     bool m_posted = false;
     bool m_postingAborted = false;
     QString m_criterion;
-    QString m_reportPath; ///< the report the user chose, for messages and the run's history
+    QString m_reportPath;  ///< the report the user chose, for messages and the run's history
     QList<int> m_rowLines; ///< the report line of rows 1 to N
     struct DeletedRow {
         int row;

@@ -14,6 +14,14 @@ void ArrayModel::resize(int rows)
     m_cells = QList<QStringList>(rows, QStringList(Columns));
 }
 
+void ArrayModel::setRows(QList<QStringList> rows)
+{
+    for (QStringList& row : rows)
+        if (row.size() != Columns)
+            row.resize(Columns);
+    m_cells = std::move(rows);
+}
+
 QString ArrayModel::cell(int row, int column) const
 {
     return m_cells.at(row - 1).at(column - 1);

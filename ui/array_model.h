@@ -24,6 +24,9 @@ public:
     /// A row's cells, shared with the model rather than copied.
     QStringList rowCells(int row) const;
     void setCell(int row, int column, const QString& value);
+    /// Sizes the array to these rows, their cells taken as they are; a row is cut or filled with
+    /// empty cells to the array's columns.
+    void setRows(QList<QStringList> rows);
 
     /// Shows the array as it is now.
     void rebind();

@@ -4,6 +4,7 @@
 #include "download_rig.h"
 #include "ui/array_model.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFileInfo>
 
@@ -141,6 +142,23 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
     for (const auto& box : rig.dialogs.messages())
         texts.append(box.title + u' ' + box.text);
     EXPECT_EQ(texts, (QStringList{"Rentmoor Paywick Your Rentmoor Ledgers are now updated."}));
+}
+
+TEST(RentPosting, TheRunNamesTheReportByTheHashOfTheBytesThatWereLoaded)
+{
+    DownloadRig rig;
+    const QByteArray loaded = threeTenants();
+    auto review = rig.load(loaded);
+    // Both files change after the load: the run still names what the list was read from.
+    const QByteArray changed = DownloadRig::report({DownloadRig::line("g9", "T1", "1.00")});
+    writeBytes(rig.reportPath(), changed);
+    writeBytes(rig.workFile(rig.settings.tenantPaymentsFile), changed);
+    review->setDepositText(QStringLiteral("1001"));
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    ASSERT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(rig.sql(QStringLiteral("SELECT SourceSha256 FROM PaywickRuns")),
+              QString::fromLatin1(QCryptographicHash::hash(loaded, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(rig.sql(QStringLiteral("SELECT Payments || '/' || Total FROM PaywickRuns")), u"3/1000");
 }
 
 TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)

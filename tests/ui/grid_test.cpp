@@ -250,6 +250,26 @@ TEST(ArrayGrid, CellsAreOneBasedAndShowAfterRebinding)
     EXPECT_TRUE(failures.failures().isEmpty()) << failures.failures().join(u'\n').toStdString();
 }
 
+TEST(ArrayGrid, WholeRowsAreSizedToTheArraysColumns)
+{
+    ArrayModel model({{QStringLiteral("OID"), {}, 1000}, {QStringLiteral("PID"), {}, 1000}});
+    QStringList tooLong;
+    for (int c = 1; c <= ArrayModel::Columns + 2; ++c)
+        tooLong.append(QString::number(c));
+    model.setRows({{QStringLiteral("O1"), QStringLiteral("7")}, tooLong, {}});
+    EXPECT_EQ(model.rowCount(), 0) << "nothing shows before the array is bound";
+    model.rebind();
+    ASSERT_EQ(model.rows(), 3);
+    EXPECT_EQ(model.rowCount(), 3);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(model.rowCells(row).size(), ArrayModel::Columns) << "row " << row;
+    EXPECT_EQ(model.cell(1, 2), u"7");
+    EXPECT_EQ(model.cell(1, ArrayModel::Columns), QString());
+    EXPECT_EQ(model.cell(2, ArrayModel::Columns), QString::number(ArrayModel::Columns));
+    EXPECT_EQ(model.index(1, 1).data().toString(), u"2");
+    EXPECT_EQ(model.cell(3, 1), QString());
+}
+
 TEST(QtDialogsFilter, HostFilterBecomesQtFilter)
 {
     EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Export File (export.csv)|export.csv|")),
