@@ -180,7 +180,7 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
 TEST(CommandLine, NoCommandRunsAfterAStartUpThatDidNotFinish)
 {
     for (const BrokenInstallationCase& c : brokenInstallationCases()) {
-        if (!(c.frontEnds & CommandLine))
+        if (!(c.frontEnds & FrontEnds::CommandLine))
             continue;
         SCOPED_TRACE(c.name);
         BrokenInstallation t(c);

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, ResetSiteIdWithCancelKeepsTheStoredOne)
 TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButtonsAndSaysWhy)
 {
     for (const BrokenInstallationCase& c : brokenInstallationCases()) {
-        if (!(c.frontEnds & Window))
+        if (!(c.frontEnds & FrontEnds::Window))
             continue;
         SCOPED_TRACE(c.name);
         BrokenInstallation other(c);

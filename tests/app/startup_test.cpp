@@ -68,7 +68,7 @@ TEST_F(StartupTest, FixesEverySettingInOrder)
 TEST(StartupFailures, EachBrokenInstallationIsToldOnceAndLeavesNothingToWorkOn)
 {
     for (const BrokenInstallationCase& c : brokenInstallationCases()) {
-        if (!(c.frontEnds & StartUp))
+        if (!(c.frontEnds & FrontEnds::StartUp))
             continue;
         SCOPED_TRACE(c.name);
         BrokenInstallation t(c, BrokenInstallation::WorkingFolder::Removed);

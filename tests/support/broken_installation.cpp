@@ -95,7 +95,7 @@ const QList<BrokenInstallationCase>& brokenInstallationCases()
         {.name = "missing preferences file",
          .fault = PreferencesFileMissing,
          // A command would go on and post; its own tests cover that.
-         .frontEnds = StartUp | Window,
+         .frontEnds = FrontEnds::StartUp | FrontEnds::Window,
          .outcome = Outcome::Ready,
          .message = "The account settings file IDFILE.DAT is not in the Paywick folder %1, so Paywick has no "
                     "account settings for rent income, management fees and late fees. \"Post Rent Payments "
@@ -145,7 +145,7 @@ const QList<BrokenInstallationCase>& brokenInstallationCases()
         {.name = "ledger file locked by the host while a blank site ID is stored",
          .fault = LockedWhileTheSiteIdIsBlank,
          // Start-up waits for the lock; the window offers Retry first (their own tests cover both).
-         .frontEnds = CommandLine,
+         .frontEnds = FrontEnds::CommandLine,
          .outcome = Outcome::StoppedByError,
          .message = "The Rentmoor data file rmdatafl.mdb is in use and locked by another program, so Paywick "
                     "cannot start its work with it. Close Paywick, wait until the other program is done "

@@ -28,7 +28,9 @@ enum class InstallationFault {
 };
 
 /// The front ends that meet a broken installation: start-up itself, pwcrv-cli and the main window.
-enum FrontEnd : unsigned { StartUp = 1, CommandLine = 2, Window = 4, EveryFrontEnd = 7 };
+namespace FrontEnds {
+enum : unsigned { StartUp = 1, CommandLine = 2, Window = 4, Every = 7 };
+} // namespace FrontEnds
 
 /// What the main window shows after start-up met the fault.
 enum class MenuState {
@@ -42,7 +44,7 @@ enum class MenuState {
 struct BrokenInstallationCase {
     const char* name; ///< for the tests' failure messages only
     InstallationFault fault;
-    unsigned frontEnds = EveryFrontEnd; ///< the front ends whose tests run the case
+    unsigned frontEnds = FrontEnds::Every; ///< the front ends whose tests run the case
     Startup::Outcome outcome;
     const char* message;      ///< the one box start-up shows, titled "Paywick", with the information icon
     bool wholeMessage = true; ///< false: the box begins with `message` and names the engine's detail after it
