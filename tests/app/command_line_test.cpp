@@ -1,4 +1,6 @@
+#include "base/dialogs.h"
 #include "base/text_file.h"
+#include "tests/support/broken_installation.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -8,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -178,65 +179,24 @@ TEST(CommandLine, StartUpFailuresAndPrompts)
 
 TEST(CommandLine, NoCommandRunsAfterAStartUpThatDidNotFinish)
 {
-    struct Case {
-        const char* name;
-        std::function<void(const TempFolder&)> arrange;
-        QStringList options;
-        const char* said; ///< what the message says is wrong
-    };
-    const QList<Case> cases = {
-        {"a ledger file that is not a database",
-         [](const TempFolder& f) {
-             writeBytes(f.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
-         },
-         {},
-         "[Paywick] The file rmdatafl.mdb in the Paywick folder is not a Rentmoor data file ("},
-        {"a company table without a row",
-         [](const TempFolder& f) {
-             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb"))).exec(QStringLiteral("DELETE FROM Company"));
-         },
-         {},
-         "[Paywick] The Rentmoor data file has no company record"},
-        {"a ledger file without the index its tenant seeks go through",
-         [](const TempFolder& f) {
-             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb")))
-                 .exec(QStringLiteral("DROP INDEX TenantIDIndex"));
-         },
-         {},
-         "[Paywick] The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: "
-         "the "
-         "index TenantIDIndex on Tenants (TenantID)."},
-        {"a ledger file locked by the host while a blank site ID is stored",
-         [](const TempFolder& f) {
-             SqlProbe(f.file(QStringLiteral("rmdatafl.mdb")))
-                 .exec(QStringLiteral("UPDATE Company SET CACHID = ' '"));
-         },
-         {QStringLiteral("--site-id"), QStringLiteral("5150")},
-         "[Paywick] The Rentmoor data file rmdatafl.mdb is in use and locked by another program"},
-    };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        writeSample(folder.path(), 10, 4);
-        c.arrange(folder);
-        std::unique_ptr<SqlProbe> host;
-        if (QString::fromLatin1(c.name).contains(u"locked")) {
-            host = std::make_unique<SqlProbe>(folder.file(QStringLiteral("rmdatafl.mdb")));
-            host->exec(QStringLiteral("BEGIN IMMEDIATE; UPDATE Company SET CName1 = CName1"));
-        }
-        const CliRun run =
-            runCli(QStringList{QStringLiteral("--folder"), folder.path(), QStringLiteral("--yes")} +
-                   c.options + QStringList{QStringLiteral("post-answers")});
-        if (host)
-            host->exec(QStringLiteral("ROLLBACK"));
-        EXPECT_EQ(run.status, 4) << c.name << ": " << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.said))) << c.name << ": " << run.out.toStdString();
-        EXPECT_FALSE(run.out.contains(u"-> Yes")) << c.name << ": no payment was offered";
-        EXPECT_FALSE(run.out.contains(u"Process Complete")) << c.name;
-        EXPECT_FALSE(run.out.contains(u"make sure that rmdatafl.mdb is in")) << c.name;
-        SqlProbe probe(folder.file(QStringLiteral("rmdatafl.mdb")));
-        if (!QString::fromLatin1(c.name).contains(u"not a database")) {
-            EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"0") << c.name;
-        }
+    for (const BrokenInstallationCase& c : brokenInstallationCases()) {
+        if (!(c.frontEnds & FrontEnds::CommandLine))
+            continue;
+        SCOPED_TRACE(c.name);
+        BrokenInstallation t(c);
+        const std::optional<QString> printedBefore = t.printedChecks();
+        QStringList arguments{QStringLiteral("--folder"), t.programFolder(), QStringLiteral("--yes")};
+        if (c.siteId)
+            arguments << QStringLiteral("--site-id") << QString::fromLatin1(c.siteId);
+        const CliRun run = runCli(arguments + QStringList{QStringLiteral("post-answers")});
+        t.letGo();
+        EXPECT_EQ(run.status, c.cliStatus) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("[Paywick] ") + Dialogs::withLineFeeds(t.message())))
+            << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(u"-> Yes")) << "no payment was offered";
+        EXPECT_FALSE(run.out.contains(u"Process Complete"));
+        EXPECT_FALSE(run.out.contains(u"make sure that rmdatafl.mdb is in"));
+        EXPECT_EQ(t.printedChecks(), printedBefore) << "nothing was posted";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "base/text_file.h"
 #include "tests/support/alt_keys.h"
+#include "tests/support/broken_installation.h"
 #include "tests/support/cursor_noting_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/widget_app.h"
@@ -162,67 +163,45 @@ TEST_F(MainWindowTest, ResetSiteIdWithCancelKeepsTheStoredOne)
 
 TEST_F(MainWindowTest, AStartUpThatCouldNotMakeTheSettingsTurnsOffTheLedgerButtonsAndSaysWhy)
 {
-    struct Case {
-        const char* name;
-        std::function<void(const TempFolder&)> arrange;
-        const char* reason; ///< how the label begins
-    };
-    const QList<Case> cases = {
-        {"a file where the working folder should be",
-         [](const TempFolder& folder) {
-             QDir(folder.file(QStringLiteral("Corvane"))).removeRecursively();
-             writeBytes(folder.file(QStringLiteral("Corvane")), "x");
-         },
-         "Paywick cannot make its working folder "},
-        {"a ledger file without a named index",
-         [](const TempFolder& folder) {
-             SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb")))
-                 .exec(QStringLiteral("DROP INDEX UTenantIDIndex"));
-         },
-         "The Rentmoor data file lacks the index UTenantIDIndex on Units (UTenantID)."},
-        {"a ledger file that is not a database",
-         [](const TempFolder& folder) {
-             writeBytes(folder.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
-         },
-         "rmdatafl.mdb is not a Rentmoor data file."},
-        {"a company table without a row",
-         [](const TempFolder& folder) {
-             SqlProbe(folder.file(QStringLiteral("rmdatafl.mdb")))
-                 .exec(QStringLiteral("DELETE FROM Company"));
-         },
-         "The Rentmoor data file has no company record."},
-    };
-    for (const Case& c : cases) {
-        TempFolder other;
-        writeSample(other.path(), 10, 2);
-        c.arrange(other);
+    for (const BrokenInstallationCase& c : brokenInstallationCases()) {
+        if (!(c.frontEnds & FrontEnds::Window))
+            continue;
+        SCOPED_TRACE(c.name);
+        BrokenInstallation other(c);
         Settings otherSettings;
-        otherSettings.ProgramFolder = other.path();
+        otherSettings.ProgramFolder = other.programFolder();
         ScriptedDialogs otherDialogs;
         MainWindow menu(otherSettings, otherDialogs, platform);
         registerScreens(menu, otherSettings, otherDialogs, platform);
         menu.registerScreen(QStringLiteral("frmMakePayments"),
                             [](QWidget* owner) { return new CountedScreen(owner); });
-        ASSERT_TRUE(menu.load()) << c.name << ": the menu stays open";
+        const bool loaded = menu.load();
+        EXPECT_EQ(otherDialogs.boxes().size(), 1) << "the failure is shown once";
+        const QString shown = otherDialogs.boxes().isEmpty() ? QString() : otherDialogs.boxes().front().text;
+        EXPECT_TRUE(c.wholeMessage ? shown == other.message() : shown.startsWith(other.message()))
+            << shown.toStdString();
+        EXPECT_EQ(bool(otherSettings.HostDatabase), c.menu == MenuState::Open);
+        if (c.menu == MenuState::Closed) {
+            EXPECT_FALSE(loaded) << "the windowed program ends";
+            continue;
+        }
+        ASSERT_TRUE(loaded) << "the menu stays open";
         menu.show();
-        EXPECT_EQ(otherDialogs.boxes().size(), 1) << c.name << ": the failure is shown once";
-        EXPECT_FALSE(otherSettings.HostDatabase) << c.name;
+        if (c.menu == MenuState::Open)
+            continue;
         // Nothing acts on the folder the program was started from: not the file viewer, not the
         // virtual terminal's address kept there.
         for (const char* name :
              {"cmdPostACHPaymentFile", "cmdMakeACHPayments", "cmdMakePayments", "cmdSiteID", "cmdViewFiles",
               "cmdVirtualTerminal", "cmdDownloadPayment", "cmdTenantUpdate"})
-            EXPECT_FALSE(menu.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled())
-                << c.name << name;
-        EXPECT_TRUE(menu.findChild<QPushButton*>(QStringLiteral("cmdExit"))->isEnabled()) << c.name;
+            EXPECT_FALSE(menu.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(menu.findChild<QPushButton*>(QStringLiteral("cmdExit"))->isEnabled());
         const QLabel* label = menu.findChild<QLabel*>(QStringLiteral("labLedgerProblem"));
-        ASSERT_TRUE(label) << c.name;
-        EXPECT_TRUE(label->isVisible()) << c.name;
-        EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.reason)))
-            << c.name << ": " << label->text().toStdString();
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().startsWith(other.reason())) << label->text().toStdString();
         EXPECT_TRUE(label->text().contains(
-            u". The buttons that need the Rentmoor data file and its folder are turned off"))
-            << c.name;
+            u". The buttons that need the Rentmoor data file and its folder are turned off"));
     }
 }
 

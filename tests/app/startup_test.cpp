@@ -1,6 +1,7 @@
 #include "app/host_preferences.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "tests/support/broken_installation.h"
 #include "tests/support/test_support.h"
 #include "tools/fake_platform.h"
 #include "ui/scripted_dialogs.h"
@@ -28,12 +29,6 @@ struct Installation {
     }
 
     Startup::Outcome load() { return Startup::FormLoad(settings, dialogs, platform); }
-    Startup::Outcome load(const Startup::LoadOptions& options)
-    {
-        return Startup::FormLoad(settings, dialogs, platform, options, &problem);
-    }
-
-    QString problem;
 
     TempFolder folder;
     std::unique_ptr<SqlProbe> probe;
@@ -70,115 +65,34 @@ TEST_F(StartupTest, FixesEverySettingInOrder)
     EXPECT_EQ(readBytes(folder.file(QStringLiteral("Corvane/keep.txt"))), QByteArray("x"));
 }
 
-TEST_F(StartupTest, FailureTable)
+TEST(StartupFailures, EachBrokenInstallationIsToldOnceAndLeavesNothingToWorkOn)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Installation&)> arrange;
-        Startup::Outcome outcome;
-        const char* title;
-        const char* text;
-    };
-    const QList<Case> cases = {
-        {"missing ledger file",
-         [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("rmdatafl.mdb"))); },
-         Startup::Outcome::EndProgram, "Paywick", nullptr},
-        {"missing program folder",
-         [](Installation& t) { t.settings.ProgramFolder = t.folder.file(QStringLiteral("gone")); },
-         Startup::Outcome::EndProgram, "Paywick", nullptr},
-        {"ledger without a named index",
-         [](Installation& t) { t.probe->exec(QStringLiteral("DROP INDEX PropIDIndex")); },
-         Startup::Outcome::StoppedByError, "Paywick",
-         "The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: the index "
-         "PropIDIndex on Properties (PropID). Make sure that Paywick is copied into the main Rentmoor "
-         "folder, "
-         "beside Rentmoor's own data file."},
-        {"ledger whose check and transaction keys the database does not assign",
-         [](Installation& t) {
-             t.probe->exec(QStringLiteral(
-                 "DROP INDEX OwnerIDIndex; CREATE INDEX OwnerIDIndex ON Owners (OLastName1);"
-                 "ALTER TABLE CheckEntered RENAME TO OldChecks;"
-                 "CREATE TABLE CheckEntered (CkID INT PRIMARY KEY, CkNumber INTEGER, CkPayee TEXT);"
-                 "ALTER TABLE Transactions RENAME TO OldTransactions;"
-                 "CREATE TABLE Transactions (TransID INTEGER, TransAmount CURRENCY); DROP TABLE "
-                 "SplitChecks"));
-         },
-         Startup::Outcome::StoppedByError, "Paywick",
-         "The file rmdatafl.mdb in the Paywick folder lacks what Paywick needs to post payments: the index "
-         "OwnerIDIndex on Owners (OwnerID), CkID as the key that the database assigns in CheckEntered, the "
-         "table SplitChecks, TransID as the key that the database assigns in Transactions. Make sure that "
-         "Paywick is copied into the main Rentmoor folder, beside Rentmoor's own data file."},
-        {"company without its site ID field",
-         [](Installation& t) {
-             t.probe->exec(QStringLiteral("DROP TABLE Company; CREATE TABLE Company (CName1 TEXT);"
-                                          "INSERT INTO Company VALUES ('Books')"));
-         },
-         Startup::Outcome::EndProgram, "Paywick", "Company Paywick field not found"},
-        {"missing preferences file",
-         [](Installation& t) { QFile::remove(t.folder.file(QStringLiteral("IDFILE.DAT"))); },
-         Startup::Outcome::Ready, "Paywick", nullptr},
-        {"company table with no row",
-         [](Installation& t) { t.probe->exec(QStringLiteral("DELETE FROM Company")); },
-         Startup::Outcome::StoppedByError, "Paywick",
-         "The Rentmoor data file has no company record, so Paywick cannot read the company's SiteID. Set up "
-         "the company in Rentmoor and start Paywick again."},
-        {"ledger file that is not a database",
-         [](Installation& t) {
-             t.probe.reset();
-             writeBytes(t.folder.file(QStringLiteral("rmdatafl.mdb")), QByteArray(4096, 'x'));
-         },
-         Startup::Outcome::StoppedByError, "Paywick", nullptr},
-        {"database without the ledger's tables",
-         [](Installation& t) {
-             t.probe.reset();
-             QFile::remove(t.folder.file(QStringLiteral("rmdatafl.mdb")));
-             SqlProbe(t.folder.file(QStringLiteral("rmdatafl.mdb")))
-                 .exec(QStringLiteral("CREATE TABLE Notes (x)"));
-         },
-         Startup::Outcome::StoppedByError, "Paywick", nullptr},
-    };
-    for (const Case& c : cases) {
-        Installation t;
-        c.arrange(t);
-        EXPECT_EQ(t.load(Startup::LoadOptions()), c.outcome) << c.name;
-        ASSERT_EQ(t.dialogs.boxes().size(), 1) << c.name;
-        const auto& box = t.dialogs.boxes().front();
-        EXPECT_EQ(box.title, QString::fromLatin1(c.title)) << c.name;
-        EXPECT_EQ(box.icon, Dialogs::Icon::Information) << c.name;
-        if (c.text) {
-            EXPECT_EQ(box.text, QString::fromLatin1(c.text)) << c.name;
-        }
+    for (const BrokenInstallationCase& c : brokenInstallationCases()) {
+        if (!(c.frontEnds & FrontEnds::StartUp))
+            continue;
+        SCOPED_TRACE(c.name);
+        BrokenInstallation t(c, BrokenInstallation::WorkingFolder::Removed);
+        const bool programFolderThere = QFileInfo::exists(t.programFolder());
+        Settings settings;
+        settings.ProgramFolder = t.programFolder();
+        ScriptedDialogs dialogs;
+        FakePlatform platform;
+        QString problem;
+        EXPECT_EQ(Startup::FormLoad(settings, dialogs, platform, Startup::LoadOptions(), &problem),
+                  c.outcome);
+        ASSERT_EQ(dialogs.boxes().size(), 1);
+        const auto& box = dialogs.boxes().front();
+        EXPECT_EQ(box.title, u"Paywick");
+        EXPECT_EQ(box.icon, Dialogs::Icon::Information);
+        EXPECT_TRUE(c.wholeMessage ? box.text == t.message() : box.text.startsWith(t.message()))
+            << box.text.toStdString();
         // When the settings could not be made, nothing may run on the ledger, and the reason is told.
-        EXPECT_EQ(bool(t.settings.HostDatabase), c.outcome == Startup::Outcome::Ready) << c.name;
-        EXPECT_EQ(t.problem.isEmpty(), c.outcome == Startup::Outcome::Ready) << c.name;
-        // The working folder is made only beside a ledger file that start-up could open and check.
-        const bool ledgerChecked =
-            c.outcome == Startup::Outcome::Ready || QString::fromLatin1(c.name).startsWith(u"company ");
-        EXPECT_EQ(QFileInfo::exists(t.folder.file(QStringLiteral("Corvane"))), ledgerChecked) << c.name;
-        const QString shownFolder = QDir::toNativeSeparators(t.settings.ProgramFolder);
-        if (QString::fromLatin1(c.name) == u"missing ledger file") {
-            EXPECT_EQ(box.text,
-                      QStringLiteral("Rentmoor data file not found - be sure that the Paywick Program is "
-                                     "copied into the same directory or folder as the main Rentmoor "
-                                     "Program.\r\rPaywick looked for rmdatafl.mdb in the folder ") +
-                          shownFolder + u'.');
-        }
-        if (QString::fromLatin1(c.name) == u"missing program folder") {
-            EXPECT_EQ(box.text,
-                      QStringLiteral("The Paywick folder %1 does not exist, so Paywick cannot find the "
-                                     "Rentmoor data file in it. Start Paywick from the main Rentmoor "
-                                     "folder, where Rentmoor's data file rmdatafl.mdb is.")
-                          .arg(shownFolder));
-            EXPECT_EQ(t.problem, QStringLiteral("The Paywick folder %1 does not exist.").arg(shownFolder));
-            EXPECT_FALSE(QFileInfo::exists(t.settings.ProgramFolder)) << "nothing is made in its place";
-        }
-        if (QString::fromLatin1(c.name).contains(u"not a database") ||
-            QString::fromLatin1(c.name).contains(u"ledger's tables")) {
-            EXPECT_TRUE(box.text.startsWith(u"The file rmdatafl.mdb in the Paywick folder is not a Rentmoor "
-                                            u"data file ("))
-                << c.name << ": " << box.text.toStdString();
-            EXPECT_EQ(t.problem, u"rmdatafl.mdb is not a Rentmoor data file.") << c.name;
-        }
+        EXPECT_EQ(bool(settings.HostDatabase), c.outcome == Startup::Outcome::Ready);
+        EXPECT_EQ(problem, t.reason());
+        // The working folder is made only beside a ledger file that start-up could open and check,
+        // and nothing is made in place of a missing program folder.
+        EXPECT_EQ(QFileInfo(t.workingFolderPath()).isDir(), c.workingFolderMade);
+        EXPECT_EQ(QFileInfo::exists(t.programFolder()), programFolderThere);
     }
 }
 

@@ -46,37 +46,53 @@ public:
     explicit LockProbingDialogs(QString path) : m_path(std::move(path)) {}
     Answer ask(const QString& text, const QString&, Buttons, Icon) override
     {
+        probe(text);
+        return Answer::Yes;
+    }
+    void message(const QString& text, const QString&, Icon) override { probe(text); }
+    QList<std::pair<QString, bool>> writableWhileShown;
+
+private:
+    void probe(const QString& text)
+    {
         sqlite3* opened = nullptr;
         sqlite3_open_v2(m_path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
         const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> other(opened, &sqlite3_close);
         const bool writable =
             sqlite3_exec(other.get(), "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
-        writableWhileAsked.append({text.section(u':', 0, 0), writable});
-        return Answer::Yes;
+        writableWhileShown.append({text.section(u':', 0, 0), writable});
     }
-    QList<std::pair<QString, bool>> writableWhileAsked;
 
-private:
     QString m_path;
 };
 
 TEST(PostCheckTest, NoLockIsHeldWhileABoxWaitsForTheUser)
 {
     PaymentsFixture f(splits);
-    // Check 2 posts whole, and the refusal comes right after it, while the group that posted it
-    // would still hold the file had it not been let go before the box.
+    // Check 1 posts with a line that cannot be posted, whose notice comes while the group that
+    // posted the check would still hold the file; check 2 posts whole, and the refusal comes right
+    // after it. Neither box may find the file held.
     const QString answers = f.folder.file(QStringLiteral("Corvane/RM_Corvane_ACH_Payments.txt.ANS"));
-    writeBytes(answers, "1|228731|12/01/2026|Y|ACCEPT|AUTH1|O2B2|12.34\r\n"
-                        "2|228731|12/01/2026|Y|REFUSED||V10B3|.50\r\n");
+    writeBytes(answers, "1|228731|12/01/2026|Y|ACCEPT|AUTH1|O1B1|150.00\r\n"
+                        "2|228731|12/01/2026|Y|ACCEPT|AUTH2|O2B2|12.34\r\n"
+                        "3|228731|12/01/2026|Y|REFUSED||V10B3|.50\r\n");
     LockProbingDialogs dialogs(f.path);
     const ProcessedPaymentsResult result = PostCheck(*f.db, dialogs, answers);
-    EXPECT_EQ(result.posted, 1);
-    EXPECT_EQ(f.probe->value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
-    ASSERT_EQ(dialogs.writableWhileAsked.size(), 2);
-    EXPECT_EQ(dialogs.writableWhileAsked.at(1).first, u"Reason for Rejection");
-    for (const auto& [box, writable] : std::as_const(dialogs.writableWhileAsked))
+    EXPECT_EQ(result.posted, 2);
+    EXPECT_EQ(f.probe->value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
+    QStringList boxes;
+    for (const auto& [box, writable] : std::as_const(dialogs.writableWhileShown)) {
+        boxes.append(box);
         EXPECT_TRUE(writable) << "another program could not write while this box waited: "
                               << box.toStdString();
+    }
+    EXPECT_EQ(boxes,
+              QStringList({QStringLiteral("Post 2 payments totalling $162.34 to the Rentmoor ledgers?"),
+                           QStringLiteral("Not able to post check #5001 - post manually"),
+                           QStringLiteral("Reason for Rejection"),
+                           QStringLiteral("Process Complete - if any transactions did not get posted "
+                                          "with Paywick be sure to correct the error and try again or "
+                                          "process them manually.")}));
 }
 
 TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)

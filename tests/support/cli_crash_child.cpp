@@ -6,7 +6,7 @@
 //   cli_crash_child @committed N args...   once the n-th transaction has committed (WAL mode only)
 //
 // A run that is never killed ends with the command's own exit status.
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

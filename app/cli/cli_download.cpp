@@ -1,12 +1,12 @@
 #include "cli_download.h"
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
+#include "app/rent_collection.h"
+#include "app/settings.h"
 #include "cli_context.h"
 #include "command_line.h"
 #include "download/download_review.h"
 #include "download/review_column.h"
-#include "rent_collection.h"
-#include "settings.h"
 #include "tools/platform.h"
 #include "ui/console_dialogs.h"
 

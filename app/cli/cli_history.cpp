@@ -1,11 +1,11 @@
 #include "cli_history.h"
 
+#include "app/settings.h"
 #include "cli_context.h"
 #include "command_line.h"
 #include "ledger/payment_reversal.h"
 #include "ledger/posting_history.h"
 #include "ledger/run_report.h"
-#include "settings.h"
 #include "ui/console_dialogs.h"
 
 #include <optional>

@@ -1,6 +1,9 @@
 #include "command_line.h"
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
+#include "app/menu_commands.h"
+#include "app/settings.h"
+#include "app/startup.h"
 #include "base/diagnostics.h"
 #include "cli_context.h"
 #include "cli_download.h"
@@ -8,13 +11,10 @@
 #include "cli_payees.h"
 #include "cli_payments.h"
 #include "cli_tenants.h"
-#include "ui/error_report.h"
-#include "menu_commands.h"
 #include "sample/sample_installation.h"
-#include "settings.h"
-#include "startup.h"
 #include "tools/console_platform.h"
 #include "ui/console_dialogs.h"
+#include "ui/error_report.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "cli_tenants.h"
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
+#include "app/settings.h"
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
 #include "enrolment/tenants/tenant_update.h"
-#include "settings.h"
 #include "ui/console_dialogs.h"
 
 #include <QHash>

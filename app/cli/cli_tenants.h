@@ -1,6 +1,6 @@
 #pragma once
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
 #include "cli_payments.h"
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
+#include "app/payment_wiring.h"
+#include "app/settings.h"
 #include "base/dialogs.h"
 #include "cli_context.h"
 #include "command_line.h"
-#include "payment_wiring.h"
 #include "payments/make_payments.h"
 #include "payments/selection_query.h"
-#include "settings.h"
 #include "ui/console_dialogs.h"
 
 namespace CliPayments {

@@ -1,5 +1,6 @@
 #include "cli_payees.h"
 
+#include "app/payee_wiring.h"
 #include "cli_context.h"
 #include "cli_grid_options.h"
 #include "command_line.h"
@@ -7,7 +8,6 @@
 #include "enrolment/payees/payee_template_conversion.h"
 #include "enrolment/payees/payee_token_import.h"
 #include "enrolment/payees/payee_update.h"
-#include "payee_wiring.h"
 #include "ui/console_dialogs.h"
 
 #include <optional>

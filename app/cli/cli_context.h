@@ -1,6 +1,6 @@
 #pragma once
 
-#include "argument_reader.h"
+#include "app/argument_reader.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -22,7 +22,7 @@ struct CliContext {
 };
 
 /// One command of pwcrv-cli that runs after start-up. Each subsystem keeps its commands in its own
-/// app/cli_*.cpp file and lists them in the table of command_line.cpp.
+/// app/cli/cli_*.cpp file and lists them in the table of command_line.cpp.
 struct CliCommand {
     const char* name;
     /// The help's words for it: its arguments, two blanks, then what it does (only the latter when it
