@@ -359,6 +359,7 @@ void Database::executeScript(const QString& script)
     for (const QString& table : std::as_const(writes))
         m_writtenTables.insert(table);
     noteChange();
+    announceIfCommitted();
 }
 
 int Database::execute(const QString& sql, const QList<FieldValue>& values)
@@ -380,7 +381,9 @@ int Database::execute(PreparedStatement& prepared, const FieldValue* values, std
     // Once per statement and unit: a write repeated for every row costs one test here.
     if (!prepared.noted && !prepared.writes.isEmpty())
         noteWrites(prepared);
-    return sqlite3_changes(m_db);
+    const int changes = sqlite3_changes(m_db);
+    announceIfCommitted();
+    return changes;
 }
 
 void Database::noteWrites(PreparedStatement& prepared)
@@ -397,6 +400,14 @@ void Database::forgetWrites()
         prepared->noted = false;
     m_notedStatements.clear();
     m_writtenTables.clear();
+}
+
+void Database::announceIfCommitted()
+{
+    // A statement run outside any transaction is its own commit; inside one, the unit that holds the
+    // transaction announces when it commits, and a rollback forgets what was noted first.
+    if (!m_writtenTables.isEmpty() && sqlite3_get_autocommit(m_db))
+        announceCommit();
 }
 
 void Database::announceCommit()

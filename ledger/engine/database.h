@@ -64,7 +64,8 @@ private:
 /// version, schema) are never changed.
 ///
 /// Every unit of work that commits on this connection is announced once, by ledgerChanged(), with
-/// the tables its statements wrote; a screen that shows those tables lists its rows again.
+/// the tables its statements wrote, and so is a write run outside any unit (its own commit); a screen
+/// that shows those tables lists its rows again.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -147,6 +148,7 @@ signals:
 
 private:
     void noteWrites(PreparedStatement& prepared);
+    void announceIfCommitted();
 
     QString m_path;
     sqlite3* m_db = nullptr;

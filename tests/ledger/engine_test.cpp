@@ -456,6 +456,12 @@ TEST_F(EngineTest, AUnitOfWorkThatCommitsAnnouncesOnceTheTablesItWrote)
     }
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.front(), QStringList({QStringLiteral("Owners")}));
+
+    // A write outside any unit is committed by itself, so it is announced by itself.
+    notices.clear();
+    db->execute(QStringLiteral("DELETE FROM Units WHERE UTenantID = 13"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front(), QStringList({QStringLiteral("Units")}));
 }
 
 TEST_F(EngineTest, AReadOfAStepHoldsTheFileUntilReleasedOrUntilAUnitOfWorkBegins)
