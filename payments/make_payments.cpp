@@ -62,7 +62,6 @@ void MakePayments::setSortOption(const QString& option)
 {
     m_sortOption = option;
     m_selectionSql = SelectionQuery::text(option, m_vendorCheckFlag);
-    m_db.setQueryPlan(m_selectionSql, SelectionQuery::plan(option, m_vendorCheckFlag));
     m_data.setRecordSource(m_selectionSql);
     run();
 }
