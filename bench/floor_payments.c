@@ -6,7 +6,8 @@
  *   floor_payments select LEDGER              prints one line per listed check, as the payment grid
  *                                             shows it: payee, CkID, date, remark, invoice, amount, ID
  *   floor_payments batch LEDGER SITEID FILE   writes the ACH line of every listed check that has one
- *                                             payee, with one keyed look-up of its owner or vendor
+ *                                             payee, with one keyed look-up of its owner or vendor,
+ *                                             to disk before the file takes its name
  *
  * Names are compared without regard to case with NOCASE (the sample's names are ASCII), where the
  * program uses its own collation.
@@ -17,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static sqlite3* db;
 
@@ -248,9 +250,12 @@ static int batch(const char* siteId, const char* path)
         prepare("SELECT OwnerID, OFirstName1, OLastName1, OFirstName2, OLastName2, OPhone1, "
                 "OEmail1, OACHID FROM Owners WHERE OwnerID = ?");
     sqlite3_stmt* vendor = prepare("SELECT VACHID FROM Vendors WHERE VenID = ?");
-    FILE* out = fopen(path, "wb");
+    /* Written beside its place and renamed once on disk, as the program writes every batch. */
+    char temporary[4096];
+    snprintf(temporary, sizeof temporary, "%s.partial", path);
+    FILE* out = fopen(temporary, "wb");
     if (!out) {
-        perror(path);
+        perror(temporary);
         return 1;
     }
     static char buffer[1 << 16];
@@ -324,7 +329,7 @@ static int batch(const char* siteId, const char* path)
                 ++lineNumber, siteId, first, last, address, city, state, zip, phone, email, key, amount,
                 token);
     }
-    if (fclose(out) != 0) {
+    if (fflush(out) != 0 || fdatasync(fileno(out)) != 0 || fclose(out) != 0 || rename(temporary, path) != 0) {
         perror(path);
         return 1;
     }
