@@ -1,6 +1,6 @@
 // Opens the payment screen's selection on a ledger file through the engine, the host's own text
 // translated, once per sort option, and prints the rows and the time of each opening, with the
-// SQLite text the engine runs.
+// translator's SQLite text of it (names all qualified, so no column kinds are needed to read it).
 // Usage: bench_payment_selection LEDGER_FILE
 #include "ledger/engine/access_sql.h"
 #include "ledger/engine/database.h"
