@@ -58,6 +58,9 @@ QString plain(char32_t c)
 
 QString ProcessorText::fitted(QStringView text)
 {
+    // Plain ASCII is composed already and held by the code page: most names and addresses are.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toString();
     const QList<uint> composed = text.toString().normalized(QString::NormalizationForm_C).toUcs4();
     QString result;
     result.reserve(composed.size());
@@ -86,7 +89,7 @@ QString ProcessorText::fit(const QString& value)
 {
     QString result = fitted(value);
     // A name typed with a separate accent is written composed; that is no change a user would see.
-    if (result != value.normalized(QString::NormalizationForm_C)) {
+    if (result != value && result != value.normalized(QString::NormalizationForm_C)) {
         const QString change = QStringLiteral("%1 (written as %2)").arg(value, result);
         if (!m_changes.contains(change))
             m_changes.append(change);

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString withoutLineBreaks(QString value)
@@ -14,11 +16,17 @@ QString withoutLineBreaks(QString value)
     return value;
 }
 
-QString achField(const QString& value)
+/// Appends a value to an ACH line without the characters that would end its field or its line.
+void appendAchField(QString& line, QStringView value)
 {
-    QString field = withoutLineBreaks(value);
-    field.remove(u'|');
-    return field;
+    const auto dropped = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(value.begin(), value.end(), dropped)) {
+        line += value;
+        return;
+    }
+    for (const QChar c : value)
+        if (!dropped(c))
+            line += c;
 }
 
 } // namespace
@@ -61,8 +69,11 @@ QString BatchLine::achLine(const QString& siteId) const
     while (fields.size() < 31)
         fields.append(QString());
     QString line;
-    for (const QString& field : fields)
-        line += achField(field) + u'|';
+    line.reserve(256);
+    for (const QString& field : fields) {
+        appendAchField(line, field);
+        line += u'|';
+    }
     return line;
 }
 

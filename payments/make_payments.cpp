@@ -62,7 +62,6 @@ void MakePayments::setSortOption(const QString& option)
 {
     m_sortOption = option;
     m_selectionSql = SelectionQuery::text(option, m_vendorCheckFlag);
-    m_db.setQueryPlan(m_selectionSql, SelectionQuery::plan(option, m_vendorCheckFlag));
     m_data.setRecordSource(m_selectionSql);
     run();
 }
@@ -99,9 +98,11 @@ void MakePayments::run()
     };
     QList<Record> records;
     Recordset walker = m_data.recordset().clone();
+    const int checkIdAt = walker.fieldIndex(QStringLiteral("CkID"));
+    const int payeeAt = walker.fieldIndex(QStringLiteral("IDField"));
     for (walker.moveFirst(); !walker.eof(); walker.moveNext()) {
-        const qint64 id = walker.field(QStringLiteral("CkID")).toLong();
-        const qint64 payee = walker.field(QStringLiteral("IDField")).toLong();
+        const qint64 id = walker.field(checkIdAt).toLong();
+        const qint64 payee = walker.field(payeeAt).toLong();
         QStringList& payees = m_payeesOfCheck[id];
         const QString name = payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
         if (!payees.contains(name))

@@ -10,6 +10,7 @@
 #include "base/vb_text.h"
 #include "batch_line.h"
 #include "ledger/engine/database.h"
+#include "ledger/engine/read_transaction.h"
 #include "tools/processor_launcher.h"
 
 #include <QDir>
@@ -19,9 +20,14 @@ namespace {
 
 const QString title = QStringLiteral("Make Payments");
 
-QString text(Recordset& set, const char* field)
+QString text(Recordset& set, int position)
 {
-    return set.field(QString::fromLatin1(field)).toText();
+    return set.field(position).toText();
+}
+
+int position(const Recordset& set, const char* field)
+{
+    return set.fieldIndex(QString::fromLatin1(field));
 }
 
 QString nameOrEmpty(const QString& name)
@@ -31,10 +37,10 @@ QString nameOrEmpty(const QString& name)
 }
 
 /// Trim(a + " " + b) as the host computes it: "+" with a Null operand gives Null.
-std::optional<QString> joinedName(Recordset& set, const char* first, const char* last)
+std::optional<QString> joinedName(Recordset& set, int first, int last)
 {
-    const FieldValue a = set.field(QString::fromLatin1(first));
-    const FieldValue b = set.field(QString::fromLatin1(last));
+    const FieldValue a = set.field(first);
+    const FieldValue b = set.field(last);
     if (a.isNull() || b.isNull())
         return std::nullopt;
     return Vb::trim(a.toText() + u' ' + b.toText());
@@ -74,6 +80,8 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
         SiteId::refuseMissing(m_settings.siteId, QStringLiteral("the ACH payment file"), title, m_dialogs))
         return BatchOutcome::NoSiteId;
 
+    // The checks and their payees are read under one shared lock, let go before any message.
+    ReadTransaction reads(m_db);
     // Every check is read again at once: one listed by the screen may have been posted or removed
     // since, by the answer posting or by the host program.
     QHash<qint64, QString> waiting;
@@ -82,6 +90,20 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
 
     Recordset owners = m_db.openRecordset(QStringLiteral("Select * FROM Owners"), RecordsetType::Dynaset);
     Recordset vendors = m_db.openRecordset(QStringLiteral("Select * FROM Vendors"), RecordsetType::Dynaset);
+
+    // The loop reads the same fields of every row: their positions are taken once.
+    struct {
+        int checkId, payee, idField, address, city, state, zip, amount;
+    } const check{position(rows, "CkID"),       position(rows, "CkPayee"), position(rows, "IDField"),
+                  position(rows, "CkAddress1"), position(rows, "CkCity"),  position(rows, "CkST"),
+                  position(rows, "CkZip"),      position(rows, "CkAmount")};
+    struct {
+        int id, first1, last1, first2, last2, phone, email, token;
+    } const owner{position(owners, "OwnerID"),    position(owners, "OFirstName1"),
+                  position(owners, "OLastName1"), position(owners, "OFirstName2"),
+                  position(owners, "OLastName2"), position(owners, "OPhone1"),
+                  position(owners, "OEmail1"),    position(owners, "OACHID")};
+    const int vendorToken = position(vendors, "VACHID");
 
     QStringList lines;
     QStringList leftOut;
@@ -99,8 +121,8 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             continue;
         seenRows.insert(bookmark.row);
         rows.setBookmark(bookmark);
-        const qint64 checkId = rows.field(QStringLiteral("CkID")).toLong();
-        const QString payee = text(rows, "CkPayee");
+        const qint64 checkId = rows.field(check.checkId).toLong();
+        const QString payee = text(rows, check.payee);
         const auto leaveOut = [&](const QString& reason) {
             leftOut.append(QStringLiteral("Check %1 to %2: %3").arg(checkId).arg(Vb::trim(payee), reason));
         };
@@ -125,7 +147,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             continue;
         }
 
-        const qint64 idField = rows.field(QStringLiteral("IDField")).toLong();
+        const qint64 idField = rows.field(check.idField).toLong();
         const qint64 payeeNumber = idField < 0 ? -idField : idField;
         BatchLine line;
         QString kind;
@@ -137,17 +159,17 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
                 continue;
             }
             kind = QStringLiteral("O");
-            number = Vb::trim(text(owners, "OwnerID"));
-            if (joinedName(owners, "OFirstName2", "OLastName2") == std::optional(Vb::trim(payee))) {
-                line.firstName = text(owners, "OFirstName2");
-                line.lastName = text(owners, "OLastName2");
+            number = Vb::trim(text(owners, owner.id));
+            if (joinedName(owners, owner.first2, owner.last2) == std::optional(Vb::trim(payee))) {
+                line.firstName = text(owners, owner.first2);
+                line.lastName = text(owners, owner.last2);
             } else {
-                line.firstName = text(owners, "OFirstName1");
-                line.lastName = text(owners, "OLastName1");
+                line.firstName = text(owners, owner.first1);
+                line.lastName = text(owners, owner.last1);
             }
-            line.phone = BatchLine::cleaned(text(owners, "OPhone1"));
-            line.email = BatchLine::cleaned(text(owners, "OEmail1"));
-            line.token = text(owners, "OACHID");
+            line.phone = BatchLine::cleaned(text(owners, owner.phone));
+            line.email = BatchLine::cleaned(text(owners, owner.email));
+            line.token = text(owners, owner.token);
         } else {
             vendors.findFirst(idCriterion("VenID", payeeNumber));
             if (vendors.noMatch()) {
@@ -157,17 +179,17 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             kind = QStringLiteral("V");
             number = QString::number(idField);
             line.lastName = Vb::left(payee, 30);
-            line.token = text(vendors, "VACHID");
+            line.token = text(vendors, vendorToken);
         }
         line.firstName = nameOrEmpty(line.firstName);
         line.lastName = nameOrEmpty(line.lastName);
         line.lineNumber = ++lineNumber;
-        line.address = BatchLine::cleaned(text(rows, "CkAddress1"), 100);
-        line.city = BatchLine::cleaned(text(rows, "CkCity"), 35);
-        line.state = BatchLine::cleaned(text(rows, "CkST"), 30);
-        line.zip = BatchLine::cleaned(text(rows, "CkZip"), 25);
+        line.address = BatchLine::cleaned(text(rows, check.address), 100);
+        line.city = BatchLine::cleaned(text(rows, check.city), 35);
+        line.state = BatchLine::cleaned(text(rows, check.state), 30);
+        line.zip = BatchLine::cleaned(text(rows, check.zip), 25);
         line.paymentKey = Vb::trim(kind + number + u'B' + QString::number(checkId));
-        const Currency amount = rows.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        const Currency amount = rows.field(check.amount).toCurrency().abs();
         line.amount = amount.toText(Currency::Format::Plain);
         total += amount;
         line.fitTo(fittedText);
@@ -175,6 +197,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             ++withoutToken;
         lines.append(card ? line.cardLine() : line.achLine(m_settings.siteId));
     }
+    reads.release();
 
     const QString path = outputPath();
     if (lines.isEmpty()) {

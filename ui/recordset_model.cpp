@@ -21,6 +21,7 @@ void RecordsetModel::reload()
     beginResetModel();
     m_rows.clear();
     m_cursor.reset();
+    m_positions.clear();
     if (m_control.hasRecordset()) {
         Recordset walker = m_control.recordset().clone();
         for (walker.moveFirst(); !walker.eof(); walker.moveNext())
@@ -35,6 +36,7 @@ void RecordsetModel::reload(const QList<Recordset::Bookmark>& rows)
     beginResetModel();
     m_rows = rows;
     m_cursor.reset();
+    m_positions.clear();
     if (m_control.hasRecordset())
         m_cursor.emplace(m_control.recordset().clone());
     endResetModel();
@@ -56,7 +58,13 @@ QString RecordsetModel::value(int row, int column) const
         return {};
     Recordset& set = *m_cursor;
     set.setBookmark(m_rows.at(row));
-    const FieldValue v = set.field(m_columns.at(column).field);
+    if (m_positions.empty())
+        m_positions.assign(std::size_t(m_columns.size()), -1);
+    int& position = m_positions.at(std::size_t(column));
+    if (position < 0)
+        position = set.fieldIndex(m_columns.at(column).field);
+    // A field the set does not hold is reported by its name.
+    const FieldValue v = position < 0 ? set.field(m_columns.at(column).field) : set.field(position);
     if (m_columns.at(column).format == GridColumn::Format::Currency && !v.isNull())
         return v.toCurrency().toText(Currency::Format::Grid);
     return v.toText();

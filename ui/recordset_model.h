@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 /// A table model over a data control's record set: one row per record in the set's order, one
 /// column per grid column. Editing a cell writes the bound field of that record to the ledger file,
@@ -23,7 +24,11 @@ public:
     RecordsetModel(DataControl& control, QList<GridColumn> columns, QObject* parent = nullptr);
 
     const QList<GridColumn>& columns() const { return m_columns; }
-    GridColumn& column(int index) { return m_columns[index]; }
+    GridColumn& column(int index)
+    {
+        m_positions.clear(); // the caller may bind the column to another field
+        return m_columns[index];
+    }
     /// The index of the column with this caption, or -1.
     int columnByCaption(const QString& caption) const;
 
@@ -60,5 +65,7 @@ private:
     /// The model's own position in the set (a clone), so that painting a cell never moves the
     /// record the screen's code stands on or walks.
     mutable std::optional<Recordset> m_cursor;
+    /// Each column's field position in the cursor, looked up once per reload (-1: not yet).
+    mutable std::vector<int> m_positions;
     BeforeColumnUpdate m_before;
 };

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace AccessSql {
@@ -296,6 +298,8 @@ private:
 struct Arm {
     Tokens tokens; ///< without blanks
     QList<TableRef> tables;
+    /// The ON conditions of the joins, in the order they were written.
+    QList<Tokens> conditions;
     bool flattened = false;
 };
 
@@ -355,6 +359,7 @@ void flattenFrom(Arm& arm)
     }
     t = t.mid(0, from + 1) + flat + t.mid(end);
     arm.tables = parser.tables;
+    arm.conditions = parser.conditions;
     arm.flattened = true;
 }
 
@@ -636,6 +641,307 @@ Tokens compareAsTheHost(Tokens t, const QueryTables& tables)
     }
     return t;
 }
+
+/// The host's engine sorts text without regard to case: a sort key of a UNION that holds text sorts
+/// with the collation vb_text, numbers and dates as they are. (A single SELECT's ORDER BY is left
+/// to SQLite's order of code points, which the screens that list base rows show today.)
+Tokens sortAsTheHost(Tokens t, const QueryTables& tables)
+{
+    const auto isOrder = [](const Token& token) { return isWord(token, u"ORDER"); };
+    for (qsizetype order = findOutsideParentheses(t, 0, isOrder); order >= 0;
+         order = findOutsideParentheses(t, order + 1, isOrder)) {
+        if (order + 1 >= t.size() || !isWord(t[order + 1], u"BY"))
+            continue;
+        qsizetype begin = order + 2;
+        while (begin < t.size()) {
+            qsizetype end = begin;
+            int depth = 0;
+            for (; end < t.size(); ++end) {
+                if (isSymbol(t[end], u"("))
+                    ++depth;
+                else if (isSymbol(t[end], u")"))
+                    --depth;
+                if (depth < 0 || (depth == 0 && (isSymbol(t[end], u",") || isWord(t[end], u"ASC") ||
+                                                 isWord(t[end], u"DESC") || isWord(t[end], u"COLLATE") ||
+                                                 (t[end].kind == Kind::Word &&
+                                                  clauseWords().contains(t[end].text.toUpper())))))
+                    break;
+            }
+            const bool collated = end < t.size() && isWord(t[end], u"COLLATE");
+            if (!collated && holds(t, {begin, end}, tables) == Holds::Text) {
+                t.insert(end, {Kind::Word, QStringLiteral("vb_text")});
+                t.insert(end, {Kind::Word, QStringLiteral("COLLATE")});
+                end += 2;
+            }
+            while (end < t.size() && !isSymbol(t[end], u",") && !isSymbol(t[end], u")") &&
+                   !(t[end].kind == Kind::Word && clauseWords().contains(t[end].text.toUpper())))
+                ++end;
+            if (end >= t.size() || !isSymbol(t[end], u","))
+                break;
+            begin = end + 1;
+        }
+    }
+    return t;
+}
+
+/// `t` without the parentheses that enclose the whole of it.
+Tokens unwrapped(Tokens t)
+{
+    while (t.size() >= 2 && isSymbol(t.front(), u"(") && matching(t, 0, 1) == t.size() - 1)
+        t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+/// `whole`, unwrapped, cut at every `word` outside parentheses, each piece unwrapped.
+QList<Tokens> splitOutsideParentheses(const Tokens& whole, QStringView word)
+{
+    const Tokens t = unwrapped(whole);
+    const auto isCut = [word](const Token& token) { return isWord(token, word); };
+    QList<Tokens> pieces;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = findOutsideParentheses(t, start, isCut);
+        const qsizetype end = at < 0 ? t.size() : at;
+        pieces.append(unwrapped(t.mid(start, end - start)));
+        if (at < 0)
+            return pieces;
+        start = at + 1;
+    }
+}
+
+/// Which of a join's tables an expression reads, one bit per table; -1 when a name cannot be
+/// placed (a qualifier that names neither table, a bare column that both or neither table has, a
+/// column whose table is not known) or the expression holds a query of its own.
+int tablesRead(const Tokens& t, const QList<TableRef>& tables, const ColumnKinds& kinds)
+{
+    int read = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (isWord(t[i], u"SELECT"))
+            return -1;
+        if (t[i].kind != Kind::Identifier)
+            continue;
+        int table = -1;
+        if (i + 2 < t.size() && isSymbol(t[i + 1], u".")) {
+            for (qsizetype k = 0; k < tables.size(); ++k)
+                if (tables[k].reference().compare(t[i].text, Qt::CaseInsensitive) == 0)
+                    table = int(k);
+            i += 2;
+        } else {
+            if (!kinds)
+                return -1;
+            for (qsizetype k = 0; k < tables.size(); ++k) {
+                if (kinds(tables[k].name, t[i].text) == FieldKind::Unknown)
+                    continue;
+                if (table >= 0)
+                    return -1;
+                table = int(k);
+            }
+        }
+        if (table < 0)
+            return -1;
+        read |= 1 << table;
+    }
+    return read;
+}
+
+bool isBareColumn(const Tokens& t)
+{
+    return (t.size() == 1 && t[0].kind == Kind::Identifier) ||
+           (t.size() == 3 && t[0].kind == Kind::Identifier && isSymbol(t[1], u".") &&
+            t[2].kind == Kind::Identifier);
+}
+
+/// One term of a join condition read as an equality between an expression over each of the two
+/// tables, with the term's other factors each reading one table alone.
+struct EqualityTerm {
+    Tokens sides[2];
+    QList<Tokens> filters[2];
+    bool textComparison = false; ///< compared as the host compares text (collation vb_text)
+};
+
+std::optional<EqualityTerm> equalityTerm(const Tokens& term, const QList<TableRef>& tables,
+                                         const ColumnKinds& kinds)
+{
+    EqualityTerm out;
+    bool equality = false;
+    for (Tokens factor : splitOutsideParentheses(term, u"AND")) {
+        const int reads = tablesRead(factor, tables, kinds);
+        if (reads == 1 || reads == 2) {
+            out.filters[reads - 1].append(factor);
+            continue;
+        }
+        if (reads != 3 || equality)
+            return std::nullopt;
+        const qsizetype n = factor.size();
+        if (n >= 2 && isWord(factor[n - 2], u"COLLATE") && isWord(factor[n - 1], u"vb_text")) {
+            out.textComparison = true;
+            factor.resize(n - 2);
+        }
+        // One "=" outside parentheses, and nothing there but operands and operators: a NOT, IS or
+        // COLLATE would bind otherwise than the rewritten join.
+        qsizetype at = -1;
+        int depth = 0;
+        for (qsizetype i = 0; i < factor.size(); ++i) {
+            const Token& tok = factor[i];
+            if (isSymbol(tok, u"(")) {
+                ++depth;
+            } else if (isSymbol(tok, u")")) {
+                --depth;
+            } else if (depth == 0 && isComparison(tok)) {
+                if (at >= 0 || tok.text != u"=")
+                    return std::nullopt;
+                at = i;
+            } else if (depth == 0 && tok.kind == Kind::Word &&
+                       !(i + 1 < factor.size() && isSymbol(factor[i + 1], u"("))) {
+                return std::nullopt;
+            }
+        }
+        if (at < 0)
+            return std::nullopt;
+        const Tokens left = factor.mid(0, at);
+        const Tokens right = factor.mid(at + 1);
+        const int leftReads = tablesRead(left, tables, kinds);
+        const int rightReads = tablesRead(right, tables, kinds);
+        if (!((leftReads == 1 && rightReads == 2) || (leftReads == 2 && rightReads == 1)))
+            return std::nullopt;
+        out.sides[leftReads - 1] = left;
+        out.sides[rightReads - 1] = right;
+        equality = true;
+    }
+    if (!equality)
+        return std::nullopt;
+    return out;
+}
+
+void appendTable(Tokens& t, const TableRef& table)
+{
+    t.append({Kind::Identifier, table.name});
+    if (!table.alias.isEmpty())
+        t.append({Kind::Identifier, table.alias});
+}
+
+void appendRowid(Tokens& t, const QString& reference)
+{
+    t.append({Kind::Identifier, reference});
+    t.append({Kind::Symbol, QStringLiteral(".")});
+    t.append({Kind::Word, QStringLiteral("rowid")});
+}
+
+/// An inner join of two tables on equalities of computed values (trimmed or joined names) gives
+/// SQLite nothing to look up: it compares every row of one table with every row of the other.
+/// When the ON is a disjunction of terms, each an equality between one and the same expression over
+/// one table (the probe) and an expression over the other (the keyed table), with filters on the
+/// keyed table alone, the keyed table's values are computed once into a set of keys, each with its
+/// row, and the probe's rows look their value up there (SQLite indexes the set on the fly):
+///
+///   FROM P CROSS JOIN (SELECT K.rowid AS __key_row, (k1) AS __key FROM K WHERE f1
+///                      UNION SELECT K.rowid, (k2) FROM K WHERE f2) __keys
+///        ON (p) = __keys.__key CROSS JOIN K ON K.rowid = __keys.__key_row
+///
+/// The rows are those of the join: a Null value matches nothing; the set keeps each row's key once
+/// (UNION, or DISTINCT for one term), compared as the join compared it, so a row pair that meets
+/// two terms comes once, as with OR. The probe leads, so rows come in its order as before.
+/// A join on plain columns is left to SQLite's indexes; any other form is left as written.
+void keyJoinOnComputedEquality(Arm& arm, const ColumnKinds& kinds)
+{
+    if (!arm.flattened || arm.tables.size() != 2 || arm.conditions.size() != 1)
+        return;
+    Tokens& t = arm.tokens;
+    const qsizetype from = findFrom(t);
+    // The set's columns must not reach a select list that takes every column.
+    for (qsizetype i = 1; i < from; ++i)
+        if (isSymbol(t[i], u"*") && (isWord(t[i - 1], u"SELECT") || isSymbol(t[i - 1], u",")))
+            return;
+    QList<EqualityTerm> terms;
+    for (const Tokens& term : splitOutsideParentheses(arm.conditions.front(), u"OR")) {
+        std::optional<EqualityTerm> read = equalityTerm(term, arm.tables, kinds);
+        if (!read)
+            return;
+        terms.append(*read);
+    }
+    if (terms.size() == 1 && isBareColumn(terms.front().sides[0]) && isBareColumn(terms.front().sides[1]))
+        return;
+    const auto keyedSide = [&terms]() -> int {
+        for (const int keyed : {1, 0}) {
+            const int probe = 1 - keyed;
+            bool fits = true;
+            for (const EqualityTerm& term : terms) {
+                fits = fits && term.filters[probe].isEmpty() &&
+                       term.textComparison == terms.front().textComparison &&
+                       render(term.sides[probe]) == render(terms.front().sides[probe]);
+            }
+            if (fits)
+                return keyed;
+        }
+        return -1;
+    };
+    const int keyed = keyedSide();
+    if (keyed < 0)
+        return;
+    const int probe = 1 - keyed;
+    const TableRef& keyTable = arm.tables[keyed];
+    const Tokens collate{{Kind::Word, QStringLiteral("COLLATE")}, {Kind::Word, QStringLiteral("vb_text")}};
+    const Token keys{Kind::Identifier, QStringLiteral("__keys")};
+    const Token keyRow{Kind::Identifier, QStringLiteral("__key_row")};
+    const Token key{Kind::Identifier, QStringLiteral("__key")};
+    const Token dot{Kind::Symbol, QStringLiteral(".")};
+    const bool text = terms.front().textComparison;
+
+    Tokens join;
+    appendTable(join, arm.tables[probe]);
+    join += Tokens{{Kind::Word, QStringLiteral("CROSS")},
+                   {Kind::Word, QStringLiteral("JOIN")},
+                   {Kind::Symbol, QStringLiteral("(")}};
+    for (qsizetype n = 0; n < terms.size(); ++n) {
+        if (n > 0)
+            join.append({Kind::Word, QStringLiteral("UNION")});
+        join.append({Kind::Word, QStringLiteral("SELECT")});
+        if (terms.size() == 1)
+            join.append({Kind::Word, QStringLiteral("DISTINCT")}); // also keeps SQLite from undoing the set
+        appendRowid(join, keyTable.reference());
+        if (n == 0)
+            join += Tokens{{Kind::Word, QStringLiteral("AS")}, keyRow};
+        join.append({Kind::Symbol, QStringLiteral(",")});
+        join.append({Kind::Symbol, QStringLiteral("(")});
+        join += terms[n].sides[keyed];
+        join.append({Kind::Symbol, QStringLiteral(")")});
+        if (text)
+            join += collate;
+        if (n == 0)
+            join += Tokens{{Kind::Word, QStringLiteral("AS")}, key};
+        join.append({Kind::Word, QStringLiteral("FROM")});
+        appendTable(join, keyTable);
+        const QList<Tokens>& filters = terms[n].filters[keyed];
+        for (qsizetype f = 0; f < filters.size(); ++f) {
+            join.append({Kind::Word, f == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND")});
+            join.append({Kind::Symbol, QStringLiteral("(")});
+            join += filters[f];
+            join.append({Kind::Symbol, QStringLiteral(")")});
+        }
+    }
+    join.append({Kind::Symbol, QStringLiteral(")")});
+    join.append(keys);
+    join.append({Kind::Word, QStringLiteral("ON")});
+    join.append({Kind::Symbol, QStringLiteral("(")});
+    join += terms.front().sides[probe];
+    join.append({Kind::Symbol, QStringLiteral(")")});
+    join += Tokens{{Kind::Symbol, QStringLiteral("=")}, keys, dot, key};
+    if (text)
+        join += collate;
+    join += Tokens{{Kind::Word, QStringLiteral("CROSS")}, {Kind::Word, QStringLiteral("JOIN")}};
+    appendTable(join, keyTable);
+    join.append({Kind::Word, QStringLiteral("ON")});
+    appendRowid(join, keyTable.reference());
+    join += Tokens{{Kind::Symbol, QStringLiteral("=")}, keys, dot, keyRow};
+
+    qsizetype end = findOutsideParentheses(t, from + 1, [](const Token& token) {
+        return token.kind == Kind::Word && clauseWords().contains(token.text.toUpper());
+    });
+    if (end < 0)
+        end = t.size();
+    t = t.mid(0, from + 1) + join + t.mid(end);
+}
+
 } // namespace
 
 QList<Token> tokenize(QStringView sql)
@@ -764,9 +1070,15 @@ Translation translate(QStringView accessSql, const ColumnKinds& columnKinds)
 
     for (Arm& arm : arms)
         flattenFrom(arm);
+    // Whether rows are tied to base rows is read from the query as written, not from its rewritten joins.
+    const bool tied = tiesRowsToTables(arms.front().tokens);
+    for (Arm& arm : arms)
+        keyJoinOnComputedEquality(arm, columnKinds);
     const bool compound = arms.size() > 1;
-    if (compound)
+    if (compound) {
+        arms.back().tokens = sortAsTheHost(arms.back().tokens, tables);
         unqualifyFinalOrderBy(arms.back().tokens);
+    }
 
     Tokens joined;
     for (qsizetype a = 0; a < arms.size(); ++a) {
@@ -777,7 +1089,7 @@ Translation translate(QStringView accessSql, const ColumnKinds& columnKinds)
 
     Translation result;
     result.sql = renderSpaced(joined);
-    if (compound || !tiesRowsToTables(arms.front().tokens))
+    if (compound || !tied)
         return result;
 
     Arm& only = arms.front();

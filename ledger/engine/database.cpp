@@ -757,16 +757,3 @@ void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValu
     if (rc != SQLITE_OK)
         db.fail(rc, QStringLiteral("bind"), sql);
 }
-
-void Database::setQueryPlan(const QString& accessSql, const QString& sqliteSql)
-{
-    m_queryPlans.insert(accessSql, sqliteSql);
-}
-
-std::optional<QString> Database::queryPlan(const QString& accessSql) const
-{
-    const auto found = m_queryPlans.constFind(accessSql);
-    if (found == m_queryPlans.constEnd())
-        return std::nullopt;
-    return *found;
-}

@@ -99,13 +99,6 @@ public:
     /// Runs one SQLite query with bound values and returns its rows (for small reads and tests).
     QList<QList<FieldValue>> query(const QString& sql, const QList<FieldValue>& values = {});
 
-    /// Registers a faster SQLite form for one of the program's Access SQL texts: a record set opened
-    /// on exactly that text runs the plan instead of its translation. The plan must give the same
-    /// rows and columns; its rows are kept as read (not tied to base rows), so the set is read-only.
-    void setQueryPlan(const QString& accessSql, const QString& sqliteSql);
-    /// The plan registered for a text, if any.
-    std::optional<QString> queryPlan(const QString& accessSql) const;
-
     const TableInfo& tableInfo(const QString& table);
     /// The column an index of the table is built on; EngineError 3800 when there is no such index.
     QString indexColumn(const QString& table, const QString& index);
@@ -156,7 +149,6 @@ private:
     std::vector<std::unique_ptr<PreparedStatement>> m_statementStore;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;
     QHash<QString, QString> m_indexColumns;
-    QHash<QString, QString> m_queryPlans;
     quint64 m_generation = 0;
     int m_unitDepth = 0;
     /// Where the statement being prepared records the tables it writes; null between preparations.

@@ -197,8 +197,6 @@ void describeDynaset(Database& db, Recordset::Keyset& k)
         translation.sql = QStringLiteral("SELECT * FROM %1").arg(sqlName(info.name));
         translation.keyedSql = QStringLiteral("SELECT *, rowid AS __rowid_0 FROM %1").arg(sqlName(info.name));
         translation.tables = {{info.name, {}}};
-    } else if (const std::optional<QString> plan = db.queryPlan(k.source)) {
-        translation.sql = *plan;
     } else {
         translation = AccessSql::translate(k.source, [&db](const QString& table, const QString& column) {
             try {

@@ -135,6 +135,98 @@ TEST(AccessSqlTranslation, UnionOrderByNamesResultColumnsAndKeepsNoKeys)
     EXPECT_TRUE(translate(u"SELECT count(*) FROM Tenants").keyedSql.isEmpty());
 }
 
+TEST(AccessSqlTranslation, KeysAJoinOnComputedEqualitiesOverASetOfKeysAndLeavesOtherJoinsAlone)
+{
+    // Two small tables whose columns the translator may look up; "Memo" is in both.
+    const AccessSql::ColumnKinds kinds = [](const QString& table, const QString& column) {
+        const QStringList checks{"CkID", "Payee", "Memo", "Kind"};
+        const QStringList owners{"OwnerID", "First1", "Last1", "First2", "Last2", "Ach", "Memo"};
+        const QStringList& columns = table == u"Checks" ? checks : owners;
+        if (!columns.contains(column))
+            return FieldKind::Unknown;
+        return column == u"CkID" || column == u"OwnerID" || column == u"Kind" ? FieldKind::Long
+                                                                              : FieldKind::Text;
+    };
+    struct Case {
+        const char* why;
+        const char* access;
+        const char* sqlite; ///< nullptr: the join is left as the plain translation writes it
+    };
+    const Case cases[] = {
+        {"an OR of two name pairs, each with a filter on the keyed table: one set of keys, each owner's "
+         "key once per pair, so an owner whose pairs read alike matches a check once",
+         "SELECT Checks.*, Owners.OwnerID FROM Checks INNER JOIN Owners ON (Trim(Checks.Payee) = "
+         "Trim(Owners.First1 + \" \" + Owners.Last1) AND Owners.Ach = 'Y') OR (Trim(Checks.Payee) = "
+         "Trim(Owners.First2 + \" \" + Owners.Last2) AND Owners.Ach = 'Y') WHERE Checks.Kind = 1",
+         "SELECT [Checks].*, [Owners].[OwnerID] FROM [Checks] CROSS JOIN (SELECT [Owners].rowid AS "
+         "[__key_row], (Trim([Owners].[First1] || ' ' || [Owners].[Last1])) COLLATE vb_text AS [__key] "
+         "FROM [Owners] WHERE ([Owners].[Ach] = 'Y' COLLATE vb_text) UNION SELECT [Owners].rowid, "
+         "(Trim([Owners].[First2] || ' ' || [Owners].[Last2])) COLLATE vb_text FROM [Owners] WHERE "
+         "([Owners].[Ach] = 'Y' COLLATE vb_text)) [__keys] ON (Trim([Checks].[Payee])) = [__keys].[__key] "
+         "COLLATE vb_text CROSS JOIN [Owners] ON [Owners].rowid = [__keys].[__key_row] WHERE "
+         "[Checks].[Kind] = 1"},
+        {"one computed equality: the keys are DISTINCT, which also keeps SQLite from folding them back",
+         "SELECT c.CkID FROM Checks AS c INNER JOIN Owners o ON Trim(c.Payee) = Trim(o.Last1)",
+         "SELECT [c].[CkID] FROM [Checks] [c] CROSS JOIN (SELECT DISTINCT [o].rowid AS [__key_row], "
+         "(Trim([o].[Last1])) COLLATE vb_text AS [__key] FROM [Owners] [o]) [__keys] ON (Trim([c].[Payee])) "
+         "= [__keys].[__key] COLLATE vb_text CROSS JOIN [Owners] [o] ON [o].rowid = [__keys].[__key_row]"},
+        {"the filtered table written first is the keyed one; bare names placed by their tables; a number "
+         "comparison keeps its own collation",
+         "SELECT CkID FROM Owners INNER JOIN Checks ON Val(OwnerID * -1) = Kind + 0 AND Ach = 'Y'",
+         "SELECT [CkID] FROM [Checks] CROSS JOIN (SELECT DISTINCT [Owners].rowid AS [__key_row], "
+         "(Val([OwnerID] * - 1)) AS [__key] FROM [Owners] WHERE ([Ach] = 'Y' COLLATE vb_text)) [__keys] ON "
+         "([Kind] + 0) = [__keys].[__key] CROSS JOIN [Owners] ON [Owners].rowid = [__keys].[__key_row]"},
+        {"an OR term that compares two columns of one table",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON Trim(Checks.Payee) = Trim(Owners.Last1) OR "
+         "Owners.First2 = Owners.Last2",
+         nullptr},
+        {"plain columns: SQLite's indexes serve them",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON Checks.Kind = Owners.OwnerID", nullptr},
+        {"the terms look up different values of the checks",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON Trim(Checks.Payee) = Trim(Owners.Last1) OR "
+         "Trim(Checks.Memo) = Trim(Owners.Last2)",
+         nullptr},
+        {"filters on both tables",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON Trim(Checks.Payee) = "
+         "Trim(Owners.Last1) AND Checks.Kind = 1 AND Owners.Ach = 'Y'",
+         nullptr},
+        {"a name in both tables",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON Trim(Memo) = "
+         "Trim(Owners.Last1)",
+         nullptr},
+        {"a NOT binds otherwise than the keyed join",
+         "SELECT Checks.CkID FROM Checks INNER JOIN Owners ON "
+         "NOT Trim(Checks.Payee) = Trim(Owners.Last1)",
+         nullptr},
+        {"every column of the query would take the keys' columns too",
+         "SELECT * FROM Checks INNER JOIN Owners ON Trim(Checks.Payee) = Trim(Owners.Last1)", nullptr},
+        {"three tables",
+         "SELECT Checks.CkID FROM (Checks INNER JOIN Owners ON Trim(Checks.Payee) = "
+         "Trim(Owners.Last1)) INNER JOIN Units ON Units.UOwnerID = Owners.OwnerID",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString access = QString::fromLatin1(c.access);
+        const AccessSql::Translation t = translate(access, kinds);
+        if (c.sqlite) {
+            EXPECT_EQ(t.sql, QString::fromLatin1(c.sqlite)) << c.why;
+            // The base tables keep their rowids, so an edit through the join lands in its table.
+            EXPECT_TRUE(t.keyedSql.contains(u"rowid AS [__rowid_1] FROM")) << c.why;
+            EXPECT_EQ(t.tables.size(), 2) << c.why;
+        } else {
+            EXPECT_FALSE(t.sql.contains(u"__key")) << c.why << ": " << t.sql.toStdString();
+        }
+    }
+
+    // The sort of a UNION: text without regard to case, as the host sorts it; numbers as they are.
+    const AccessSql::Translation sorted =
+        translate(u"SELECT Payee, CkID FROM Checks UNION ALL SELECT Last1, OwnerID FROM Owners ORDER BY "
+                  u"Checks.Payee DESC, Checks.CkID",
+                  kinds);
+    EXPECT_TRUE(sorted.sql.endsWith(u"ORDER BY [Payee] COLLATE vb_text DESC, [CkID]"))
+        << sorted.sql.toStdString();
+}
+
 TEST(AccessSqlTranslation, RefusesAnUnterminatedLiteral)
 {
     EXPECT_THROW(translate(u"SELECT * FROM t WHERE c = 'open"), EngineError);

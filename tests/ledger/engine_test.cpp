@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -741,6 +742,38 @@ TEST_F(EngineTest, AWholeNumberFieldRefusesWhatItCannotHoldAndNamesTheField)
     ASSERT_FALSE(tenants.noMatch());
     EXPECT_EQ(failureNumber([&] { tenants.field(QStringLiteral("TPropID")).toLong(); }),
               EngineError::Overflow);
+}
+
+TEST_F(EngineTest, AJoinOnTrimmedNamesGivesTheLiteralJoinsRowsAndWritesAnEditToItsTables)
+{
+    // Blanks and case around the payee's name, a Null payee, and a second owner of the same name
+    // whose mark is in lower case.
+    probe->exec(QStringLiteral("INSERT INTO CheckEntered (CkID, CkPayee, CkAmount, CkType) VALUES "
+                               "(4, ' ann LEE ', 5, 'C'), (5, NULL, 6, 'C'), (6, 'Bo Diaz', 7, 'C');"
+                               "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH) VALUES "
+                               "(4, 'Ann', 'Lee', 'y'), (5, 'Bo', 'Diaz', 'N')"));
+    const QString text = QStringLiteral(
+        "SELECT CheckEntered.CkID, CheckEntered.CkType, Owners.OwnerID, Owners.OCurrBal FROM CheckEntered "
+        "INNER JOIN Owners ON Trim(CheckEntered.CkPayee) = Trim(Owners.OFirstName1 + \" \" + "
+        "Owners.OLastName1) AND Owners.OACH = 'Y'");
+    Recordset set = db->openRecordset(text);
+    QStringList pairs;
+    for (; !set.eof(); set.moveNext())
+        pairs.append(set.field(QStringLiteral("CkID")).toText() + u':' +
+                     set.field(QStringLiteral("OwnerID")).toText());
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, QStringList({"1:3", "1:4", "3:3", "3:4", "4:3", "4:4"}));
+
+    // Each row keeps the rows it came from, so an edit lands in the check and in the owner.
+    set.findFirst(QStringLiteral("Val(CkID) = '4'"));
+    ASSERT_FALSE(set.noMatch());
+    const QString owner = set.field(QStringLiteral("OwnerID")).toText();
+    set.edit();
+    set.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+    set.setField(QStringLiteral("OCurrBal"), Currency::fromWhole(7));
+    set.update();
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT CkType FROM CheckEntered WHERE CkID = 4")), u"X");
+    EXPECT_EQ(probe->value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = ") + owner), u"7");
 }
 
 } // namespace

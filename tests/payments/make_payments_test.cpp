@@ -69,21 +69,6 @@ TEST(SelectionQueryTest, TextIsTheHostsPiecesInOrderWithTheSortOptionsClause)
     EXPECT_EQ(SelectionQuery::sortOptions(), QStringList({"Payee", "Date", "Amount", "Entry Order"}));
 }
 
-/// Every row of a record set as text, field by field, with its value type.
-QStringList allRows(Recordset& set, const QStringList& fields)
-{
-    QStringList rows;
-    for (set.moveFirst(); !set.eof(); set.moveNext()) {
-        QStringList cells;
-        for (const QString& field : fields) {
-            const FieldValue v = set.field(field);
-            cells.append(QString::number(int(v.type())) + u':' + v.toText());
-        }
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
-
 /// Where the rows break the sort option's order, as the host sorts: names without regard to case,
 /// dates and amounts by value; rows with equal sort values may come in any order. Empty when in order.
 QString orderFault(Recordset& set, const QString& option)
@@ -117,7 +102,32 @@ QString orderFault(Recordset& set, const QString& option)
     return {};
 }
 
-TEST(SelectionQueryTest, PlanGivesTheRowsOfTheHostsTextOnTrickyNamesAndOnASample)
+/// The host's selection written straight in SQLite, its OR kept as an OR: SQLite runs it as a
+/// nested loop, which is slow but reads the host's join literally. Rows as "CkID|IDField|name|name".
+QStringList literalSelection(Database& db)
+{
+    const QList<QList<FieldValue>> rows = db.query(QStringLiteral(
+        "SELECT CheckEntered.CkID, Val(Owners.OwnerID * -1), Owners.OLastName1, Owners.OFirstName1 "
+        "FROM CheckEntered INNER JOIN Owners ON "
+        "(trim(CkPayee) = trim(OFirstName1 || ' ' || OLastName1) COLLATE vb_text AND OACH = 'Y' COLLATE "
+        "vb_text AND trim(OACHID) <> '') OR "
+        "(trim(CkPayee) = trim(OFirstName2 || ' ' || OLastName2) COLLATE vb_text AND OACH = 'Y' COLLATE "
+        "vb_text) "
+        "UNION ALL SELECT CheckEntered.CkID, VenID, VenName, VenContact FROM CheckEntered INNER JOIN Vendors "
+        "ON "
+        "trim(CkPayee) = trim(VenName || ' ') COLLATE vb_text AND VACH = 'Y' COLLATE vb_text AND "
+        "trim(VACHID) <> '' WHERE CKVendorID = -1"));
+    QStringList out;
+    for (const QList<FieldValue>& row : rows) {
+        QStringList cells;
+        for (const FieldValue& cell : row)
+            cells.append(cell.toText());
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+TEST(SelectionQueryTest, HostsTextGivesTheRowsOfItsLiteralReadingOnTrickyNamesAndOnASample)
 {
     // Namesakes, an owner and a vendor of one name, an owner whose two pairs read alike, blanks
     // around names, Null halves of a pair, and a vendor name with a trailing blank. The host's
@@ -141,33 +151,46 @@ TEST(SelectionQueryTest, PlanGivesTheRowsOfTheHostsTextOnTrickyNamesAndOnASample
         "(41, 'Ned No', 0, 12, '2026-11-06');"));
     TempFolder sampleFolder;
     Database sample(writeSample(sampleFolder.path(), 300, 11));
-    const QStringList fields{"CkID",       "CkPayee", "CkAmount",   "CkDate",
-                             "CkVendorID", "IDField", "OLastName1", "OFirstName1"};
+    const QStringList fields{"CkID", "IDField", "OLastName1", "OFirstName1"};
     for (Database* db : {f.db.get(), &sample}) {
-        Database plain(db->path());
+        const QStringList literal = literalSelection(*db);
         for (const QString& option : SelectionQuery::sortOptions()) {
-            const QString text = SelectionQuery::text(option);
-            db->setQueryPlan(text, SelectionQuery::plan(option));
-            Recordset planned = db->openRecordset(text);
-            Recordset translated = plain.openRecordset(text);
-            QStringList fast = allRows(planned, fields);
-            QStringList slow = allRows(translated, fields);
-            ASSERT_FALSE(fast.isEmpty());
-            EXPECT_EQ(orderFault(planned, option), QString()) << option.toStdString();
-            std::sort(fast.begin(), fast.end());
-            std::sort(slow.begin(), slow.end());
-            EXPECT_EQ(fast, slow) << option.toStdString();
+            Recordset set = db->openRecordset(SelectionQuery::text(option));
+            QStringList rows;
+            for (set.moveFirst(); !set.eof(); set.moveNext()) {
+                QStringList cells;
+                for (const QString& field : fields)
+                    cells.append(set.field(field).toText());
+                rows.append(cells.join(u'|'));
+            }
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_EQ(orderFault(set, option), QString()) << option.toStdString();
+            // Without a sort, the owners' rows and then the vendors' come each in the order the file
+            // holds the checks.
+            if (option == u"Entry Order") {
+                std::pair<bool, qint64> previous{false, 0};
+                for (const QString& row : rows) {
+                    const QStringList cells = row.split(u'|');
+                    const std::pair<bool, qint64> current{cells[1].toLongLong() > 0, cells[0].toLongLong()};
+                    EXPECT_LE(previous, current) << row.toStdString();
+                    previous = current;
+                }
+            }
+            std::sort(rows.begin(), rows.end());
+            QStringList expected = literal;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(rows, expected) << option.toStdString();
         }
     }
 
     // Each case-blind match listed once per payee, as the host lists it: "ann lee" pays both Ann
     // Lees, "ace plumbing" the vendor and the owner of that name; the mark "n" enrolls nobody.
-    Recordset planned = f.db->openRecordset(SelectionQuery::text(QStringLiteral("Payee")));
+    Recordset selected = f.db->openRecordset(SelectionQuery::text(QStringLiteral("Payee")));
     QStringList matches;
-    for (planned.moveFirst(); !planned.eof(); planned.moveNext())
-        if (planned.field(QStringLiteral("CkID")).toLong() >= 35)
-            matches.append(planned.field(QStringLiteral("CkID")).toText() + u':' +
-                           planned.field(QStringLiteral("IDField")).toText());
+    for (selected.moveFirst(); !selected.eof(); selected.moveNext())
+        if (selected.field(QStringLiteral("CkID")).toLong() >= 35)
+            matches.append(selected.field(QStringLiteral("CkID")).toText() + u':' +
+                           selected.field(QStringLiteral("IDField")).toText());
     std::sort(matches.begin(), matches.end());
     EXPECT_EQ(matches,
               QStringList({"35:-1", "35:-20", "36:-24", "37:-25", "38:-26", "39:13", "40:-22", "40:10"}));
