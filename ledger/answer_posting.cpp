@@ -268,7 +268,8 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
 
     result.passedOver = int(passedOver.size());
     qCInfo(lcLedger) << "answer posting done:" << result.posted << "checks posted," << result.passedOver
-                     << "accepted lines passed over," << result.rejected << "lines not accepted";
+                     << "accepted lines passed over," << result.rejected << "lines not accepted; longest"
+                     << "hold of the write lock" << group.longestHoldMilliseconds() << "ms";
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
                             passedOver, {}, QStringLiteral("Paywick"), Dialogs::Icon::Information);
