@@ -202,13 +202,9 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
                 else
                     passOver(unpostedReason(state, checkId));
             };
-            if (const EnteredCheckState found = findEnteredCheck(sets, checkId);
-                found != EnteredCheckState::Waiting) {
-                passOverUnposted(found);
-                continue;
-            }
+            // Both roads find the check themselves (the question reads it, the posting reads it again
+            // under the lock) and tell when it is missing or posted: no find of its own here.
             const CheckPostingRoad road{options.mark, &journal, key};
-            const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
             std::optional<QStringList> unposted;
             EnteredCheckState state = EnteredCheckState::Waiting;
             try {
@@ -243,6 +239,8 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
             }
             ++result.posted;
             if (!unposted->isEmpty()) {
+                // The entered-check set still stands on the check just posted.
+                const QString checkNumber = sets.entered(QStringLiteral("CkNumber")).toText();
                 group.release();
                 for (qsizetype n = 0; n < unposted->size(); ++n)
                     reportUnpostedLine(dialogs, checkNumber);
