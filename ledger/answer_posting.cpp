@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -76,19 +77,33 @@ QString justPostedReason(const QString& checkId)
 }
 
 /// The accepted payments of the file that this run can post, and their total, as the first question
-/// names them: the ones the journal does not hold whose entered check is waiting.
-std::pair<int, Currency> postable(const AnswerFile& answers, const QHash<QString, JournalEntry>& journaled,
-                                  CheckPostingSets& sets)
+/// names them: the ones the journal does not hold whose entered check is waiting. The entered checks
+/// are read once for the whole file, keyed as a find of "Val(CkID) = '<n>'" matches them (the first
+/// row of a key wins, as a find stops at it), rather than found one line at a time.
+std::pair<int, Currency> postable(Database& db, const AnswerFile& answers,
+                                  const QHash<QString, JournalEntry>& journaled)
 {
+    struct Entered {
+        Currency amount;
+        bool posted = false;
+    };
+    std::unordered_map<double, Entered> entered;
+    for (const QList<FieldValue>& row :
+         db.query(QStringLiteral("SELECT CkID, CkAmount, CkType FROM CheckEntered ORDER BY rowid")))
+        if (!row[0].isNull())
+            entered.try_emplace(Vb::val(row[0].toText()),
+                                Entered{row[1].toCurrency().abs(), row[2].toText() == u"X"});
     int count = 0;
     Currency total;
     for (const AnswerFile::Line& line : answers.lines()) {
         const PaymentAnswer answer(line);
-        if (!answer.accepted() || !answer.namesCheck() || journaled.contains(answer.key()) ||
-            findEnteredCheck(sets, answer.checkId()) != EnteredCheckState::Waiting)
+        if (!answer.accepted() || !answer.namesCheck() || journaled.contains(answer.key()))
+            continue;
+        const auto found = entered.find(Vb::val(Vb::valText(answer.checkId())));
+        if (found == entered.end() || found->second.posted)
             continue;
         ++count;
-        total += sets.enteredChecks.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        total += found->second.amount;
     }
     return {count, total};
 }
@@ -120,7 +135,7 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
     CheckPostingSets sets(db);
 
     if (options.confirmFirst) {
-        const auto [count, total] = postable(answers, journaled, sets);
+        const auto [count, total] = postable(db, answers, journaled);
         if (count > 0 && dialogs.ask(QStringLiteral("Post %1 payment%2 totalling %3 to the Rentmoor ledgers?")
                                          .arg(count)
                                          .arg(count == 1 ? QString() : QStringLiteral("s"))

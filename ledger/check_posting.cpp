@@ -5,6 +5,7 @@
 #include "journal.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/unit_of_work.h"
 #include "posting_effects.h"
 #include "transaction_posting.h"
@@ -184,6 +185,8 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
                                      bool& cancelAllPosting, const QString& kindLetter,
                                      const QString& checkId, const CheckPostingRoad& road, bool* keepAsking)
 {
+    // What the question shows is read under one shared lock, let go before the question is asked.
+    ReadTransaction reads(db);
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
         return CheckPostingOutcome::Missing;
@@ -195,8 +198,10 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
         break;
     }
     const QString confirmed = confirmedCheckFields(sets.enteredChecks);
+    const QString question = confirmationText(kindLetter, sets.enteredChecks);
+    reads.release();
     const Dialogs::Answer answer =
-        dialogs.ask(confirmationText(kindLetter, sets.enteredChecks), QStringLiteral("Paywick"),
+        dialogs.ask(question, QStringLiteral("Paywick"),
                     keepAsking ? Dialogs::Buttons::YesYesToAllNoCancel : Dialogs::Buttons::YesNoCancel);
     if (answer == Dialogs::Answer::YesToAll && keepAsking)
         *keepAsking = false;
