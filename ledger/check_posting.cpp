@@ -22,17 +22,17 @@ bool isPostingKind(const QString& kind)
     return kind == u"U" || kind == u"B" || kind == u"T" || kind == u"O" || kind == u"P";
 }
 
-QString confirmationText(const QString& kindLetter, Recordset& entered)
+QString confirmationText(const QString& kindLetter, CheckPostingSets& sets)
 {
-    const FieldValue date = entered.field(QStringLiteral("CkDate"));
+    const FieldValue date = sets.entered(QStringLiteral("CkDate"));
     const QString cr = QStringLiteral("\r");
     return (kindLetter == u"V" ? QStringLiteral("Vendor payment to ") : QStringLiteral("Owner payment to ")) +
-           entered.field(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
-           entered.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) +
+           sets.entered(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
+           sets.entered(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) +
            cr + QStringLiteral("Date: ") +
            (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
-           QStringLiteral("Invoice: ") + entered.field(QStringLiteral("CkInvoice")).toText() + cr +
-           QStringLiteral("Remark: ") + entered.field(QStringLiteral("CkRemark")).toText() + cr + cr +
+           QStringLiteral("Invoice: ") + sets.entered(QStringLiteral("CkInvoice")).toText() + cr +
+           QStringLiteral("Remark: ") + sets.entered(QStringLiteral("CkRemark")).toText() + cr + cr +
            QStringLiteral("Do you want to post this? (Cancel will skip ALL posting)");
 }
 
@@ -59,11 +59,11 @@ void CheckPostingSets::refreshIfChangedElsewhere(Database& db)
     dataVersion = now;
 }
 
-QString confirmedCheckFields(Recordset& entered)
+QString confirmedCheckFields(CheckPostingSets& sets)
 {
     QStringList fields;
     for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
-        const FieldValue value = entered.field(QString::fromLatin1(name));
+        const FieldValue value = sets.entered(QString::fromLatin1(name));
         fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
     }
     return fields.join(u'\n');
@@ -93,7 +93,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     sets.refreshIfChangedElsewhere(db);
     EnteredCheckState found = findEnteredCheck(sets, checkId);
     if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
-        confirmedCheckFields(entered) != confirmed)
+        confirmedCheckFields(sets) != confirmed)
         found = EnteredCheckState::Changed;
     if (state)
         *state = found;
@@ -197,8 +197,8 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     case EnteredCheckState::Waiting:
         break;
     }
-    const QString confirmed = confirmedCheckFields(sets.enteredChecks);
-    const QString question = confirmationText(kindLetter, sets.enteredChecks);
+    const QString confirmed = confirmedCheckFields(sets);
+    const QString question = confirmationText(kindLetter, sets);
     reads.release();
     const Dialogs::Answer answer =
         dialogs.ask(question, QStringLiteral("Paywick"),

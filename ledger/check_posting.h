@@ -53,8 +53,8 @@ enum class EnteredCheckState {
 };
 
 /// What the user is shown of an entered check when asked to confirm it (payee, vendor id, amount,
-/// date, invoice, remark), read from the row the set stands on.
-QString confirmedCheckFields(Recordset& entered);
+/// date, invoice, remark), read from the row the entered-check set stands on.
+QString confirmedCheckFields(CheckPostingSets& sets);
 
 /// Finds the entered check by "Val(CkID) = '<n>'" with n the numeric value of the check id text.
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId);
