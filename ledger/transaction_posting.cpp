@@ -36,21 +36,27 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
     for (auto& [set, target] : balances) {
         const int field = tables.position(target.table, target.field);
         set->edit();
-        const Currency balance = set->field(field).toCurrency();
-        Currency changed;
         try {
-            changed = balance + values.amount;
-        } catch (const std::range_error&) {
-            throw EngineError(
-                EngineError::Overflow,
-                QStringLiteral("Overflow: %1 %2 changed by %3 is beyond the range of a currency "
-                               "value.")
-                    .arg(target.field, balance.toText(Currency::Format::General),
-                         values.amount.toText(Currency::Format::General)),
-                QStringLiteral("Update"));
+            const Currency balance = set->field(field).toCurrency();
+            Currency changed;
+            try {
+                changed = balance + values.amount;
+            } catch (const std::range_error&) {
+                throw EngineError(
+                    EngineError::Overflow,
+                    QStringLiteral("Overflow: %1 %2 changed by %3 is beyond the range of a currency "
+                                   "value.")
+                        .arg(target.field, balance.toText(Currency::Format::General),
+                             values.amount.toText(Currency::Format::General)),
+                    QStringLiteral("Update"));
+            }
+            set->setField(field, changed);
+            set->update();
+        } catch (...) {
+            // The set outlives this line: no edit is left pending on it for the next one.
+            set->cancelUpdate();
+            throw;
         }
-        set->setField(field, changed);
-        set->update();
         changes.balances.append({target.table, values.postToId, target.field, values.amount});
     }
 
