@@ -9,7 +9,9 @@
 #     (floor_payments batch) and the shell running the selection and one keyed look-up of the payee
 #     per row; the program's and the floor's rows and batch lines compared;
 #  3. the screen's posting of an answer file that accepts every check: pwcrv-cli post-processed
-#     against the shell applying the same writes and journal rows in one transaction.
+#     against the prepared-statement floor (floor_answers) and the shell applying the same writes,
+#     journal rows and run row in one transaction, RUNS times (3) in turns, with the program's
+#     longest hold of the write lock (lock_probe).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -72,27 +74,72 @@ echo "selection rows: program $(wc -l < "$work/out.select"), floor $(wc -l < "$w
 echo "batch lines: program $(wc -l < "$work/program/Corvane/RM_Corvane_ACH_Payments.txt"), floor $(wc -l < "$work/floor_batch.txt") ($(same "$work/program/Corvane/RM_Corvane_ACH_Payments.txt" "$work/floor_batch.txt"))"
 
 echo "== 3. post-processed, every check accepted"
+# All three sides start from the program's file as steps 1 and 2 left it, each on a fresh copy after
+# sync, RUNS times (3) in turns: the program, the prepared-statement floor (floor_answers processed)
+# and the shell, each writing the same rows, journal rows and run row in one transaction (the
+# program in groups). lock_probe, beside the program and the floor, times their longest hold of
+# the ledger's write lock.
+cmake --build "$build" --target floor_answers lock_probe >/dev/null
+answers="RM_Corvane_ACH_Payments.txt.ANS"
 sqlite3 "$db" "SELECT rowid || '|228731|12/01/2026|Y|ACCEPT|AUTH|' || CASE CkVendorID WHEN -1 THEN 'V' ELSE 'O' END
                || '1B' || CkID || '|' || CkAmount FROM CheckEntered ORDER BY CkID" \
-    > "$work/program/Corvane/RM_Corvane_ACH_Payments.txt.ANS"
-{ echo "ATTACH '$work/shell/Corvane/Paywick_Journal.sqlite' AS paywick;"
-  echo "CREATE TABLE IF NOT EXISTS paywick.PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT,
-        Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference));"
-  echo "BEGIN IMMEDIATE;"
-  sqlite3 "$work/shell/rmdatafl.mdb" < "$root/bench/post_answers_equivalent.sql" | grep -v '^BEGIN IMMEDIATE;$' |
-      grep -v '^COMMIT;$' | sed "s/'ACH', CASE/NULL, CASE/"
+    > "$work/program/Corvane/$answers"
+rm -rf "$work/posting"
+cp -r "$work/program" "$work/posting"
+sha=$(sha256sum "$work/posting/Corvane/$answers" | cut -d' ' -f1)
+{ echo "CREATE TEMP TABLE PostingRun AS SELECT 'PROCESSED' AS Kind, NULL AS PaymentType, '$answers' AS SourceFile,
+        '$sha' AS SourceSha256, '$(hostname)' AS Computer, '${USER:-${USERNAME:-${LOGNAME:-}}}' AS UserName;"
+  cat "$root/bench/post_answers_equivalent.sql"
+} | sqlite3 "$work/posting/rmdatafl.mdb" > "$work/equivalent.sql"
+{ echo "BEGIN IMMEDIATE;"
+  grep -v '^BEGIN IMMEDIATE;$' "$work/equivalent.sql" | grep -v '^COMMIT;$'
   echo "COMMIT;"
 } > "$work/posting.sql"
-start=$(date +%s.%N)
-/usr/bin/time -f "%M" -o "$work/rss" "$cli" --folder "$work/program" --answers N post-processed > "$work/out"
-program=$(echo "$(date +%s.%N) - $start" | bc)
-shell=$(seconds sqlite3 "$work/shell/rmdatafl.mdb" < "$work/posting.sql")
-echo "pwcrv-cli post-processed: ${program} s, peak memory $(( $(cat "$work/rss") / 1024 )) MB"
-echo "sqlite3 shell, same writes and journal rows in one transaction: ${shell} s; ratio $(ratio "$program" "$shell")"
-for folder in program shell; do
-    echo "$folder: $(sqlite3 "$work/$folder/rmdatafl.mdb" "SELECT (SELECT count(*) FROM CheckDepPrinted) || ' printed, ' ||
-        (SELECT count(*) FROM Transactions) || ' ledger rows, ' || (SELECT count(*) FROM CheckEntered) ||
-        ' entered left, balances ' || (SELECT round(sum(OCurrBal), 2) FROM Owners) || ' ' ||
-        (SELECT round(sum(PCurrBal), 2) FROM Properties) || ' ' || (SELECT round(sum(TCurrBal), 2) FROM Tenants) ||
-        ' ' || (SELECT round(sum(UCurrBal), 2) FROM Units)"), journal $(sqlite3 "$work/$folder/Corvane/Paywick_Journal.sqlite" "SELECT count(*) FROM PostedPayments")"
+probed() { # side command... -> runs the command with lock_probe beside it; the probe's line in $work/lock-side
+    local side=$1 probe
+    shift
+    "$build/bench/lock_probe" "$work/posted-$side/rmdatafl.mdb" > "$work/lock-$side" &
+    probe=$!
+    "$@"
+    kill -INT "$probe"
+    wait "$probe"
+}
+post_program() {
+    /usr/bin/time -f "%M" -o "$work/rss" "$cli" --folder "$work/posted-program" --yes post-processed > "$work/out"
+}
+post_floor() {
+    "$build/bench/floor_answers" processed "$work/posted-floor/rmdatafl.mdb" "$work/posted-floor/Corvane/$answers" "$sha"
+}
+post_shell() { sqlite3 "$work/posted-shell/rmdatafl.mdb" < "$work/posting.sql"; }
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+spread() { echo "$(printf '%s\n' "$@" | sort -n | tail -1) - $(printf '%s\n' "$@" | sort -n | head -1)" | bc; }
+program_times=(); floor_times=(); shell_times=(); holds=()
+for i in $(seq "${RUNS:-3}"); do
+    for side in program floor shell; do
+        rm -rf "$work/posted-$side"
+        cp -r "$work/posting" "$work/posted-$side"
+    done
+    sync
+    program_times+=("$(seconds probed program post_program)")
+    holds+=("$(sed 's/^longest \([0-9.]*\) s.*/\1/' "$work/lock-program")")
+    sync
+    floor_times+=("$(seconds probed floor post_floor)")
+    sync
+    shell_times+=("$(seconds post_shell)")
+    sync
+    echo "run $i: pwcrv-cli post-processed ${program_times[-1]} s, peak memory $(( $(cat "$work/rss") / 1024 )) MB," \
+         "write lock: $(cat "$work/lock-program"); floor ${floor_times[-1]} s (write lock: $(cat "$work/lock-floor"));" \
+         "sqlite3 shell ${shell_times[-1]} s"
 done
+floor=$(median "${floor_times[@]}")
+echo "pwcrv-cli post-processed: ${program_times[*]} s; median $(median "${program_times[@]}") s, spread $(spread "${program_times[@]}") s"
+echo "floor_answers processed: ${floor_times[*]} s; median $floor s, spread $(spread "${floor_times[@]}") s"
+echo "sqlite3 shell, same writes in one transaction: ${shell_times[*]} s; median $(median "${shell_times[@]}") s, spread $(spread "${shell_times[@]}") s"
+echo "program / floor $(ratio "$(median "${program_times[@]}")" "$floor"), shell / floor $(ratio "$(median "${shell_times[@]}")" "$floor")"
+echo "longest write-lock hold of pwcrv-cli post-processed: ${holds[*]} s; median $(median "${holds[@]}") s"
+for side in program floor shell; do
+    sqlite3 "$work/posted-$side/rmdatafl.mdb" < "$root/bench/posting_digest.sql" | sed "s/^/$side /"
+done
+digests=$(for side in program floor shell; do
+    sqlite3 "$work/posted-$side/rmdatafl.mdb" < "$root/bench/posting_digest.sql" | tail -1; done | sort -u | wc -l)
+[ "$digests" -eq 1 ] && echo "all three files hold the same rows" || echo "THE FILES DIFFER"

@@ -1,31 +1,37 @@
 #!/usr/bin/env bash
 # Posts an answer file that accepts all 10,000 entered checks of a 50,000-tenant sample installation
-# with pwcrv-cli, and applies the same writes with the sqlite3 shell (one transaction per check, the
-# same journal rows in an attached journal file) to a copy of the same file. Each side runs RUNS
-# times (default 3), in turns, each on a fresh copy and after the disk has settled (sync), so that
-# neither side pays for the other's or the set-up's writes. Prints every time, the median and spread
-# of each side, the ratio of the medians, the program's peak memory, and the resulting counts and
-# balance totals of both files, which must agree.
+# with pwcrv-cli --yes post-answers, with the prepared-statement floor (floor_answers answers) and
+# with the sqlite3 shell, each on its own copy of the same ledger file, one transaction per check,
+# the journal rows and the run row inside the ledger file. Each side runs RUNS times (default 3),
+# in turns, each on a fresh copy and after the disk has settled (sync), so that no side pays for
+# another's or the set-up's writes. The copies lie in WORKDIR (default /dev/shm, a memory file
+# system, where a commit costs no flush to a disk; WORKDIR=/var/tmp for a disk). Prints every time,
+# the median and spread of each side, the time per check, each median's ratio to the floor's, the
+# program's peak memory, and the rows of the three files, which must agree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 runs=${RUNS:-3}
-cmake --build "$build" --target pwcrv-cli >/dev/null
-work=$(mktemp -d)
+cmake --build "$build" --target pwcrv-cli floor_answers >/dev/null
+workdir=${WORKDIR:-/dev/shm}
+[ -d "$workdir" ] || workdir=${TMPDIR:-/tmp}
+work=$(mktemp -d "$workdir/post_answers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/app/pwcrv-cli" sample-installation "$work/pristine" --tenants 50000 --seed 1 >/dev/null
+answers="$work/pristine/Corvane/RM_Corvane_ACH_Payments.txt.ANS"
 sqlite3 "$work/pristine/rmdatafl.mdb" \
     "SELECT rowid || '|228731|12/01/2026|Y|ACCEPT|AUTH|' || CASE CkVendorID WHEN -1 THEN 'V' ELSE 'O' END || '1B'
-            || CkID || '|' || CkAmount FROM CheckEntered ORDER BY CkID" \
-    > "$work/pristine/Corvane/RM_Corvane_ACH_Payments.txt.ANS"
-# The baseline writes the same journal rows, into a journal file attached as the program attaches its own.
+            || CkID || '|' || CkAmount FROM CheckEntered ORDER BY CkID" > "$answers"
+sha=$(sha256sum "$answers" | cut -d' ' -f1)
+checks=$(wc -l < "$answers")
+# The shell writes the same rows, the run's row with the same source, computer and user.
 {
-    echo "ATTACH '$work/shell/Corvane/Paywick_Journal.sqlite' AS paywick;"
-    echo "CREATE TABLE IF NOT EXISTS paywick.PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT,"
-    echo "    PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference));"
-    sqlite3 "$work/pristine/rmdatafl.mdb" < "$root/bench/post_answers_equivalent.sql"
-} > "$work/equivalent.sql"
-echo "checks: $(wc -l < "$work/pristine/Corvane/RM_Corvane_ACH_Payments.txt.ANS"), runs: $runs"
+    echo "CREATE TEMP TABLE PostingRun AS SELECT 'ANSWERS' AS Kind, 'ACH' AS PaymentType,
+          '$(basename "$answers")' AS SourceFile, '$sha' AS SourceSha256, '$(hostname)' AS Computer,
+          '${USER:-${USERNAME:-${LOGNAME:-}}}' AS UserName;"
+    cat "$root/bench/post_answers_equivalent.sql"
+} | sqlite3 "$work/pristine/rmdatafl.mdb" > "$work/equivalent.sql"
+echo "checks: $checks, runs: $runs, in $work ($(df --output=fstype "$work" | tail -1))"
 
 seconds() { # command... -> elapsed seconds on stdout
     local start
@@ -33,50 +39,55 @@ seconds() { # command... -> elapsed seconds on stdout
     "$@"
     echo "$(date +%s.%N) - $start" | bc
 }
-summary() { # name times... -> a line with every time, the median and the spread; then the median
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+summary() { # name times... -> a line with every time, the median, the spread and the time per check
     local name=$1
     shift
-    local sorted median spread
+    local sorted spread
     sorted=$(printf '%s\n' "$@" | sort -n)
-    median=$(echo "$sorted" | sed -n "$(( ($# + 1) / 2 ))p")
     spread=$(echo "$(echo "$sorted" | tail -1) - $(echo "$sorted" | head -1)" | bc)
-    printf '%s: %s s; median %.1f s, spread %.1f s\n%s\n' "$name" "$*" "$median" "$spread" "$median"
+    printf '%s: %s s; median %.2f s, spread %.2f s, %.3f ms a check\n' "$name" "$*" "$(median "$@")" "$spread" \
+        "$(echo "$(median "$@") * 1000 / $checks" | bc -l)"
 }
 post_program() {
     /usr/bin/time -f "%M" -o "$work/rss" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-answers \
         > "$work/out"
+}
+post_floor() {
+    "$build/bench/floor_answers" answers "$work/floor/rmdatafl.mdb" "$work/floor/Corvane/$(basename "$answers")" "$sha"
 }
 post_shell() {
     sqlite3 "$work/shell/rmdatafl.mdb" < "$work/equivalent.sql" > /dev/null
 }
 
 program_times=()
+floor_times=()
 shell_times=()
 for i in $(seq "$runs"); do
-    rm -rf "$work/program" "$work/shell"
-    cp -r "$work/pristine" "$work/program"
-    cp -r "$work/pristine" "$work/shell"
-    rm -f "$work/shell/Corvane/Paywick_Journal.sqlite"
+    for side in program floor shell; do
+        rm -rf "${work:?}/$side"
+        cp -r "$work/pristine" "$work/$side"
+    done
     sync
     program_times+=("$(seconds post_program)")
+    sync
+    floor_times+=("$(seconds post_floor)")
     sync
     shell_times+=("$(seconds post_shell)")
     sync
     echo "run $i: pwcrv-cli ${program_times[-1]} s (peak memory $(( $(cat "$work/rss") / 1024 )) MB)," \
-         "sqlite3 shell ${shell_times[-1]} s"
+         "floor ${floor_times[-1]} s, sqlite3 shell ${shell_times[-1]} s"
 done
 
-program=$(summary "pwcrv-cli --yes post-answers" "${program_times[@]}")
-shell=$(summary "sqlite3 shell, same writes" "${shell_times[@]}")
-echo "$program" | head -1
-echo "$shell" | head -1
-echo "ratio of the medians: $(echo "scale=2; $(echo "$program" | tail -1) / $(echo "$shell" | tail -1)" | bc)"
-for db in program shell; do
-    echo "$db: $(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT (SELECT count(*) FROM CheckDepPrinted) || ' printed, ' ||
-        (SELECT count(*) FROM Transactions) || ' ledger rows, ' || (SELECT count(*) FROM CheckEntered) ||
-        ' entered left, balances ' || (SELECT round(sum(OCurrBal), 2) FROM Owners) || ' ' ||
-        (SELECT round(sum(PCurrBal), 2) FROM Properties) || ' ' || (SELECT round(sum(TCurrBal), 2) FROM Tenants) ||
-        ' ' || (SELECT round(sum(UCurrBal), 2) FROM Units)")"
-    echo "$db journal: $(sqlite3 "$work/$db/Corvane/Paywick_Journal.sqlite" "SELECT count(*) || ' rows, amounts ' ||
-        round(sum(Amount), 2) FROM PostedPayments")"
+summary "pwcrv-cli --yes post-answers" "${program_times[@]}"
+summary "floor_answers answers" "${floor_times[@]}"
+summary "sqlite3 shell, same writes" "${shell_times[@]}"
+floor=$(median "${floor_times[@]}")
+echo "program / floor: $(echo "scale=2; $(median "${program_times[@]}") / $floor" | bc)," \
+     "shell / floor: $(echo "scale=2; $(median "${shell_times[@]}") / $floor" | bc)"
+for side in program floor shell; do
+    sqlite3 "$work/$side/rmdatafl.mdb" < "$root/bench/posting_digest.sql" | sed "s/^/$side /"
 done
+digests=$(for side in program floor shell; do
+    sqlite3 "$work/$side/rmdatafl.mdb" < "$root/bench/posting_digest.sql" | tail -1; done | sort -u | wc -l)
+[ "$digests" -eq 1 ] && echo "all three files hold the same rows" || echo "THE FILES DIFFER"

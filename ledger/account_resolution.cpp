@@ -1,29 +1,33 @@
 #include "account_resolution.h"
 
 #include "ledger/engine/recordset.h"
+#include "posting_lookups.h"
 
 std::optional<PostToIds> ResolvePostTo(Database& db, std::int64_t id, const QString& kind)
 {
+    PostingLookups lookups(db);
+    return ResolvePostTo(lookups, id, kind);
+}
+
+std::optional<PostToIds> ResolvePostTo(PostingLookups& lookups, std::int64_t id, const QString& kind)
+{
+    const QString properties = QStringLiteral("Properties");
+    const QString propertyIndex = QStringLiteral("PropIDIndex");
     if (kind == u"O")
         return PostToIds{id, 0, 0, 0};
     if (kind == u"P") {
-        auto property =
-            seekTable(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"), FieldValue(id));
-        if (!property)
+        if (!lookups.seek(properties, propertyIndex, FieldValue(id)))
             return std::nullopt;
-        return PostToIds{property->field(QStringLiteral("POwnerID")).toLong(), id, 0, 0};
+        return PostToIds{lookups.field(properties, QStringLiteral("POwnerID")).toLong(), id, 0, 0};
     }
     if (kind == u"T" || kind == u"U" || kind == u"B") {
-        auto tenant =
-            seekTable(db, QStringLiteral("Tenants"), QStringLiteral("TenantIDIndex"), FieldValue(id));
-        if (!tenant)
+        const QString tenants = QStringLiteral("Tenants");
+        if (!lookups.seek(tenants, QStringLiteral("TenantIDIndex"), FieldValue(id)))
             return std::nullopt;
-        auto property = seekTable(db, QStringLiteral("Properties"), QStringLiteral("PropIDIndex"),
-                                  tenant->field(QStringLiteral("TPropID")));
-        if (!property)
+        if (!lookups.seek(properties, propertyIndex, lookups.field(tenants, QStringLiteral("TPropID"))))
             return std::nullopt;
-        return PostToIds{property->field(QStringLiteral("POwnerID")).toLong(),
-                         property->field(QStringLiteral("PropID")).toLong(), id, id};
+        return PostToIds{lookups.field(properties, QStringLiteral("POwnerID")).toLong(),
+                         lookups.field(properties, QStringLiteral("PropID")).toLong(), id, id};
     }
     return PostToIds{0, 0, 0, 0};
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class PostingLookups;
 
 /// The owner, property, tenant and unit ids of a ledger line, in that order. The unit id is its
 /// tenant's id, since a unit is found through its tenant.
@@ -19,6 +20,8 @@ using PostToIds = std::array<std::int64_t, 4>;
 /// missing (a property that is not there, a tenant whose property is not there), so that no ledger
 /// line is ever written with ids that were not found.
 std::optional<PostToIds> ResolvePostTo(Database& db, std::int64_t id, const QString& kind);
+/// The same, seeking through table sets that a run of postings keeps open.
+std::optional<PostToIds> ResolvePostTo(PostingLookups& lookups, std::int64_t id, const QString& kind);
 
 /// A running balance that a posting of a kind changes: the table, the index its key is sought on,
 /// and the balance field.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -76,19 +77,33 @@ QString justPostedReason(const QString& checkId)
 }
 
 /// The accepted payments of the file that this run can post, and their total, as the first question
-/// names them: the ones the journal does not hold whose entered check is waiting.
-std::pair<int, Currency> postable(const AnswerFile& answers, const QHash<QString, JournalEntry>& journaled,
-                                  CheckPostingSets& sets)
+/// names them: the ones the journal does not hold whose entered check is waiting. The entered checks
+/// are read once for the whole file, keyed as a find of "Val(CkID) = '<n>'" matches them (the first
+/// row of a key wins, as a find stops at it), rather than found one line at a time.
+std::pair<int, Currency> postable(Database& db, const AnswerFile& answers,
+                                  const QHash<QString, JournalEntry>& journaled)
 {
+    struct Entered {
+        Currency amount;
+        bool posted = false;
+    };
+    std::unordered_map<double, Entered> entered;
+    for (const QList<FieldValue>& row :
+         db.query(QStringLiteral("SELECT CkID, CkAmount, CkType FROM CheckEntered ORDER BY rowid")))
+        if (!row[0].isNull())
+            entered.try_emplace(Vb::val(row[0].toText()),
+                                Entered{row[1].toCurrency().abs(), row[2].toText() == u"X"});
     int count = 0;
     Currency total;
     for (const AnswerFile::Line& line : answers.lines()) {
         const PaymentAnswer answer(line);
-        if (!answer.accepted() || !answer.namesCheck() || journaled.contains(answer.key()) ||
-            findEnteredCheck(sets, answer.checkId()) != EnteredCheckState::Waiting)
+        if (!answer.accepted() || !answer.namesCheck() || journaled.contains(answer.key()))
+            continue;
+        const auto found = entered.find(Vb::val(Vb::valText(answer.checkId())));
+        if (found == entered.end() || found->second.posted)
             continue;
         ++count;
-        total += sets.enteredChecks.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        total += found->second.amount;
     }
     return {count, total};
 }
@@ -120,7 +135,7 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
     CheckPostingSets sets(db);
 
     if (options.confirmFirst) {
-        const auto [count, total] = postable(answers, journaled, sets);
+        const auto [count, total] = postable(db, answers, journaled);
         if (count > 0 && dialogs.ask(QStringLiteral("Post %1 payment%2 totalling %3 to the Rentmoor ledgers?")
                                          .arg(count)
                                          .arg(count == 1 ? QString() : QStringLiteral("s"))
@@ -202,13 +217,9 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
                 else
                     passOver(unpostedReason(state, checkId));
             };
-            if (const EnteredCheckState found = findEnteredCheck(sets, checkId);
-                found != EnteredCheckState::Waiting) {
-                passOverUnposted(found);
-                continue;
-            }
+            // Both roads find the check themselves (the question reads it, the posting reads it again
+            // under the lock) and tell when it is missing or posted: no find of its own here.
             const CheckPostingRoad road{options.mark, &journal, key};
-            const QString checkNumber = sets.enteredChecks.field(QStringLiteral("CkNumber")).toText();
             std::optional<QStringList> unposted;
             EnteredCheckState state = EnteredCheckState::Waiting;
             try {
@@ -243,6 +254,8 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
             }
             ++result.posted;
             if (!unposted->isEmpty()) {
+                // The entered-check set still stands on the check just posted.
+                const QString checkNumber = sets.entered(QStringLiteral("CkNumber")).toText();
                 group.release();
                 for (qsizetype n = 0; n < unposted->size(); ++n)
                     reportUnpostedLine(dialogs, checkNumber);
@@ -268,7 +281,8 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
 
     result.passedOver = int(passedOver.size());
     qCInfo(lcLedger) << "answer posting done:" << result.posted << "checks posted," << result.passedOver
-                     << "accepted lines passed over," << result.rejected << "lines not accepted";
+                     << "accepted lines passed over," << result.rejected << "lines not accepted; longest"
+                     << "hold of the write lock" << group.longestHoldMilliseconds() << "ms";
     if (!passedOver.isEmpty())
         dialogs.listMessage(QStringLiteral("These accepted payments in the payment file were not posted:"),
                             passedOver, {}, QStringLiteral("Paywick"), Dialogs::Icon::Information);

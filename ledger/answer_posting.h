@@ -15,9 +15,9 @@ struct AnswerPostingOptions {
     bool askPerPayment = true;
     /// Ask one question first that names the number of payments to post and their total.
     bool confirmFirst = false;
-    /// Commit the postings in groups of at most this many milliseconds of work, never while a box is
-    /// open, and remove the posted entered checks in groups too; 0 commits each check on its own and
-    /// removes them in one unit of work.
+    /// Commit the postings in groups that hold the write lock about this many milliseconds at most,
+    /// their commit included, never while a box is open, and remove the posted entered checks in
+    /// groups too; 0 commits each check on its own and removes them in one unit of work.
     int groupMilliseconds = 0;
     /// The payment type the check's ledger lines carry.
     PaymentTypeMark mark = PaymentTypeMark::Ach;

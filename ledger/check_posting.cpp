@@ -5,6 +5,7 @@
 #include "journal.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/read_transaction.h"
 #include "ledger/engine/unit_of_work.h"
 #include "posting_effects.h"
 #include "transaction_posting.h"
@@ -21,17 +22,17 @@ bool isPostingKind(const QString& kind)
     return kind == u"U" || kind == u"B" || kind == u"T" || kind == u"O" || kind == u"P";
 }
 
-QString confirmationText(const QString& kindLetter, Recordset& entered)
+QString confirmationText(const QString& kindLetter, CheckPostingSets& sets)
 {
-    const FieldValue date = entered.field(QStringLiteral("CkDate"));
+    const FieldValue date = sets.entered(QStringLiteral("CkDate"));
     const QString cr = QStringLiteral("\r");
     return (kindLetter == u"V" ? QStringLiteral("Vendor payment to ") : QStringLiteral("Owner payment to ")) +
-           entered.field(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
-           entered.field(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) +
+           sets.entered(QStringLiteral("CkPayee")).toText() + cr + QStringLiteral("Amount: $") +
+           sets.entered(QStringLiteral("CkAmount")).toCurrency().abs().toText(Currency::Format::General) +
            cr + QStringLiteral("Date: ") +
            (date.isNull() ? QString() : FieldValue::hostDateText(date.toDate())) + cr +
-           QStringLiteral("Invoice: ") + entered.field(QStringLiteral("CkInvoice")).toText() + cr +
-           QStringLiteral("Remark: ") + entered.field(QStringLiteral("CkRemark")).toText() + cr + cr +
+           QStringLiteral("Invoice: ") + sets.entered(QStringLiteral("CkInvoice")).toText() + cr +
+           QStringLiteral("Remark: ") + sets.entered(QStringLiteral("CkRemark")).toText() + cr + cr +
            QStringLiteral("Do you want to post this? (Cancel will skip ALL posting)");
 }
 
@@ -43,7 +44,7 @@ CheckPostingSets::CheckPostingSets(Database& db)
       splitChecks(db.openRecordset(QStringLiteral("SplitChecks"), RecordsetType::Dynaset)),
       printedSplits(db.openRecordset(QStringLiteral("SplitPrintedChecks"), RecordsetType::Table)),
       transactions(db.openRecordset(QStringLiteral("Transactions"), RecordsetType::Table)),
-      dataVersion(db.dataVersion())
+      dataVersion(db.dataVersion()), lookups(db)
 {
 }
 
@@ -54,14 +55,15 @@ void CheckPostingSets::refreshIfChangedElsewhere(Database& db)
         return;
     enteredChecks.requery();
     splitChecks.requery();
+    lookups.forget();
     dataVersion = now;
 }
 
-QString confirmedCheckFields(Recordset& entered)
+QString confirmedCheckFields(CheckPostingSets& sets)
 {
     QStringList fields;
     for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
-        const FieldValue value = entered.field(QString::fromLatin1(name));
+        const FieldValue value = sets.entered(QString::fromLatin1(name));
         fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
     }
     return fields.join(u'\n');
@@ -72,7 +74,7 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
     sets.enteredChecks.findFirst(checkCriterion(QStringLiteral("CkID"), checkId));
     if (sets.enteredChecks.noMatch())
         return EnteredCheckState::Missing;
-    if (sets.enteredChecks.field(QStringLiteral("CkType")).toText() == u"X")
+    if (sets.entered(QStringLiteral("CkType")).toText() == u"X")
         return EnteredCheckState::AlreadyPosted;
     return EnteredCheckState::Waiting;
 }
@@ -91,37 +93,42 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     sets.refreshIfChangedElsewhere(db);
     EnteredCheckState found = findEnteredCheck(sets, checkId);
     if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
-        confirmedCheckFields(entered) != confirmed)
+        confirmedCheckFields(sets) != confirmed)
         found = EnteredCheckState::Changed;
     if (state)
         *state = found;
     if (found != EnteredCheckState::Waiting)
         return std::nullopt;
+    const auto in = [&](const char* name) { return sets.entered(QString::fromLatin1(name)); };
     entered.edit();
-    entered.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+    entered.setField(sets.enteredFields.of(entered, QStringLiteral("CkType")), QStringLiteral("X"));
     entered.update();
 
     Recordset& printed = sets.printedChecks;
+    const auto print = [&](const char* name, const FieldValue& value) {
+        printed.setField(sets.printedFields.of(printed, QString::fromLatin1(name)), value);
+    };
     printed.addNew();
-    printed.setField(QStringLiteral("CkPayee"), entered.field(QStringLiteral("CkPayee")));
-    printed.setField(QStringLiteral("CkVendorID"), entered.field(QStringLiteral("CkVendorID")));
-    const Currency amount = entered.field(QStringLiteral("CkAmount")).toCurrency();
-    printed.setField(QStringLiteral("CkAmount"), amount);
+    print("CkPayee", in("CkPayee"));
+    print("CkVendorID", in("CkVendorID"));
+    const Currency amount = in("CkAmount").toCurrency();
+    print("CkAmount", amount);
     // The payment's date, without a time of day, goes to the printed check and to every ledger line.
-    FieldValue date = entered.field(QStringLiteral("CkDate"));
+    FieldValue date = in("CkDate");
     if (!date.isNull())
         date = FieldValue(date.toDate());
-    printed.setField(QStringLiteral("CkDate"), date);
-    printed.setField(QStringLiteral("CkInvoice"), entered.field(QStringLiteral("CkInvoice")));
-    printed.setField(QStringLiteral("CkRemark"), entered.field(QStringLiteral("CkRemark")));
-    printed.setField(QStringLiteral("CkStatus"), QStringLiteral("P"));
-    printed.setField(QStringLiteral("CkSplit"), QStringLiteral("Y"));
-    printed.setField(QStringLiteral("CkAccountID"), FieldValue::null());
-    printed.setField(QStringLiteral("CkPostToID"), FieldValue::null());
-    printed.setField(QStringLiteral("CkPostTo"), QString(""));
-    printed.setField(QStringLiteral("CkNumber"), entered.field(QStringLiteral("CkNumber")));
-    printed.setField(QStringLiteral("CkType"), QStringLiteral("C"));
-    const std::int64_t printedId = printed.field(QStringLiteral("CkID")).toLong();
+    print("CkDate", date);
+    print("CkInvoice", in("CkInvoice"));
+    print("CkRemark", in("CkRemark"));
+    print("CkStatus", QStringLiteral("P"));
+    print("CkSplit", QStringLiteral("Y"));
+    print("CkAccountID", FieldValue::null());
+    print("CkPostToID", FieldValue::null());
+    print("CkPostTo", QString(""));
+    print("CkNumber", in("CkNumber"));
+    print("CkType", QStringLiteral("C"));
+    const std::int64_t printedId =
+        printed.field(sets.printedFields.of(printed, QStringLiteral("CkID"))).toLong();
     printed.update();
 
     PaymentEffects effects;
@@ -129,30 +136,35 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const QString number = QString::number(FieldValue::longFrom(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
+    const auto from = [&](const char* name) { return sets.split(QString::fromLatin1(name)); };
     for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {
-        const Currency lineAmount = -splits.field(QStringLiteral("CkAmount")).toCurrency().abs();
+        const Currency lineAmount = -from("CkAmount").toCurrency().abs();
         Recordset& line = sets.printedSplits;
+        const auto put = [&](const char* name, const FieldValue& value) {
+            line.setField(sets.printedSplitFields.of(line, QString::fromLatin1(name)), value);
+        };
         line.addNew();
-        line.setField(QStringLiteral("CkNumber"), printedId);
-        line.setField(QStringLiteral("CkAmount"), lineAmount);
+        put("CkNumber", printedId);
+        put("CkAmount", lineAmount);
         for (const char* copied : {"CkAccountID", "CkPostToID", "CkRemark", "CkStatus", "CkType", "CkPostTo"})
-            line.setField(QString::fromLatin1(copied), splits.field(QString::fromLatin1(copied)));
+            put(copied, from(copied));
 
         PostingValues values;
-        values.accountId = splits.field(QStringLiteral("CkAccountID")).toLong();
-        values.remark = splits.field(QStringLiteral("CkRemark")).toText();
+        values.accountId = from("CkAccountID").toLong();
+        values.remark = from("CkRemark").toText();
         values.amount = lineAmount;
-        values.postToId = splits.field(QStringLiteral("CkPostToID")).toLong();
-        values.kind = splits.field(QStringLiteral("CkPostTo")).toText();
+        values.postToId = from("CkPostToID").toLong();
+        values.kind = from("CkPostTo").toText();
         values.date = date;
         values.checkNumber = number;
         line.update();
 
-        if (isPostingKind(values.kind) && !postLedgerLine(db, sets.transactions, values, road.mark, &effects))
+        if (isPostingKind(values.kind) &&
+            !postLedgerLine(db, sets.transactions, values, road.mark, &effects, &sets.lookups))
             unposted.append(number);
 
         splits.edit();
-        splits.setField(QStringLiteral("CkType"), QStringLiteral("X"));
+        splits.setField(sets.splitFields.of(splits, QStringLiteral("CkType")), QStringLiteral("X"));
         splits.update();
     }
 
@@ -173,6 +185,8 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
                                      bool& cancelAllPosting, const QString& kindLetter,
                                      const QString& checkId, const CheckPostingRoad& road, bool* keepAsking)
 {
+    // What the question shows is read under one shared lock, let go before the question is asked.
+    ReadTransaction reads(db);
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
         return CheckPostingOutcome::Missing;
@@ -183,9 +197,11 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     case EnteredCheckState::Waiting:
         break;
     }
-    const QString confirmed = confirmedCheckFields(sets.enteredChecks);
+    const QString confirmed = confirmedCheckFields(sets);
+    const QString question = confirmationText(kindLetter, sets);
+    reads.release();
     const Dialogs::Answer answer =
-        dialogs.ask(confirmationText(kindLetter, sets.enteredChecks), QStringLiteral("Paywick"),
+        dialogs.ask(question, QStringLiteral("Paywick"),
                     keepAsking ? Dialogs::Buttons::YesYesToAllNoCancel : Dialogs::Buttons::YesNoCancel);
     if (answer == Dialogs::Answer::YesToAll && keepAsking)
         *keepAsking = false;

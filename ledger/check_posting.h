@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/engine/recordset.h"
+#include "posting_lookups.h"
 #include "transaction_posting.h"
 
 #include <QString>
@@ -28,6 +29,19 @@ struct CheckPostingSets {
     Recordset printedSplits;      ///< SplitPrintedChecks
     Recordset transactions;       ///< Transactions
     std::int64_t dataVersion = 0; ///< the file's data version when the sets were read
+
+    /// The fields of the entered check, its lines and the printed check and lines, by name.
+    FieldValue entered(const QString& name)
+    {
+        return enteredChecks.field(enteredFields.of(enteredChecks, name));
+    }
+    FieldValue split(const QString& name) { return splitChecks.field(splitFields.of(splitChecks, name)); }
+    FieldPositions enteredFields;
+    FieldPositions splitFields;
+    FieldPositions printedFields;
+    FieldPositions printedSplitFields;
+    /// The owners, properties, tenants and units the lines are posted to.
+    PostingLookups lookups;
 };
 
 /// Where the entered check of a payment stands.
@@ -39,8 +53,8 @@ enum class EnteredCheckState {
 };
 
 /// What the user is shown of an entered check when asked to confirm it (payee, vendor id, amount,
-/// date, invoice, remark), read from the row the set stands on.
-QString confirmedCheckFields(Recordset& entered);
+/// date, invoice, remark), read from the row the entered-check set stands on.
+QString confirmedCheckFields(CheckPostingSets& sets);
 
 /// Finds the entered check by "Val(CkID) = '<n>'" with n the numeric value of the check id text.
 EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkId);

@@ -261,6 +261,11 @@ void Journal::beginRun(const RunSource& source)
 
 void Journal::addToRun(int payments, Currency amount)
 {
+    addToRun(payments, amount, now());
+}
+
+void Journal::addToRun(int payments, Currency amount, const QString& at)
+{
     if (!m_run)
         return;
     if (!m_ready)
@@ -275,7 +280,7 @@ void Journal::addToRun(int payments, Currency amount)
                                         "WHERE RunID = ?")
                              .arg(runsTableName()),
                          {FieldValue(rows[0][0].toLong() + payments),
-                          FieldValue(total.toText(Currency::Format::General)), FieldValue(now()),
+                          FieldValue(total.toText(Currency::Format::General)), FieldValue(at),
                           FieldValue(m_runId)});
             return;
         }
@@ -287,7 +292,7 @@ void Journal::addToRun(int payments, Currency amount)
                        "SourceFile, SourceSha256, Payments, Total, Deposit, ReversalOf) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(runsTableName()),
-        {FieldValue(m_run->kind), FieldValue(m_runStartedAt), FieldValue(now()),
+        {FieldValue(m_run->kind), FieldValue(m_runStartedAt), FieldValue(at),
          FieldValue(QSysInfo::machineHostName()), FieldValue(userName()),
          FieldValue(m_run->sourceFile.isEmpty() ? QString() : QFileInfo(m_run->sourceFile).fileName()),
          FieldValue(m_runSha256), FieldValue(std::int64_t(payments)),
@@ -346,7 +351,7 @@ std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
     try {
         if (!m_ready)
             ensureTable();
-        addToRun(1, Currency::parse(entry.amount).value_or(Currency()));
+        addToRun(1, Currency::parse(entry.amount).value_or(Currency()), entry.postedAt);
         m_db.execute(
             QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(tableName(), columns),

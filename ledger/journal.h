@@ -116,6 +116,8 @@ public:
     static bool hasRunColumns(Database& db);
 
 private:
+    /// addToRun at the given time, the one the payment's journal row carries.
+    void addToRun(int payments, Currency amount, const QString& at);
     void ensureTable();
     void probeWrite();
     QString selectFrom(const QString& where) const;

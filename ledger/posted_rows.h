@@ -6,7 +6,7 @@ class Database;
 
 /// Removes the rows of an entered-check table (CheckEntered, SplitChecks) that the check posting
 /// marked "X": the ones a run posted, and any left by a run that was ended before its clean-up.
-/// Only the marked rows are read, and the deletions are grouped so that they neither pay a commit
-/// per row nor hold the ledger file locked for longer than the given time at once. Returns how many
-/// rows were removed.
+/// They are deleted by one statement for each slice of 500, the slices grouped so that they neither
+/// pay a commit each nor hold the ledger file locked for longer than the given time at once. Returns
+/// how many rows were removed.
 int removePostedRows(Database& db, const QString& table, int lockMilliseconds);

@@ -6,69 +6,80 @@
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "posting_effects.h"
+#include "posting_lookups.h"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark,
-                    PaymentEffects* effects)
+                    PaymentEffects* effects, PostingLookups* lookups)
 {
     UnitOfWork unit(db);
+    std::optional<PostingLookups> own;
+    PostingLookups& tables = lookups ? *lookups : own.emplace(db);
 
-    // Every row the line touches is found before any is changed.
-    std::vector<std::pair<Recordset, BalanceTarget>> balances;
-    bool found = true;
-    for (const BalanceTarget& target : balanceTargets(values.kind)) {
-        std::optional<Recordset> set = seekTable(db, target.table, target.index, FieldValue(values.postToId));
-        if (!set) {
-            found = false;
-            break;
-        }
-        balances.emplace_back(std::move(*set), target);
-    }
-    const std::optional<PostToIds> ids =
-        found ? ResolvePostTo(db, values.postToId, values.kind) : std::nullopt;
+    // Every row the line touches is found before any is changed: the ids up the ledger first, then
+    // the balance rows, each table's set left standing on its row for the edit.
+    const std::optional<PostToIds> ids = ResolvePostTo(tables, values.postToId, values.kind);
     if (!ids)
         return false;
+    std::vector<std::pair<Recordset*, BalanceTarget>> balances;
+    for (const BalanceTarget& target : balanceTargets(values.kind)) {
+        Recordset* set = tables.seek(target.table, target.index, FieldValue(values.postToId));
+        if (!set)
+            return false;
+        balances.emplace_back(set, target);
+    }
 
     PaymentEffects changes;
     for (auto& [set, target] : balances) {
-        const QString& field = target.field;
-        set.edit();
-        const Currency balance = set.field(field).toCurrency();
-        Currency changed;
+        const int field = tables.position(target.table, target.field);
+        set->edit();
         try {
-            changed = balance + values.amount;
-        } catch (const std::range_error&) {
-            throw EngineError(
-                EngineError::Overflow,
-                QStringLiteral("Overflow: %1 %2 changed by %3 is beyond the range of a currency "
-                               "value.")
-                    .arg(field, balance.toText(Currency::Format::General),
-                         values.amount.toText(Currency::Format::General)),
-                QStringLiteral("Update"));
+            const Currency balance = set->field(field).toCurrency();
+            Currency changed;
+            try {
+                changed = balance + values.amount;
+            } catch (const std::range_error&) {
+                throw EngineError(
+                    EngineError::Overflow,
+                    QStringLiteral("Overflow: %1 %2 changed by %3 is beyond the range of a currency "
+                                   "value.")
+                        .arg(target.field, balance.toText(Currency::Format::General),
+                             values.amount.toText(Currency::Format::General)),
+                    QStringLiteral("Update"));
+            }
+            set->setField(field, changed);
+            set->update();
+        } catch (...) {
+            // The set outlives this line: no edit is left pending on it for the next one.
+            set->cancelUpdate();
+            throw;
         }
-        set.setField(field, changed);
-        set.update();
-        changes.balances.append({target.table, values.postToId, field, values.amount});
+        changes.balances.append({target.table, values.postToId, target.field, values.amount});
     }
 
+    FieldPositions& fields = tables.fields(QStringLiteral("Transactions"));
+    const auto put = [&](const QString& name, const FieldValue& value) {
+        transactions.setField(fields.of(transactions, name), value);
+    };
     transactions.addNew();
-    transactions.setField(QStringLiteral("TransAmount"), -values.amount.abs());
-    transactions.setField(QStringLiteral("TransDate"), values.date);
-    transactions.setField(QStringLiteral("TransAccountID"), values.accountId);
-    transactions.setField(QStringLiteral("TransPostToID"), values.postToId);
-    transactions.setField(QStringLiteral("TransStatus"), values.kind);
-    transactions.setField(QStringLiteral("TransType"), QStringLiteral("C"));
-    transactions.setField(QStringLiteral("TransTax"), QStringLiteral("N"));
-    transactions.setField(QStringLiteral("TransRemark"), values.remark);
-    transactions.setField(QStringLiteral("TransCheckNumber"), FieldValue::null());
+    put(QStringLiteral("TransAmount"), -values.amount.abs());
+    put(QStringLiteral("TransDate"), values.date);
+    put(QStringLiteral("TransAccountID"), values.accountId);
+    put(QStringLiteral("TransPostToID"), values.postToId);
+    put(QStringLiteral("TransStatus"), values.kind);
+    put(QStringLiteral("TransType"), QStringLiteral("C"));
+    put(QStringLiteral("TransTax"), QStringLiteral("N"));
+    put(QStringLiteral("TransRemark"), values.remark);
+    put(QStringLiteral("TransCheckNumber"), FieldValue::null());
     if (mark == PaymentTypeMark::Ach)
-        transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
-    transactions.setField(QStringLiteral("TransOID"), (*ids)[0]);
-    transactions.setField(QStringLiteral("TransPID"), (*ids)[1]);
-    transactions.setField(QStringLiteral("TransTID"), (*ids)[2]);
-    transactions.setField(QStringLiteral("TransUID"), (*ids)[3]);
+        put(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
+    put(QStringLiteral("TransOID"), (*ids)[0]);
+    put(QStringLiteral("TransPID"), (*ids)[1]);
+    put(QStringLiteral("TransTID"), (*ids)[2]);
+    put(QStringLiteral("TransUID"), (*ids)[3]);
     transactions.update();
     changes.transactions.append(db.lastInsertRowid());
 

@@ -9,6 +9,7 @@
 
 class Database;
 class Dialogs;
+class PostingLookups;
 class Recordset;
 struct PaymentEffects;
 
@@ -32,9 +33,10 @@ enum class PaymentTypeMark { Ach, Unset };
 /// row or a row on the way up the ledger is missing, nothing changes and false is returned; the
 /// caller tells the user with reportUnpostedLine once it holds no lock on the file. transactions is
 /// a record set on Transactions that the caller keeps open for its run. With effects, the line's
-/// Transactions row and balance changes are added to them once it has landed.
+/// Transactions row and balance changes are added to them once it has landed. With lookups, the
+/// rows are sought through the table sets the caller keeps open for its run.
 bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark,
-                    PaymentEffects* effects = nullptr);
+                    PaymentEffects* effects = nullptr, PostingLookups* lookups = nullptr);
 
 /// "Not able to post check #<n> - post manually", title "Post Transaction".
 void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber);

@@ -6,16 +6,27 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+/// The unit's own statements are few and run for every check and line: each is prepared once for
+/// the connection rather than parsed again every time.
+void run(Database& db, const QString& sql)
+{
+    db.execute(db.prepared(sql), nullptr, 0);
+}
+
+} // namespace
+
 UnitOfWork::UnitOfWork(Database& db) : m_db(db), m_level(db.unitDepth())
 {
     // A read of the step still open ends here: the unit reads the file as it is once it holds the lock.
     if (m_level == 0 && !sqlite3_get_autocommit(m_db.handle()))
-        m_db.executeScript(QStringLiteral("COMMIT"));
+        run(m_db, QStringLiteral("COMMIT"));
     if (m_level == 0) {
-        m_db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        run(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         m_db.forgetWrites();
     } else
-        m_db.executeScript(QStringLiteral("SAVEPOINT pwcrv_unit_%1").arg(m_level));
+        run(m_db, QStringLiteral("SAVEPOINT pwcrv_unit_%1").arg(m_level));
     ++m_db.unitDepth();
 }
 
@@ -40,9 +51,9 @@ UnitOfWork::~UnitOfWork()
 void UnitOfWork::commit()
 {
     if (m_level == 0)
-        m_db.executeScript(QStringLiteral("COMMIT"));
+        run(m_db, QStringLiteral("COMMIT"));
     else
-        m_db.executeScript(QStringLiteral("RELEASE pwcrv_unit_%1").arg(m_level));
+        run(m_db, QStringLiteral("RELEASE pwcrv_unit_%1").arg(m_level));
     --m_db.unitDepth();
     m_done = true;
     // Announced once the file holds the work, so whoever listens reads what was written.

@@ -506,6 +506,8 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
         const char* ownerBalance; ///< OCurrBal of owner 3 after the run
         QStringList passedOver;
         bool committed = false; ///< the question is answered only after the host's commit
+        /// TransStatus:TransPostToID:TransOID:TransPID of every ledger row, when the case says
+        const char* ledgerRows = nullptr;
     };
     const QList<Case> cases = {
         {"a line added to the check being asked",
@@ -555,6 +557,17 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
          "1:-40,1:-20",
          "1000",
          {"Line 2, check 2046 (O3B2046): no entered check 2046 was found"}},
+        // The property was read for the first check; the second reads its new owner from the file.
+        {"a property sold to another owner between two checks that post to it",
+         2,
+         "UPDATE Properties SET POwnerID = 4 WHERE PropID = 7; INSERT INTO SplitChecks (CkNumber, CkAmount, "
+         "CkAccountID, CkPostTo, CkPostToID, CkType) VALUES (2046, 10, 6010, 'P', 7, 'C')",
+         {Answer::Yes, Answer::Yes, Answer::No},
+         "1:-100,1:-50,2:-10",
+         "900",
+         {},
+         true,
+         "O:3:3:0,P:7:3:7,P:7:4:7"},
     };
     for (const Case& c : cases) {
         AnswerRun run;
@@ -577,6 +590,15 @@ TEST(AnswerPosting, WhatTheHostWritesDuringTheRunIsPostedAsTheFileHoldsIt)
         EXPECT_EQ(run.value(QStringLiteral("SELECT OCurrBal FROM Owners WHERE OwnerID = 3")),
                   QString::fromLatin1(c.ownerBalance))
             << c.name;
+        if (c.ledgerRows) {
+            EXPECT_EQ(
+                run.probe
+                    ->column(QStringLiteral("SELECT TransStatus || ':' || TransPostToID || ':' || TransOID "
+                                            "|| ':' || TransPID FROM Transactions ORDER BY TransID"))
+                    .join(u','),
+                QString::fromLatin1(c.ledgerRows))
+                << c.name;
+        }
         // No line is left pointing at a check that was posted and removed.
         EXPECT_EQ(
             run.value(QStringLiteral("SELECT count(*) FROM SplitChecks WHERE CkType <> 'X' AND CkNumber NOT "
@@ -881,7 +903,7 @@ TEST(AnswerPosting, AnEarlierJournalFileIsTakenOverByTheFirstPosting)
     EXPECT_EQ(run.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                        "WHERE name LIKE 'Paywick%' ORDER BY name)")),
               u"PaywickPostedPayments,PaywickPostedPaymentsKey,PaywickPostedPaymentsReversed,"
-                "PaywickPostedPaymentsRun,PaywickRuns")
+              "PaywickPostedPaymentsRun,PaywickRuns")
         << "the journal, its key and indexes, and the runs; nothing else";
 }
 
