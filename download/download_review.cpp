@@ -765,7 +765,7 @@ void DownloadReview::setRemarkChoice(int choice)
     emit changed();
 }
 
-DownloadReview::UpdateOutcome DownloadReview::update()
+DownloadReview::UpdateOutcome DownloadReview::updateLedgers()
 {
     if (m_choices.createDeposit && Vb::trim(m_choices.depositText).isEmpty()) {
         m_dialogs.message(

@@ -79,7 +79,7 @@ public:
     bool undoDelete();
     bool canUndoDelete() const { return !m_deleted.isEmpty() && !m_posted; }
     /// The posting run of "Update Rentmoor Ledgers NOW".
-    UpdateOutcome update();
+    UpdateOutcome updateLedgers();
     /// Whether the screen may close: asks the leave question while unposted rows remain.
     bool mayClose();
 

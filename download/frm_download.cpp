@@ -302,7 +302,7 @@ void FrmDownload::updateLedgers()
     DownloadReview::UpdateOutcome outcome;
     {
         BusyCursor busy;
-        outcome = m_review->update();
+        outcome = m_review->updateLedgers();
         endProgress();
     }
     if (outcome != DownloadReview::UpdateOutcome::Posted)

@@ -169,7 +169,7 @@ void MakePayments::selectRows(const QList<int>& rows)
     m_selected.addAll(added);
 }
 
-void MakePayments::deSelectAll()
+void MakePayments::deselectAll()
 {
     m_selected.clear();
     m_totalText = QStringLiteral("0");
@@ -207,7 +207,7 @@ void MakePayments::updateTotal()
     emit totalChanged(m_totalText);
 }
 
-BatchOutcome MakePayments::makePaymentsNow()
+BatchOutcome MakePayments::createPaymentFile()
 {
     PaymentBatchWriter writer(m_db, m_dialogs, m_platform, m_settings());
     writer.setProgress(m_progress);
@@ -215,7 +215,7 @@ BatchOutcome MakePayments::makePaymentsNow()
                         m_payeesOfCheck);
 }
 
-ProcessedPaymentsResult MakePayments::postProcessed()
+ProcessedPaymentsResult MakePayments::postProcessedPayments()
 {
     const BatchSettings settings = m_settings();
     ProcessedPaymentsResult result;

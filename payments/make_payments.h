@@ -64,19 +64,20 @@ public:
     /// cmdSelectAll: adds every row not yet selected that can be paid.
     void selectAll();
     /// cmdDeSelectAll: clears the selection; the total shows "0".
-    void deSelectAll();
+    void deselectAll();
     /// Selects the row of the given check unless already selected or its name belongs to more than
     /// one payee. False when no row carries that CkID.
     bool selectCheck(qint64 checkId);
 
     Currency total();
-    /// txtTotalSelected.
+    /// The selected rows' total as the screen shows it.
     const QString& totalText() const { return m_totalText; }
 
-    /// cmdMakePaymentsNow.
-    BatchOutcome makePaymentsNow();
+    /// Writes the batch of the selected rows for the processor and starts its upload program
+    /// (the screen's "CREATE Payment File Now").
+    BatchOutcome createPaymentFile();
     /// cmdPostProcessed: posts the processor's answer file, then lists the rows again.
-    ProcessedPaymentsResult postProcessed();
+    ProcessedPaymentsResult postProcessedPayments();
 
     /// CheckForDistributionFile: tells the user when the saved login is incomplete.
     static void CheckForDistributionFile(bool loginIncomplete, Dialogs& dialogs);

@@ -131,12 +131,13 @@ MakePaymentsWindow::MakePaymentsWindow(Database& db, Dialogs& dialogs, Platform&
         runHandler([this] { m_model.selectAll(); }, QStringLiteral("Selecting the payments..."));
     });
     connect(deSelectAll, &QPushButton::clicked, this,
-            [this] { runHandler([this] { m_model.deSelectAll(); }); });
+            [this] { runHandler([this] { m_model.deselectAll(); }); });
     connect(makeNow, &QPushButton::clicked, this, [this] {
-        runHandler([this] { m_model.makePaymentsNow(); }, QStringLiteral("Writing the payment file..."));
+        runHandler([this] { m_model.createPaymentFile(); }, QStringLiteral("Writing the payment file..."));
     });
     connect(postProcessed, &QPushButton::clicked, this, [this] {
-        runHandler([this] { m_model.postProcessed(); }, QStringLiteral("Posting the processed payments..."));
+        runHandler([this] { m_model.postProcessedPayments(); },
+                   QStringLiteral("Posting the processed payments..."));
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 

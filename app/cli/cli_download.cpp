@@ -153,7 +153,7 @@ int postRent(const QStringList& args, CliContext& context)
     review.setPostMgmtFees(options.mgmtFees);
     if (review.count() == 0)
         return CommandLine::Success;
-    switch (review.update()) {
+    switch (review.updateLedgers()) {
     case DownloadReview::UpdateOutcome::Posted:
     case DownloadReview::UpdateOutcome::NothingToPost:
     case DownloadReview::UpdateOutcome::NotConfirmed:

@@ -127,7 +127,7 @@ int makeBatch(const QStringList& args, CliContext& context)
         context.out << line << Qt::endl;
     context.out << "Total Amount to be Paid: "
                 << (screen.selectedRows().count() ? screen.totalText() : QString()) << Qt::endl;
-    return screen.makePaymentsNow() == BatchOutcome::Written ? CommandLine::Success : CommandLine::Failure;
+    return screen.createPaymentFile() == BatchOutcome::Written ? CommandLine::Success : CommandLine::Failure;
 }
 
 int postProcessed(const QStringList& args, CliContext& context)
@@ -137,7 +137,7 @@ int postProcessed(const QStringList& args, CliContext& context)
     MakePayments screen(*context.settings.HostDatabase, context.dialogs, context.platform,
                         [&] { return batchSettingsOf(context.settings, QString()); });
     screen.load();
-    return screen.postProcessed().fileMissing ? CommandLine::Failure : CommandLine::Success;
+    return screen.postProcessedPayments().fileMissing ? CommandLine::Failure : CommandLine::Success;
 }
 
 } // namespace CliPayments

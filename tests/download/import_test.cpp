@@ -410,7 +410,7 @@ TEST(PaymentImport, LinesWhoseAmountOrIdCannotBePostedKeepTheirRowAndAddNothing)
     review->setDepositText(QStringLiteral("77"));
     rig.dialogs.clear();
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), DownloadReview::UpdateOutcome::Posted);
+    ASSERT_EQ(review->updateLedgers(), DownloadReview::UpdateOutcome::Posted);
     EXPECT_EQ(rig.dialogs.boxes()[0].text,
               u"Post 3 payments totalling $1,120.50 to the Rentmoor ledgers, with deposit 77?");
     EXPECT_EQ(rig.sql("SELECT group_concat(TransAmount, ' ') FROM (SELECT TransAmount FROM Transactions "
@@ -436,7 +436,7 @@ TEST(PaymentImport, AJournaledIdIsKnownWithLeadingZerosAndNamesTheTenant)
         auto first = rig.load(DownloadRig::report({DownloadRig::line("0555", "T1", "10.00")}));
         first->setCreateDeposit(false);
         rig.dialogs.answer(Dialogs::Answer::Yes);
-        ASSERT_EQ(first->update(), DownloadReview::UpdateOutcome::Posted);
+        ASSERT_EQ(first->updateLedgers(), DownloadReview::UpdateOutcome::Posted);
     }
     EXPECT_EQ(rig.sql("SELECT Reference FROM PaywickPostedPayments"), u"555");
     rig.dialogs.clear();

@@ -91,7 +91,7 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
     review->setPostMgmtFees(true);
     rig.dialogs.clear();
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_TRUE(review->posted());
 
     SqlProbe probe(rig.ledger);
@@ -155,7 +155,7 @@ TEST(RentPosting, TheRunNamesTheReportByTheHashOfTheBytesThatWereLoaded)
     writeBytes(rig.workFile(rig.settings.tenantPaymentsFile), changed);
     review->setDepositText(QStringLiteral("1001"));
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_EQ(rig.sql(QStringLiteral("SELECT SourceSha256 FROM PaywickRuns")),
               QString::fromLatin1(QCryptographicHash::hash(loaded, QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(rig.sql(QStringLiteral("SELECT Payments || '/' || Total FROM PaywickRuns")), u"3/1000");
@@ -180,7 +180,7 @@ TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
         auto review = rig.load(threeTenants());
         review->setDepositText(QStringLiteral("7"));
         rig.dialogs.clear();
-        EXPECT_EQ(review->update(), Update::AccountInvalid);
+        EXPECT_EQ(review->updateLedgers(), Update::AccountInvalid);
         EXPECT_TRUE(review->postingAborted());
         ASSERT_EQ(rig.dialogs.messages().size(), 1);
         EXPECT_EQ(rig.dialogs.messages()[0].text,
@@ -200,7 +200,7 @@ TEST(RentPosting, AnInvalidAccountCategoryPostsNothing)
         review->setPostMgmtFees(true);
         rig.dialogs.clear();
         rig.dialogs.answer(Dialogs::Answer::Yes);
-        EXPECT_EQ(review->update(), Update::Posted);
+        EXPECT_EQ(review->updateLedgers(), Update::Posted);
         EXPECT_EQ(rig.sql("SELECT group_concat(TransType, '') FROM Transactions"), u"III");
         EXPECT_EQ(rig.dialogs.messages()[0].text, u"You do not have a valid Account Category set up for "
                                                   u"'Management Fee'. The management fee was not "
@@ -231,7 +231,7 @@ TEST(RentPosting, RemarkChoicesAndTheDepositNumberOnEveryRow)
         review->setDepositText(c.number);
         EXPECT_EQ(review->remarkTextEnabled(), c.choice == 2);
         rig.dialogs.answer(Dialogs::Answer::Yes);
-        ASSERT_EQ(review->update(), Update::Posted);
+        ASSERT_EQ(review->updateLedgers(), Update::Posted);
         SqlProbe probe(rig.ledger);
         for (const auto& row : probe.rows("SELECT TransRemark, TransCheckNumber FROM Transactions")) {
             EXPECT_EQ(row[0], c.remark);
@@ -278,22 +278,23 @@ TEST(RentPosting, TheDepositNumberIsCheckedBeforeTheRun)
     DownloadRig rig;
     auto review = rig.load(threeTenants());
     rig.dialogs.clear();
-    EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+    EXPECT_EQ(review->updateLedgers(), Update::DepositNumberMissing);
     EXPECT_EQ(rig.dialogs.messages()[0].text, u"You MUST enter a Deposit Number if you are creating a "
                                               u"deposit. It has to be a number only, possibly "
                                               "from today's date");
     EXPECT_FALSE(review->setDepositText(QStringLiteral("12A")));
     EXPECT_EQ(rig.dialogs.messages().back().text, u"Please enter a number only for the Deposit Number");
     EXPECT_EQ(rig.dialogs.messages().back().title, u"Create Deposit");
-    EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+    EXPECT_EQ(review->updateLedgers(), Update::DepositNumberMissing);
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     review->setCreateDeposit(false);
-    EXPECT_EQ(review->update(), Update::DepositNumberMissing)
+    EXPECT_EQ(review->updateLedgers(), Update::DepositNumberMissing)
         << "a refused number is not posted as the rows' check number either";
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     EXPECT_TRUE(review->setDepositText(QString()));
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_EQ(review->update(), Update::Posted) << "unticking the box lets the run start without a deposit";
+    EXPECT_EQ(review->updateLedgers(), Update::Posted)
+        << "unticking the box lets the run start without a deposit";
     EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
 }
 
@@ -309,12 +310,12 @@ TEST(RentPosting, ADepositNumberTheLedgerCannotHoldIsRefused)
         EXPECT_EQ(rig.dialogs.messages()[0].text,
                   u"The Deposit Number is too large. It has to be a number of at most 2147483647");
         EXPECT_EQ(rig.dialogs.messages()[0].title, u"Create Deposit");
-        EXPECT_EQ(review->update(), Update::DepositNumberMissing);
+        EXPECT_EQ(review->updateLedgers(), Update::DepositNumberMissing);
     }
     EXPECT_EQ(ledgerState(rig), u"0/0/0/100.0/50.0");
     EXPECT_TRUE(review->setDepositText(QStringLiteral(" 2147483647 ")));
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_EQ(review->update(), Update::Posted);
+    EXPECT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT CkNumber FROM CheckDepPrinted"), u"2147483647");
     EXPECT_EQ(rig.sql("SELECT group_concat(DISTINCT TransCheckNumber) FROM Transactions"), u"2147483647");
 }
@@ -332,7 +333,7 @@ TEST(RentPosting, PostToKindsLateFeesAndRowsThatAreNotPosted)
     review->setDepositText(QStringLiteral("9"));
     review->setPostMgmtFees(true);
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     SqlProbe probe(rig.ledger);
     EXPECT_EQ(
         probe.rows("SELECT TransTID, TransAmount, TransStatus, TransRemark, TransAccountID FROM Transactions "
@@ -370,7 +371,7 @@ TEST(RentPosting, ARowThatCannotBePostedStopsTheRunWithNothingWritten)
         // A date that cannot be read stops the run before the question: there is nothing to confirm.
         if (unit)
             rig.dialogs.answer(Dialogs::Answer::Yes);
-        EXPECT_EQ(review->update(), Update::InvalidData);
+        EXPECT_EQ(review->updateLedgers(), Update::InvalidData);
         EXPECT_TRUE(review->postingAborted());
         EXPECT_FALSE(review->posted());
         EXPECT_EQ(rig.dialogs.messages().back().text,
@@ -400,7 +401,7 @@ TEST(RentPosting, APaymentJournaledByAnotherRunMeanwhileStopsTheWholeRun)
     review->setDepositText(QStringLiteral("5"));
     rig.dialogs.clear();
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_EQ(review->update(), Update::Failed);
+    EXPECT_EQ(review->updateLedgers(), Update::Failed);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     EXPECT_EQ(
         rig.dialogs.messages()[0].text,
@@ -427,12 +428,12 @@ TEST(RentPosting, TwoRunsOfOneReportAtOncePostItOnce)
     auto first = rig.load(threeTenants());
     first->setCreateDeposit(false);
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(first->update(), Update::Posted);
+    ASSERT_EQ(first->updateLedgers(), Update::Posted);
 
     second.setCreateDeposit(false);
     otherDialogs.clear();
     otherDialogs.answer(Dialogs::Answer::Yes);
-    EXPECT_EQ(second.update(), Update::Failed);
+    EXPECT_EQ(second.updateLedgers(), Update::Failed);
     ASSERT_FALSE(otherDialogs.messages().isEmpty());
     EXPECT_EQ(
         otherDialogs.messages().at(0).text,
@@ -465,7 +466,7 @@ TEST(RentPosting, AnEarlierJournalFileCountsUntilThePostingTakesItOver)
 
     review->setCreateDeposit(false);
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_EQ(journalRows(SqlProbe(rig.ledger), "Kind || ' ' || Reference", "ORDER BY Reference"),
               (QList<QStringList>{{"CHECK O1B5"}, {"RENT g1"}, {"RENT g2"}, {"RENT g3"}}));
     EXPECT_FALSE(QFileInfo::exists(legacy));
@@ -482,7 +483,7 @@ TEST(RentPosting, AFeeWhoseOwnerIsGoneIsListedAndTheRestPosts)
     review->setPostMgmtFees(true);
     rig.dialogs.clear();
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT group_concat(TransType || TransAmount, ' ') FROM Transactions"),
               u"I500 I300 I200 E-25");
     EXPECT_EQ(rig.dialogs.messages()[0].text, u"These management fees were not posted because the owner was "
@@ -497,7 +498,7 @@ TEST(RentPosting, APaymentIsPostedOnceAcrossOverlappingReports)
         auto review = rig.load(threeTenants());
         review->setCreateDeposit(false);
         rig.dialogs.answer(Dialogs::Answer::Yes);
-        ASSERT_EQ(review->update(), Update::Posted);
+        ASSERT_EQ(review->updateLedgers(), Update::Posted);
     }
     rig.dialogs.clear();
     auto review = rig.load(DownloadRig::report(
@@ -516,14 +517,14 @@ TEST(RentPosting, APaymentIsPostedOnceAcrossOverlappingReports)
         << "the line where the payment starts, the header being line 1, and the tenant's name";
     review->setCreateDeposit(false);
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review->update(), Update::Posted);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
     EXPECT_EQ(rig.sql("SELECT group_concat(TransTID, ',') FROM Transactions"), u"1,2,3,12");
 
     rig.dialogs.clear();
     auto again =
         rig.load(DownloadRig::report({DownloadRig::line("g9", "T12", "75"), DownloadRig::line("g1", "T1")}));
     again->setCreateDeposit(false);
-    EXPECT_EQ(again->update(), Update::NothingToPost) << "a run with nothing to post writes nothing";
+    EXPECT_EQ(again->updateLedgers(), Update::NothingToPost) << "a run with nothing to post writes nothing";
     EXPECT_EQ(rig.dialogs.messages().back().title, u"Paywick");
     EXPECT_EQ(rig.sql("SELECT count(*) FROM Transactions"), u"4");
     EXPECT_EQ(rig.sql("SELECT count(*) FROM CheckDepPrinted"), u"0");
@@ -546,7 +547,7 @@ TEST(ReviewFiles, PostingTidiesTheReportAndKeepsOneDatedCopyPerDay)
         auto review = rig.load(DownloadRig::report({DownloadRig::line(QString::fromLatin1(gateway), "T1")}));
         review->setCreateDeposit(false);
         rig.dialogs.answer(Dialogs::Answer::Yes);
-        ASSERT_EQ(review->update(), Update::Posted);
+        ASSERT_EQ(review->updateLedgers(), Update::Posted);
         EXPECT_EQ(
             rig.dialogs.messages()[rig.dialogs.messages().size() - 1].text,
             u"Your previous 'export.csv' file has been deleted so that you can download a new one next time");
@@ -615,7 +616,7 @@ TEST(ReviewFiles, TheVirtualServerTidiesTheDownloadFolder)
     ASSERT_EQ(review.load(), DownloadReview::LoadOutcome::Loaded);
     review.setDepositText(QStringLiteral("4"));
     rig.dialogs.answer(Dialogs::Answer::Yes);
-    ASSERT_EQ(review.update(), Update::Posted);
+    ASSERT_EQ(review.updateLedgers(), Update::Posted);
     EXPECT_EQ(downloads.entryList(QDir::Files),
               QStringList{QStringLiteral("RM_Corvane_Tenant_Payments-%1-%2-%3.csv")
                               .arg(QDate::currentDate().year())

@@ -245,7 +245,7 @@ TEST(MakePaymentsTest, SelectionIsASetAndTheTotalFollowsIt)
     screen->selectAll();
     EXPECT_EQ(screen->selectedRows().count(), 3);
     EXPECT_EQ(screen->totalText(), u"$138.16");
-    screen->deSelectAll();
+    screen->deselectAll();
     EXPECT_EQ(screen->totalText(), u"0");
     EXPECT_EQ(screen->selectedRows().count(), 0);
 
@@ -259,7 +259,7 @@ TEST(MakePaymentsTest, SelectAllOnAnEmptyGridKeepsTheTotalText)
 {
     PaymentsFixture f(QStringLiteral("DELETE FROM CheckEntered;"));
     auto screen = f.screen();
-    screen->deSelectAll();
+    screen->deselectAll();
     screen->selectAll();
     EXPECT_EQ(screen->rowCount(), 0);
     EXPECT_EQ(screen->totalText(), u"0");
@@ -275,7 +275,7 @@ TEST(MakePaymentsTest, ALockedLedgerLeavesTheGridEmptyAndIsReportedOnSortNotOnLo
     EXPECT_FALSE(screen.isListed());
     EXPECT_EQ(screen.rowCount(), 0);
     EXPECT_THROW(screen.setSortOption(QStringLiteral("Date")), EngineError);
-    EXPECT_EQ(screen.makePaymentsNow(), BatchOutcome::NothingSelected);
+    EXPECT_EQ(screen.createPaymentFile(), BatchOutcome::NothingSelected);
     f.probe->exec(QStringLiteral("ROLLBACK"));
     screen.setSortOption(QStringLiteral("Date"));
     EXPECT_EQ(screen.rowCount(), 3);
@@ -340,7 +340,7 @@ TEST(MakePaymentsTest, AchBatchOfTheSelectionInSelectionOrder)
     screen->selectCheck(2);
     screen->selectCheck(3);
     f.dialogs.clear();
-    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    ASSERT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
     EXPECT_EQ(
         readBytes(f.achFile()),
         (QStringLiteral("1|228731|(empty)|Ace Plumbing|||||USA||||V10B3|ACH|credit|.50|tokV|") + achTail +
@@ -373,7 +373,7 @@ TEST(MakePaymentsTest, WhatTheCodePageCannotHoldIsWrittenInPlainLettersAndListed
         "UPDATE CheckEntered SET CkAddress1 = 'ul. Żółta 3', CkCity = 'Łódź' WHERE CkID = 1;"));
     auto screen = f.screen();
     screen->selectCheck(1);
-    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    ASSERT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
     EXPECT_TRUE(readBytes(f.achFile()).startsWith("1|228731|Ann|Lee|ul. Zolta 3|Lodz|IL|"))
         << readBytes(f.achFile()).toStdString();
     const auto messages = f.dialogs.messages();
@@ -393,7 +393,7 @@ TEST(MakePaymentsTest, CardBatchGoesToTheProgramFolderWithItsOwnMessage)
     auto screen = f.screen();
     screen->selectCheck(1);
     screen->selectCheck(2);
-    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    ASSERT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
     EXPECT_EQ(
         readBytes(f.cardFile()),
         QByteArray(
@@ -417,7 +417,7 @@ TEST(MakePaymentsTest, AnAchBatchWithoutSiteIdIsRefusedAndTheCardBatchNeedsNone)
         writeBytes(f.achFile(), "an earlier batch\r\n");
         auto screen = f.screen();
         screen->selectCheck(1);
-        EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::NoSiteId) << '"' << siteId << '"';
+        EXPECT_EQ(screen->createPaymentFile(), BatchOutcome::NoSiteId) << '"' << siteId << '"';
         EXPECT_EQ(readBytes(f.achFile()), "an earlier batch\r\n");
         EXPECT_TRUE(f.platform.started.isEmpty());
         ASSERT_EQ(f.dialogs.boxes().size(), 1);
@@ -427,7 +427,7 @@ TEST(MakePaymentsTest, AnAchBatchWithoutSiteIdIsRefusedAndTheCardBatchNeedsNone)
 
         f.paymentType = QStringLiteral("CC");
         f.dialogs.clear();
-        EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+        EXPECT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
         EXPECT_TRUE(QFile::exists(f.cardFile()));
     }
 }
@@ -436,7 +436,7 @@ TEST(MakePaymentsTest, NoSelectionWritesNothing)
 {
     PaymentsFixture f;
     auto screen = f.screen();
-    EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::NothingSelected);
+    EXPECT_EQ(screen->createPaymentFile(), BatchOutcome::NothingSelected);
     ASSERT_EQ(f.dialogs.boxes().size(), 1);
     EXPECT_EQ(f.dialogs.boxes()[0].text, u"There are no payments selected");
     EXPECT_EQ(f.dialogs.boxes()[0].title, u"Make Payments");
@@ -486,7 +486,7 @@ TEST(MakePaymentsTest, ChecksThatCannotBePaidSafelyAreLeftOutAndListed)
     f.probe->exec(
         QStringLiteral("UPDATE CheckEntered SET CkType = 'X' WHERE CkID = 2; DELETE FROM CheckEntered "
                        "WHERE CkID = 3;"));
-    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    ASSERT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
     const QStringList lines = TextFile::read(f.achFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1|228731|(empty)|Ace Plumbing|")))
@@ -509,7 +509,7 @@ TEST(MakePaymentsTest, WhatTheScreenTotalsIsWhatTheFileHolds)
                                      "VALUES (4, 'Ann', 'Lee', 'Y', 't4');"));
     auto screen = f.screen();
     screen->selectAll();
-    ASSERT_EQ(screen->makePaymentsNow(), BatchOutcome::Written);
+    ASSERT_EQ(screen->createPaymentFile(), BatchOutcome::Written);
     Currency written;
     for (const QString& line :
          TextFile::read(f.achFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -529,7 +529,7 @@ TEST(MakePaymentsTest, AFailedWriteNamesTheFileAndStartsNothing)
     QDir(f.folder.path()).mkpath(QStringLiteral("RM_Corvane_CC_Payments.csv"));
     auto screen = f.screen();
     screen->selectCheck(1);
-    EXPECT_EQ(screen->makePaymentsNow(), BatchOutcome::WriteFailed);
+    EXPECT_EQ(screen->createPaymentFile(), BatchOutcome::WriteFailed);
     ASSERT_EQ(f.dialogs.boxes().size(), 1);
     EXPECT_TRUE(
         f.dialogs.boxes()[0].text.startsWith(QStringLiteral("The payment file could not be written: ") +

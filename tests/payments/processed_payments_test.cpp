@@ -103,7 +103,7 @@ TEST(PostCheckTest, PostsAcceptedPaymentsAndAsksAboutEachRefusedOneUntilNo)
         writeAnswers(f);
         auto screen = f.screen();
         f.dialogs.answer(Answer::Yes).answer(first).answer(Answer::Yes);
-        const ProcessedPaymentsResult result = screen->postProcessed();
+        const ProcessedPaymentsResult result = screen->postProcessedPayments();
         EXPECT_EQ(result.posted, 1);
         EXPECT_EQ(result.rejected, 2);
         EXPECT_EQ(result.passedOver, 1);
@@ -169,7 +169,7 @@ TEST(PostCheckTest, OneQuestionFirstNamesThePaymentsAndTheirTotalAndNoPostsNothi
     const QString checkFour =
         f.value(QStringLiteral("SELECT abs(CkAmount) FROM CheckEntered WHERE CkID = 4"));
     f.dialogs.answer(Answer::No);
-    const ProcessedPaymentsResult declined = screen->postProcessed();
+    const ProcessedPaymentsResult declined = screen->postProcessedPayments();
     EXPECT_TRUE(declined.declined);
     EXPECT_EQ(declined.posted, 0);
     ASSERT_EQ(f.dialogs.boxes().size(), 1) << "nothing else is asked or told";
@@ -184,7 +184,7 @@ TEST(PostCheckTest, OneQuestionFirstNamesThePaymentsAndTheirTotalAndNoPostsNothi
 
     f.dialogs.clear();
     f.dialogs.answer(Answer::Yes).answer(Answer::No);
-    EXPECT_EQ(screen->postProcessed().posted, 2);
+    EXPECT_EQ(screen->postProcessedPayments().posted, 2);
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"2");
 }
 
@@ -194,10 +194,10 @@ TEST(PostCheckTest, ASecondRunPostsNothingTwice)
     writeAnswers(f);
     auto screen = f.screen();
     f.dialogs.answer(Answer::Yes).answer(Answer::No);
-    screen->postProcessed();
+    screen->postProcessedPayments();
     f.dialogs.clear();
     f.dialogs.answer(Answer::No); // nothing is left to post, so only the rejection is asked
-    const ProcessedPaymentsResult again = screen->postProcessed();
+    const ProcessedPaymentsResult again = screen->postProcessedPayments();
     EXPECT_EQ(again.posted, 0);
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM Transactions")), u"1");
     EXPECT_EQ(f.value(QStringLiteral("SELECT count(*) FROM CheckDepPrinted")), u"1");
@@ -219,7 +219,7 @@ TEST(PostCheckTest, OnlyTheMarkXInCapitalsCountsAsPostedWhenCleaningUp)
         f.probe->column(QStringLiteral("SELECT CkNumber || CkType FROM SplitChecks WHERE CkNumber > 2")),
         QStringList({"7x"}));
     f.dialogs.answer(Answer::Yes).answer(Answer::No);
-    EXPECT_EQ(screen->postProcessed().posted, 1);
+    EXPECT_EQ(screen->postProcessedPayments().posted, 1);
     EXPECT_EQ(f.probe->column(QStringLiteral("SELECT CkID FROM CheckEntered ORDER BY CkID")),
               QStringList({"2", "3", "4", "5", "6", "7", "8"}));
 }
@@ -228,7 +228,7 @@ TEST(PostCheckTest, AMissingAnswerFileIsReportedAndNothingPosted)
 {
     PaymentsFixture f(splits);
     auto screen = f.screen();
-    EXPECT_TRUE(screen->postProcessed().fileMissing);
+    EXPECT_TRUE(screen->postProcessedPayments().fileMissing);
     ASSERT_EQ(f.dialogs.boxes().size(), 1);
     EXPECT_EQ(f.dialogs.boxes()[0].text, QStringLiteral("Could not find the payment file: ") +
                                              QDir::toNativeSeparators(f.folder.file(
