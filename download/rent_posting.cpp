@@ -8,7 +8,6 @@
 #include "review_column.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -199,19 +198,70 @@ Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount)
     return -paymentAmount.abs().percent(Currency::fromVal(Vb::left(text, percent - 1))).abs();
 }
 
+namespace {
+
+/// The blanks a report's amount may stand between: space, tab, line feed, vertical tab, form feed
+/// and carriage return.
+bool isBlank(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+/// Digits in groups of three after a first group of one to three: "1,234,567".
+bool isGrouped(QStringView digits)
+{
+    const qsizetype comma = digits.indexOf(u',');
+    if (comma < 1 || comma > 3)
+        return false;
+    for (qsizetype i = comma; i < digits.size(); i += 4)
+        if (digits[i] != u',' || i + 3 >= digits.size() || !isAsciiDigit(digits[i + 1]) ||
+            !isAsciiDigit(digits[i + 2]) || !isAsciiDigit(digits[i + 3]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<Currency> reportAmount(const QString& text)
 {
-    static const QRegularExpression money(
-        QStringLiteral(R"(^\s*(-?)\$?((?:\d{1,3}(?:,\d{3})+)|\d*)(\.\d{0,4})?\s*$)"));
-    const QRegularExpressionMatch match = money.match(text);
-    if (!match.hasMatch())
+    // Blanks, a minus, a dollar sign, the whole part (grouped by commas or not), up to four
+    // decimals, blanks; read by hand, as every line's amount is read several times.
+    const QStringView t(text);
+    qsizetype at = 0;
+    while (at < t.size() && isBlank(t[at]))
+        ++at;
+    const bool negative = at < t.size() && t[at] == u'-';
+    at += negative ? 1 : 0;
+    if (at < t.size() && t[at] == u'$')
+        ++at;
+    const qsizetype wholeAt = at;
+    while (at < t.size() && (isAsciiDigit(t[at]) || t[at] == u','))
+        ++at;
+    const QStringView whole = t.mid(wholeAt, at - wholeAt);
+    if (whole.contains(u',') && !isGrouped(whole))
         return std::nullopt;
-    QString whole = match.captured(2);
-    const QString fraction = match.captured(3);
-    if (whole.isEmpty() && fraction.size() < 2)
+    const qsizetype fractionAt = at;
+    if (at < t.size() && t[at] == u'.') {
+        ++at;
+        while (at < t.size() && isAsciiDigit(t[at]) && at - fractionAt <= 4)
+            ++at;
+    }
+    const QStringView fraction = t.mid(fractionAt, at - fractionAt);
+    while (at < t.size() && isBlank(t[at]))
+        ++at;
+    if (at != t.size() || (whole.isEmpty() && fraction.size() < 2))
         return std::nullopt;
-    whole.remove(u',');
-    return Currency::parse(match.captured(1) + whole + fraction);
+    QString number = negative ? QStringLiteral("-") : QString();
+    for (const QChar c : whole)
+        if (c != u',')
+            number += c;
+    number += fraction;
+    return Currency::parse(number);
 }
 
 Currency rowAmount(const QString& amountCell)
