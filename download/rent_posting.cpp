@@ -309,8 +309,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     // The fees are dated like their payments; each date is read once, by the rent loop.
     QList<FieldValue> dates;
     dates.reserve(rows.size());
-    QList<JournalEntry> entries;
-    entries.reserve(rows.size());
+    result.entries.reserve(rows.size());
     result.effects.reserve(rows.size());
 
     for (const RentRow& row : rows) {
@@ -356,24 +355,26 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         }
 
         const QDateTime when = date->toDateTime();
-        entries.append({QString::fromLatin1(Journal::RentKind),
-                        gatewayKey(row.cell(DownloadColumnGatewayID)),
-                        {},
-                        date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
-                                                               : when.toString(Qt::ISODate),
-                        amount.toText(Currency::Format::General),
-                        QStringLiteral("T%1").arg(tenant),
-                        depositDetail});
+        result.entries.append({QString::fromLatin1(Journal::RentKind),
+                               gatewayKey(row.cell(DownloadColumnGatewayID)),
+                               {},
+                               date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
+                                                                      : when.toString(Qt::ISODate),
+                               amount.toText(Currency::Format::General),
+                               QStringLiteral("T%1").arg(tenant),
+                               depositDetail});
         result.effects.append(effects);
         dates.append(*date);
         ++result.posted;
     }
 
-    // Recorded once the fees are known, so each journal row names every row its payment wrote.
+    // Recorded once the fees (and the deposit, when there is one) are known, so each journal row is
+    // written once and names every row its payment wrote.
     const auto recordEntries = [&] {
-        result.journalRows.reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            result.journalRows.append(journal.record(entries[i], result.effects[i]));
+        if (choices.createDeposit)
+            return;
+        journal.recordAll(result.entries, result.effects);
+        result.recorded = true;
     };
     if (!choices.postMgmtFees) {
         recordEntries();
@@ -425,10 +426,13 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
 void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
                           const QList<std::int64_t>& splitIds)
 {
-    for (qsizetype i = 0; i < result.journalRows.size() && i < splitIds.size(); ++i) {
+    for (qsizetype i = 0; i < result.effects.size() && i < splitIds.size(); ++i) {
         result.effects[i].deposit = depositId;
         result.effects[i].split = splitIds[i];
-        journal.setEffects(result.journalRows[i], result.effects[i]);
+    }
+    if (!result.recorded) {
+        journal.recordAll(result.entries, result.effects);
+        result.recorded = true;
     }
 }
 

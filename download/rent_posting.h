@@ -3,6 +3,7 @@
 #include "account_settings.h"
 #include "base/currency.h"
 #include "ledger/engine/field_value.h"
+#include "ledger/journal.h"
 #include "ledger/posting_effects.h"
 
 #include <QList>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class Database;
-class Journal;
 
 /// One review row to be posted, its cells by their column number (1 to 16).
 struct RentRow {
@@ -40,9 +40,11 @@ struct RentPostingResult {
     QStringList feesNotPosted;     ///< management fees whose owner was not found
     int posted = 0;
     int feesPosted = 0;
-    /// For each posted payment, in the order of the rows: its journal row and what it wrote.
-    QList<std::int64_t> journalRows;
+    /// For each posted payment, in the order of the rows: its journal entry and what it wrote.
+    QList<JournalEntry> entries;
     QList<PaymentEffects> effects;
+    /// The journal rows are written: at once without a deposit, else by recordDepositEffects.
+    bool recorded = false;
 };
 
 /// The date of a payment as the processor writes it, month first (m/d/yyyy, with or without a
@@ -77,7 +79,9 @@ using PostingProgress = std::function<void(int done, int total)>;
 
 /// PostRentPayments: one Transactions row per payment, the unit and tenant balances of its post-to
 /// kind, the journal entry of its Gateway ID and, when chosen, the management fees. Runs inside the
-/// caller's unit of work; the account categories have been checked by the caller.
+/// caller's unit of work; the account categories have been checked by the caller. With a deposit
+/// chosen, the journal rows wait for recordDepositEffects, so that each is written once, naming
+/// every row its payment wrote.
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
                                    const RentPostingChoices& choices, const PostingProgress& progress = {});
 
@@ -91,6 +95,7 @@ std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentP
 Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
                       const RentPostingChoices& choices, QList<std::int64_t>* splitIds = nullptr);
 
-/// Adds the deposit and each payment's split to the journal rows of a rent run, in the run's unit.
+/// Adds the deposit and each payment's split to the effects of a rent run's payments and writes
+/// their journal rows, in the run's unit.
 void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
                           const QList<std::int64_t>& splitIds);

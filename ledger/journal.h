@@ -4,6 +4,7 @@
 #include "base/file_error.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -88,6 +89,9 @@ public:
     /// Returns the entry's row id.
     std::int64_t record(JournalEntry entry, const PaymentEffects& effects);
     std::int64_t record(JournalEntry entry);
+    /// Adds the entries of a run at once, each with its effects, as record() adds one: the run's
+    /// row counts them all in one change, and every row is written with one prepared statement.
+    void recordAll(const QList<JournalEntry>& entries, const QList<PaymentEffects>& effects);
     /// Replaces the effects of an entry of this run, inside the caller's unit of work: the rent
     /// posting learns the deposit and split rows of its payments only after recording them.
     void setEffects(std::int64_t entryRow, const PaymentEffects& effects);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -731,6 +732,24 @@ void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValu
     case FieldValue::Type::Date:
     case FieldValue::Type::DateTime:
     case FieldValue::Type::Text: {
+        // A date is written as the file keeps it, yyyy-MM-dd with HH:mm:ss for a time of day,
+        // formatted directly: a row is bound for every payment of a long report.
+        if (value.type() != FieldValue::Type::Text) {
+            const bool withTime = value.type() == FieldValue::Type::DateTime;
+            const QDateTime when = withTime ? value.toDateTime() : QDateTime();
+            const QDate day = withTime ? when.date() : value.toDate();
+            if (day.year() >= 1 && day.year() <= 9999) {
+                char text[24];
+                const QTime time = withTime ? when.time() : QTime();
+                const int size = withTime ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d",
+                                                          day.year(), day.month(), day.day(), time.hour(),
+                                                          time.minute(), time.second())
+                                          : std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(),
+                                                          day.month(), day.day());
+                rc = sqlite3_bind_text(statement, index, text, size, SQLITE_TRANSIENT);
+                break;
+            }
+        }
         QString text;
         if (value.type() == FieldValue::Type::Date)
             text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
