@@ -30,4 +30,24 @@ struct Record {
 /// record of its own (empty when the text ends in a line feed), as a split on line feeds gives it.
 QList<Record> records(QStringView text);
 
+/// The records of a text one at a time, in the order and form records() gives them, so that a long
+/// file's fields need not be held all at once. The text must outlive the reader.
+class Reader {
+public:
+    explicit Reader(QStringView text) : m_text(text) {}
+    /// Reads the next record into record; false once every record was read. A record with an open
+    /// quote is the last one.
+    bool next(Record* record);
+    /// How many records records() gives for the text (a record left open by a quote counts as the
+    /// last), without reading their fields.
+    static qsizetype count(QStringView text);
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    qsizetype m_fieldCount = 0;
+    bool m_done = false;
+};
+
 } // namespace Csv

@@ -339,9 +339,11 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
     m_sourceSha256 = fileSha256(workingCopy);
-    QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
+    // The report is read a line at a time: a long report's parsed lines are never all held at once.
+    const QString text = TextFile::read(workingCopy);
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
-    const int lastLine = int(records.size()) - 1;
+    const int lastLine = int(Csv::Reader::count(text)) - 1;
+    const QList<Csv::Record> records = lastLine < 2 ? Csv::records(text) : QList<Csv::Record>();
     // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
     // than it does: the open quote is what the user has to mend.
     if (lastLine == 1 && records[1].unclosed)
@@ -389,18 +391,21 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     QSet<QString> gateways;
     int count = lastLine;
     int emptyIndex = 0;
+    int emptyLine = 0;
+    Csv::Reader reader(text);
+    Csv::Record record;
+    reader.next(&record); // the header
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
-        // A long report's fields are let go as soon as their line is read: the cells keep only what
-        // they show, and the whole report's fields at once would cost a 100,000-line report
-        // over a hundred megabytes.
-        records[i - 1].fields = QStringList();
-        const Csv::Record& record = records[i];
+        // The cells keep only what they show: the whole report's fields at once would cost a
+        // 100,000-line report over a hundred megabytes.
+        reader.next(&record);
         rowLines[i - 1] = record.line;
         // A carriage return alone is the empty line of a report whose lines end in CR LF.
         if (record.empty) {
             --count;
             emptyIndex = i;
+            emptyLine = record.line;
             break;
         }
         if (record.unclosed)
@@ -481,13 +486,15 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     reads.release();
 
+    // The lines after an empty one are not read, only counted for the message below.
+    int unread = 0;
+    if (emptyIndex > 0)
+        while (reader.next(&record))
+            unread += blank(record) ? 0 : 1;
+
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
-    m_array->resize(count);
-    for (int r = 1; r <= count; ++r) {
-        for (int c = 1; c <= DownloadColumnCount; ++c)
-            m_array->setCell(r, c, rows[r - 1][c - 1]);
-        rows[r - 1] = QStringList();
-    }
+    rows.resize(count);
+    m_array->setRows(std::move(rows));
     m_array->rebind();
     m_rowLines = rowLines.mid(0, count);
     m_deleted.clear();
@@ -498,15 +505,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     emit changed();
 
     if (emptyIndex > 0) {
-        int unread = 0;
-        for (int i = emptyIndex + 1; i <= lastLine; ++i)
-            unread += blank(records[i]) ? 0 : 1;
         if (unread > 0)
             m_dialogs.message(
                 QStringLiteral("Line %1 of the payment file is empty, so the %2 line(s) after it "
                                "were not read. Remove the empty line from the file and load it "
                                "again; payments posted before are skipped.")
-                    .arg(records[emptyIndex].line)
+                    .arg(emptyLine)
                     .arg(unread),
                 paywick, Dialogs::Icon::Information);
     }

@@ -77,13 +77,11 @@ bool seekKey(Recordset& set, std::int64_t key)
     return !set.noMatch();
 }
 
-void addToBalance(Recordset& set, const QString& table, std::int64_t key, const QString& field,
-                  Currency amount, PaymentEffects& effects)
+void addToBalance(Recordset& set, const QString& field, Currency amount)
 {
     set.edit();
     set.setField(field, set.field(field).toCurrency() + amount);
     set.update();
-    effects.balances.append({table, key, field, amount});
 }
 
 } // namespace
@@ -306,11 +304,10 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     const FieldValue number = checkNumber(choices);
     const QString depositDetail =
         choices.createDeposit ? Vb::valText(Vb::trim(choices.depositText)) : QString();
-    // The fees are dated like their payments; each date is read once, by the rent loop.
-    QList<FieldValue> dates;
-    dates.reserve(rows.size());
-    result.entries.reserve(rows.size());
-    result.effects.reserve(rows.size());
+    result.depositDetail = depositDetail;
+    // What each payment wrote is kept in a few numbers until its journal row is written: a long
+    // report's payments are held at once.
+    result.payments.reserve(rows.size());
 
     for (const RentRow& row : rows) {
         if (progress && result.posted % 256 == 0)
@@ -340,31 +337,28 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
-        PaymentEffects effects;
-        effects.transactions.append(db.lastInsertRowid());
+        PostedRent posted;
+        posted.transaction = db.lastInsertRowid();
+        posted.tenant = tenant;
+        posted.amount = amount;
+        posted.reference = gatewayKey(row.cell(DownloadColumnGatewayID));
+        posted.when = date->toDateTime();
+        posted.dateOnly = date->type() == FieldValue::Type::Date;
 
-        if (kind == u"B")
-            addToBalance(units, QStringLiteral("Units"), tenant, QStringLiteral("UCurrBal"), amount, effects);
+        if (kind == u"B") {
+            addToBalance(units, QStringLiteral("UCurrBal"), amount);
+            posted.unitBalance = true;
+        }
         if (kind == u"B" || kind == u"T") {
             if (!seekKey(tenants, tenant)) {
                 result.invalidRow = row.row;
                 return result;
             }
-            addToBalance(tenants, QStringLiteral("Tenants"), tenant, QStringLiteral("TCurrBal"), amount,
-                         effects);
+            addToBalance(tenants, QStringLiteral("TCurrBal"), amount);
+            posted.tenantBalance = true;
         }
-
-        const QDateTime when = date->toDateTime();
-        result.entries.append({QString::fromLatin1(Journal::RentKind),
-                               gatewayKey(row.cell(DownloadColumnGatewayID)),
-                               {},
-                               date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
-                                                                      : when.toString(Qt::ISODate),
-                               amount.toText(Currency::Format::General),
-                               QStringLiteral("T%1").arg(tenant),
-                               depositDetail});
-        result.effects.append(effects);
-        dates.append(*date);
+        result.total += amount;
+        result.payments.append(std::move(posted));
         ++result.posted;
     }
 
@@ -373,8 +367,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     const auto recordEntries = [&] {
         if (choices.createDeposit)
             return;
-        journal.recordAll(result.entries, result.effects);
-        result.recorded = true;
+        recordRentJournal(journal, result);
     };
     if (!choices.postMgmtFees) {
         recordEntries();
@@ -404,7 +397,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(feeAccount));
         transactions.setField(QStringLiteral("TransPostToID"), tenant);
         transactions.setField(QStringLiteral("TransAmount"), fee);
-        transactions.setField(QStringLiteral("TransDate"), dates[i]);
+        transactions.setField(QStringLiteral("TransDate"), *paymentDate(row.cell(DownloadColumnDate)));
         transactions.setField(QStringLiteral("TransCheckNumber"), number);
         transactions.setField(QStringLiteral("TransRemark"), feeRemark);
         transactions.setField(QStringLiteral("TransType"), QStringLiteral("E"));
@@ -416,24 +409,55 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
-        result.effects[i].transactions.append(db.lastInsertRowid());
+        result.payments[i].fee = db.lastInsertRowid();
         ++result.feesPosted;
     }
     recordEntries();
     return result;
 }
 
+void recordRentJournal(Journal& journal, RentPostingResult& result)
+{
+    if (result.recorded)
+        return;
+    const QString kind = QString::fromLatin1(Journal::RentKind);
+    const QString units = QStringLiteral("Units");
+    const QString tenants = QStringLiteral("Tenants");
+    const QString unitField = QStringLiteral("UCurrBal");
+    const QString tenantField = QStringLiteral("TCurrBal");
+    journal.recordAll(result.payments.size(), result.total, [&](qsizetype i, PaymentEffects* effects) {
+        const PostedRent& posted = result.payments[i];
+        effects->transactions.append(posted.transaction);
+        if (posted.fee)
+            effects->transactions.append(posted.fee);
+        if (posted.deposit)
+            effects->deposit = posted.deposit;
+        if (posted.split)
+            effects->split = posted.split;
+        if (posted.unitBalance)
+            effects->balances.append({units, posted.tenant, unitField, posted.amount});
+        if (posted.tenantBalance)
+            effects->balances.append({tenants, posted.tenant, tenantField, posted.amount});
+        return JournalEntry{kind,
+                            posted.reference,
+                            {},
+                            posted.dateOnly ? posted.when.date().toString(Qt::ISODate)
+                                            : posted.when.toString(Qt::ISODate),
+                            posted.amount.toText(Currency::Format::General),
+                            QStringLiteral("T%1").arg(posted.tenant),
+                            result.depositDetail};
+    });
+    result.recorded = true;
+}
+
 void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
                           const QList<std::int64_t>& splitIds)
 {
-    for (qsizetype i = 0; i < result.effects.size() && i < splitIds.size(); ++i) {
-        result.effects[i].deposit = depositId;
-        result.effects[i].split = splitIds[i];
+    for (qsizetype i = 0; i < result.payments.size() && i < splitIds.size(); ++i) {
+        result.payments[i].deposit = depositId;
+        result.payments[i].split = splitIds[i];
     }
-    if (!result.recorded) {
-        journal.recordAll(result.entries, result.effects);
-        result.recorded = true;
-    }
+    recordRentJournal(journal, result);
 }
 
 std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices,

@@ -6,6 +6,7 @@
 #include "ledger/journal.h"
 #include "ledger/posting_effects.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,21 @@ struct RentPostingChoices {
     bool postMgmtFees = false;
 };
 
+/// What one posted rent payment wrote, kept until its journal row is written.
+struct PostedRent {
+    QString reference;       ///< the Gateway ID as journaled
+    std::int64_t tenant = 0; ///< the tenant, and the key of the unit and tenant balances moved
+    Currency amount;
+    QDateTime when;               ///< the payment's date
+    bool dateOnly = false;        ///< the date carries no time of day
+    bool unitBalance = false;     ///< UCurrBal moved by the amount
+    bool tenantBalance = false;   ///< TCurrBal moved by the amount
+    std::int64_t transaction = 0; ///< Transactions.TransID of the rent row
+    std::int64_t fee = 0;         ///< of the management fee row, or 0
+    std::int64_t deposit = 0;     ///< CheckDepPrinted.CkID of the deposit, or 0
+    std::int64_t split = 0;       ///< SplitPrintedChecks.CkID of the payment's split, or 0
+};
+
 /// How the rent posting went. Nothing is to be kept when invalidRow is set: the caller's unit of
 /// work is rolled back.
 struct RentPostingResult {
@@ -40,9 +56,10 @@ struct RentPostingResult {
     QStringList feesNotPosted;     ///< management fees whose owner was not found
     int posted = 0;
     int feesPosted = 0;
-    /// For each posted payment, in the order of the rows: its journal entry and what it wrote.
-    QList<JournalEntry> entries;
-    QList<PaymentEffects> effects;
+    /// The posted payments in the order of the rows, and their total.
+    QList<PostedRent> payments;
+    Currency total;
+    QString depositDetail; ///< the journal rows' Detail: the deposit number, or empty
     /// The journal rows are written: at once without a deposit, else by recordDepositEffects.
     bool recorded = false;
 };
@@ -94,6 +111,10 @@ std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentP
 /// CreateSplits: one SplitPrintedChecks line per payment under the deposit; returns their sum.
 Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
                       const RentPostingChoices& choices, QList<std::int64_t>* splitIds = nullptr);
+
+/// Writes the journal rows of a rent run's payments, each naming every row and balance its payment
+/// wrote, in the run's unit; once.
+void recordRentJournal(Journal& journal, RentPostingResult& result);
 
 /// Adds the deposit and each payment's split to the effects of a rent run's payments and writes
 /// their journal rows, in the run's unit.

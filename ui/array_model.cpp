@@ -29,6 +29,14 @@ void ArrayModel::setCell(int row, int column, const QString& value)
     m_cells[row - 1][column - 1] = value;
 }
 
+void ArrayModel::setRows(QList<QStringList> rows)
+{
+    for (QStringList& row : rows)
+        if (row.size() != Columns)
+            row.resize(Columns);
+    m_cells = std::move(rows);
+}
+
 void ArrayModel::rebind()
 {
     beginResetModel();

@@ -24,6 +24,9 @@ public:
     /// A row's cells, shared with the model rather than copied.
     QStringList rowCells(int row) const;
     void setCell(int row, int column, const QString& value);
+    /// Takes rows 1..N at once, each of up to Columns cells (a shorter row is filled with empty
+    /// cells), without a copy of a long list.
+    void setRows(QList<QStringList> rows);
 
     /// Shows the array as it is now.
     void rebind();

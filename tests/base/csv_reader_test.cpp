@@ -53,6 +53,8 @@ TEST(CsvReader, ReadsQuotedAndPlainFieldsLineByLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shown(Csv::records(QString::fromUtf8(c.text))), c.records);
+        EXPECT_EQ(Csv::Reader::count(QString::fromUtf8(c.text)), c.records.size())
+            << "the records counted without reading them";
     }
 }
 
