@@ -93,17 +93,29 @@ bool Reader::next(Record* record)
     return true;
 }
 
-qsizetype Reader::count(QStringView text)
+namespace {
+
+QChar charAt(QStringView text, qsizetype i)
+{
+    return text[i];
+}
+
+QChar charAt(QByteArrayView bytes, qsizetype i)
+{
+    return QChar::fromLatin1(bytes[i]);
+}
+
+template <typename Text> qsizetype countRecords(Text text)
 {
     // Only the quotes and line breaks matter for where records end.
     qsizetype records = 1;
     bool inQuotes = false;
     bool atFieldStart = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const QChar c = charAt(text, i);
         if (inQuotes) {
             if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"')
+                if (i + 1 < text.size() && charAt(text, i + 1) == u'"')
                     ++i;
                 else
                     inQuotes = false;
@@ -120,6 +132,38 @@ qsizetype Reader::count(QStringView text)
             ++records;
     }
     return records;
+}
+
+} // namespace
+
+qsizetype Reader::count(QStringView text)
+{
+    return countRecords(text);
+}
+
+qsizetype Reader::count(QByteArrayView bytes)
+{
+    return countRecords(bytes);
+}
+
+bool FileReader::next(Record* record)
+{
+    for (;;) {
+        if (m_reader && m_reader->next(record)) {
+            // A piece ends in a line feed: the empty record after it is the start of the next piece,
+            // unless this piece is the file's last.
+            if (m_reader->atEnd() && !m_pieces.atEnd() && record->fields.size() == 1 &&
+                record->fields.front().isEmpty() && !record->unclosed)
+                continue;
+            return true;
+        }
+        int firstLine = 1;
+        m_reader.reset();
+        m_text.clear();
+        if (!m_pieces.next(&m_text, &firstLine))
+            return false;
+        m_reader.emplace(m_text, firstLine);
+    }
 }
 
 QList<Record> records(QStringView text)

@@ -339,11 +339,13 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
     m_sourceSha256 = fileSha256(workingCopy);
-    // The report is read a line at a time: a long report's parsed lines are never all held at once.
-    const QString text = TextFile::read(workingCopy);
+    // The report is read a line at a time and decoded a piece at a time: a long report is never held
+    // as parsed lines or as text all at once.
+    const QByteArray bytes = TextFile::readBytes(workingCopy);
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
-    const int lastLine = int(Csv::Reader::count(text)) - 1;
-    const QList<Csv::Record> records = lastLine < 2 ? Csv::records(text) : QList<Csv::Record>();
+    const int lastLine = int(Csv::Reader::count(QByteArrayView(bytes))) - 1;
+    const QList<Csv::Record> records =
+        lastLine < 2 ? Csv::records(TextFile::decode(bytes)) : QList<Csv::Record>();
     // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
     // than it does: the open quote is what the user has to mend.
     if (lastLine == 1 && records[1].unclosed)
@@ -392,7 +394,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     int count = lastLine;
     int emptyIndex = 0;
     int emptyLine = 0;
-    Csv::Reader reader(text);
+    Csv::FileReader reader(bytes);
     Csv::Record record;
     reader.next(&record); // the header
     for (int i = 1; i <= lastLine; ++i) {

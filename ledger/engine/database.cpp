@@ -247,7 +247,7 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     // A page cache that holds a posting's working set: SQLite's default of 2 MB makes a large posting
     // read the same pages again and write changed ones out before the commit. A setting of this
     // connection only; the file's own settings stay as the host made them.
-    sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, recordWrites, &m_preparingWrites);
     // A file that is not a database opens without complaint; the first read tells.
