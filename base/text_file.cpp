@@ -79,7 +79,10 @@ QByteArray readBytes(const QString& path)
         throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
-    QByteArray bytes = file.readAll();
+    // Read at the file's own size: a long report is held as its bytes, without room to grow.
+    QByteArray bytes = file.read(file.size());
+    if (file.error() == QFileDevice::NoError && !file.atEnd())
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
     return bytes;
