@@ -41,14 +41,20 @@ bool Reader::next(Record* record)
     while (i < size) {
         const QChar c = text[i];
         if (atFieldStart && c == u'"') {
-            // A quoted field: read to the quote that is not doubled.
+            // A quoted field: read to the quote that is not doubled. Until a doubled quote, the
+            // field is one slice of the text, stored at its size.
             quoted = true;
             ++i;
+            const qsizetype contentStart = i;
+            bool doubled = false;
             bool closed = false;
             while (i < size) {
                 const QChar q = text[i];
                 if (q == u'"') {
+                    if (!doubled)
+                        field = text.sliced(contentStart, i - contentStart).toString();
                     if (i + 1 < size && text[i + 1] == u'"') {
+                        doubled = true;
                         field.append(u'"');
                         i += 2;
                         continue;
@@ -59,14 +65,16 @@ bool Reader::next(Record* record)
                 }
                 if (q == u'\n')
                     ++m_line;
-                // The run of plain characters up to the next quote or line break goes in at once.
                 qsizetype end = i + 1;
                 while (end < size && text[end] != u'"' && text[end] != u'\n')
                     ++end;
-                field.append(text.sliced(i, end - i));
+                if (doubled)
+                    field.append(text.sliced(i, end - i));
                 i = end;
             }
             if (!closed) {
+                if (!doubled)
+                    field = text.sliced(contentStart, size - contentStart).toString();
                 record->unclosed = true;
                 record->fields.append(field);
                 m_done = true;

@@ -1108,10 +1108,43 @@ void Recordset::keepBaseRows(sqlite3_stmt* statement, const std::vector<std::int
     }
 }
 
+namespace {
+
+/// "Val(Field) = 'digits'", the form a find by key is written in, read without the tokenizer; any
+/// other text is left to it.
+std::optional<AccessSql::Criterion> keyCriterion(QStringView text)
+{
+    static constexpr QStringView open = u"Val(";
+    static constexpr QStringView middle = u") = '";
+    if (!text.startsWith(open) || !text.endsWith(u'\''))
+        return std::nullopt;
+    const qsizetype nameEnd = text.indexOf(middle, open.size());
+    if (nameEnd <= open.size())
+        return std::nullopt;
+    const QStringView name = text.sliced(open.size(), nameEnd - open.size());
+    const QStringView value = text.sliced(nameEnd + middle.size(), text.size() - 1 - nameEnd - middle.size());
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (!letter(name.front()) || value.isEmpty())
+        return std::nullopt;
+    for (const QChar c : name)
+        if (!letter(c) && !digit(c))
+            return std::nullopt;
+    for (const QChar c : value)
+        if (!digit(c))
+            return std::nullopt;
+    return AccessSql::Criterion{name.toString(), true, value.toString()};
+}
+
+} // namespace
+
 void Recordset::find(const QString& criteria, qsizetype start)
 {
     requireType(RecordsetType::Dynaset, QStringLiteral("FindFirst"));
-    const AccessSql::Criterion criterion = AccessSql::parseCriterion(criteria);
+    const std::optional<AccessSql::Criterion> key = keyCriterion(criteria);
+    const AccessSql::Criterion criterion = key ? *key : AccessSql::parseCriterion(criteria);
     const int column = columnIndex(criterion.field);
     Keyset& k = keys();
     if (start == 0 && !k.loaded && criterion.numeric && seekFind(column, criterion.value))
