@@ -17,6 +17,7 @@
 #include "rent_posting.h"
 #include "ui/array_model.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <limits>
 
 namespace {
@@ -338,10 +340,13 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
-    m_sourceSha256 = fileSha256(workingCopy);
     // The report is read a line at a time and decoded a piece at a time: a long report is never held
     // as parsed lines or as text all at once.
     const QByteArray bytes = TextFile::readBytes(workingCopy);
+    // The run's record names the bytes that were read; they are hashed beside the matching.
+    std::future<QString> sha256 = std::async(std::launch::async, [&bytes] {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    });
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
     const int lastLine = int(Csv::Reader::count(QByteArrayView(bytes))) - 1;
     const QList<Csv::Record> records =
@@ -351,6 +356,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     if (lastLine == 1 && records[1].unclosed)
         throw UnclosedQuote(records[1].line);
     if (lastLine < 2) {
+        m_sourceSha256 = sha256.get();
         m_dialogs.message(
             QStringLiteral("There were no tenant payments found to process, or there was invalid "
                            "data in the payment file. Please try again later."),
@@ -487,6 +493,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     }
 
     reads.release();
+    m_sourceSha256 = sha256.get();
 
     // The lines after an empty one are not read, only counted for the message below.
     int unread = 0;
@@ -549,11 +556,14 @@ QString DownloadReview::postingProblem(int row) const
     const QString gateway = cell(row, DownloadColumnGatewayID);
     const QString amountText = cell(row, DownloadColumnAmount);
     const QString idProblem = gatewayIdProblem(gateway);
-    const QString line = QStringLiteral("Line %1").arg(reportLine(row));
+    // Asked of every row of a long report: the text is made only for a row that has a problem.
+    const auto line = [&] { return QStringLiteral("Line %1").arg(reportLine(row)); };
     if (!idProblem.isEmpty())
-        return line + QStringLiteral(": ") + idProblem;
-    const QString named = line + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
+        return line() + QStringLiteral(": ") + idProblem;
     const std::optional<Currency> amount = reportAmount(amountText);
+    if (amount && !amount->isZero())
+        return {};
+    const QString named = line() + QStringLiteral(", Gateway ID ") + gateway.trimmed() + QStringLiteral(": ");
     if (!amount)
         return named + QStringLiteral("the amount '%1' is not a number").arg(amountText);
     if (amount->isZero())
