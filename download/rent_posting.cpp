@@ -288,12 +288,15 @@ QString gatewayKey(const QString& gatewayId)
 
 QString gatewayIdProblem(const QString& gatewayId)
 {
-    const QString trimmed = gatewayId.trimmed();
+    const QStringView trimmed = QStringView(gatewayId).trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("the Gateway ID is empty");
-    for (const QChar c : trimmed)
-        if (c.category() == QChar::Other_Control)
+    for (const QChar c : trimmed) {
+        const bool control = c.unicode() < 0x80 ? c.unicode() < 0x20 || c.unicode() == 0x7F
+                                                : c.category() == QChar::Other_Control;
+        if (control)
             return QStringLiteral("the Gateway ID holds a control character");
+    }
     return {};
 }
 
