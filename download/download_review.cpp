@@ -390,7 +390,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             postedBefore.insert(gatewayKey(it.key()), it.value());
     }
 
-    QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
+    // The load fills the cells up to Trans Type; the list keeps no room for the empty ones after it.
+    QList<QStringList> rows(lastLine, QStringList(DownloadColumnTransType));
     QList<int> rowLines(lastLine, 0);
     QStringList invalidTenantLines;
     QStringList notApprovedLines;
