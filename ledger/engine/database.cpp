@@ -751,6 +751,23 @@ void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValu
             }
         }
         QString text;
+        if (value.type() == FieldValue::Type::Text) {
+            // Short plain text, as most fields hold, is bound without building a UTF-8 copy first.
+            text = value.toText();
+            if (text.size() <= 256) {
+                char bytes[256];
+                qsizetype size = 0;
+                for (const QChar c : std::as_const(text)) {
+                    if (c.unicode() >= 0x80)
+                        break;
+                    bytes[size++] = char(c.unicode());
+                }
+                if (size == text.size()) {
+                    rc = sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
+                    break;
+                }
+            }
+        }
         if (value.type() == FieldValue::Type::Date)
             text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else if (value.type() == FieldValue::Type::DateTime)
