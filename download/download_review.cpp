@@ -9,6 +9,7 @@
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/page_cache_size.h"
 #include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
@@ -376,6 +377,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     // The look-ups of the whole report share one read of the file; the lines passed over are listed
     // only after it is let go, so no message waits while the host is kept from committing.
+    const PageCacheSize lookupCache(*m_settings.db, 4096);
     ReadTransaction reads(*m_settings.db);
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     // The journal may hold an ID as an earlier report wrote it (" 0555"); it is compared as the

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -244,10 +245,9 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    // A page cache that holds a posting's working set: SQLite's default of 2 MB makes a large posting
-    // read the same pages again and write changed ones out before the commit. A setting of this
-    // connection only; the file's own settings stay as the host made them.
-    sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    // A setting of this connection only; the file's own settings stay as the host made them.
+    const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(pageCacheKibibytes);
+    sqlite3_exec(m_db, cacheSize.c_str(), nullptr, nullptr, nullptr);
     registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, recordWrites, &m_preparingWrites);
     // A file that is not a database opens without complaint; the first read tells.
