@@ -76,6 +76,80 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
+    // Read at the file's own size: a long report is held as its bytes, without room to grow.
+    QByteArray bytes = file.read(file.size());
+    if (file.error() == QFileDevice::NoError && !file.atEnd())
+        bytes += file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
+    return bytes;
+}
+
+Pieces::Pieces(const QByteArray& bytes, qsizetype chunkSize) : m_bytes(bytes), m_chunkSize(chunkSize)
+{
+    // The whole file is valid UTF-8 or it is read as Windows-1252, as decode() reads it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(utf8.decode(bytes));
+    m_utf8 = !utf8.hasError();
+}
+
+bool Pieces::next(QString* text, int* firstLine)
+{
+    if (m_at >= m_bytes.size() && !(m_at == 0 && m_bytes.isEmpty()))
+        return false;
+    // Double quotes and line feeds are single bytes in both encodings, so the pieces' ends are
+    // found in the bytes; a line feed inside quotes belongs to its field and never ends a piece.
+    const qsizetype start = m_at;
+    qsizetype end = m_bytes.size();
+    int lines = 0;
+    for (qsizetype i = start; i < m_bytes.size(); ++i) {
+        const char c = m_bytes[i];
+        if (c == '\n')
+            ++lines;
+        if (m_inQuotes) {
+            if (c == '"') {
+                if (i + 1 < m_bytes.size() && m_bytes[i + 1] == '"')
+                    ++i;
+                else
+                    m_inQuotes = false;
+            }
+            continue;
+        }
+        if (m_atFieldStart && c == '"') {
+            m_inQuotes = true;
+            m_atFieldStart = false;
+            continue;
+        }
+        m_atFieldStart = c == ',' || c == '\n';
+        if (c == '\n' && i + 1 - start >= m_chunkSize) {
+            end = i + 1;
+            break;
+        }
+    }
+    const QByteArray piece = m_bytes.sliced(start, end - start);
+    if (m_utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        *text = utf8.decode(piece);
+        if (start == 0 && text->startsWith(QChar(0xFEFF)))
+            text->remove(0, 1);
+    } else {
+        *text = decodeWindows1252(piece);
+    }
+    *firstLine = m_line;
+    m_line += lines;
+    m_at = end;
+    if (m_bytes.isEmpty())
+        m_at = 1; // an empty file is one empty piece
+    return true;
+}
+
 QString read(const QString& path)
 {
     QFile file(path);

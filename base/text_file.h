@@ -13,6 +13,28 @@ namespace TextFile {
 
 /// Reads the whole file. Throws FileError (53 when it is missing, 75 when it cannot be read).
 QString read(const QString& path);
+/// The file's bytes as they are, with read()'s failures.
+QByteArray readBytes(const QString& path);
+
+/// A file's text read a piece at a time: the pieces end at line feeds outside double quotes, at
+/// least chunkSize bytes apart, and each is decoded as decode() decodes the whole file, so that a
+/// long file is never held as text all at once (its bytes are). The bytes must outlive it.
+class Pieces {
+public:
+    explicit Pieces(const QByteArray& bytes, qsizetype chunkSize = 1 << 20);
+    /// The next piece and the line it starts on (the first being 1); false after the last.
+    bool next(QString* text, int* firstLine);
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_chunkSize;
+    bool m_utf8 = true;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    bool m_inQuotes = false;
+    bool m_atFieldStart = true;
+};
 
 /// Writes one line per entry, each ended by CR LF, fitted to Windows-1252 (ProcessorText). Throws FileError
 /// when the file cannot be written; an earlier file of that name is then left as it was.

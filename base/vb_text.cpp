@@ -144,6 +144,20 @@ QString valText(QStringView text)
 
 double val(QStringView text)
 {
+    // A key as the ledger and the report write it, digits alone, is read without building its text.
+    if (!text.isEmpty() && text.size() <= 15) {
+        std::int64_t value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return double(value);
+    }
     return valText(text).toDouble();
 }
 

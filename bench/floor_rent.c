@@ -1,19 +1,25 @@
 /* The prepared-statement floor of the rent collection: the least work SQLite itself needs for the
  * same reads and writes as pwcrv-cli import-rent and post-rent, each statement prepared once and
  * bound per row, all of a posting in one transaction. The benchmark runs it beside the program on
- * a copy of the same ledger file; its rows, balances and journal rows match the program's.
+ * a copy of the same ledger file; its rows, balances, journal rows (with their run and effects) and
+ * run row match the program's.
  *
  *   floor_rent import LEDGER REPORT     prints one line per payment: owner, property, unit, tenant,
  *                                       address, name, amount, date, gateway
- *   floor_rent post LEDGER REPORT       the rent rows, balances, journal rows, management fees,
- *                                       deposit and splits of post-rent --deposit 1 --mgmt-fees
+ *   floor_rent post LEDGER REPORT       the rent rows, balances, management fees, deposit and
+ *                                       splits of post-rent --deposit 1 --mgmt-fees, the run's row
+ *                                       in PaywickRuns and a journal row per payment naming its run
+ *                                       and every row and balance it wrote
  */
 #include <sqlite3.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 enum { MaxFields = 20, MaxLine = 4096 };
 
@@ -149,12 +155,114 @@ static void importRent(const struct Payment* payments, int count)
     sqlite3_finalize(posted);
 }
 
-static void postRent(const struct Payment* payments, int count)
+/* SHA-256 of a file's bytes as lower-case hex, as a run records its source file. */
+static const uint32_t shaK[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+#define ROR(x, n) (((x) >> (n)) | ((x) << (32 - (n))))
+
+static void shaBlock(uint32_t* h, const unsigned char* block)
 {
-    exec("CREATE TABLE IF NOT EXISTS PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
-         "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT); CREATE UNIQUE INDEX IF NOT EXISTS "
-         "PaywickPostedPaymentsKey ON PaywickPostedPayments (Kind, Reference)");
+    uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+        w[i] = (uint32_t)block[4 * i] << 24 | (uint32_t)block[4 * i + 1] << 16 |
+               (uint32_t)block[4 * i + 2] << 8 | block[4 * i + 3];
+    for (int i = 16; i < 64; ++i)
+        w[i] = w[i - 16] + (ROR(w[i - 15], 7) ^ ROR(w[i - 15], 18) ^ (w[i - 15] >> 3)) + w[i - 7] +
+               (ROR(w[i - 2], 17) ^ ROR(w[i - 2], 19) ^ (w[i - 2] >> 10));
+    uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t t1 = k + (ROR(e, 6) ^ ROR(e, 11) ^ ROR(e, 25)) + ((e & f) ^ (~e & g)) + shaK[i] + w[i];
+        const uint32_t t2 = (ROR(a, 2) ^ ROR(a, 13) ^ ROR(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        k = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
+}
+
+static void fileSha256(const char* path, char* hex)
+{
+    uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    unsigned char block[64];
+    uint64_t length = 0;
+    size_t filled = 0;
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        perror(path);
+        exit(1);
+    }
+    for (size_t got; (got = fread(block + filled, 1, sizeof block - filled, file)) > 0;) {
+        filled += got;
+        length += got;
+        if (filled == sizeof block) {
+            shaBlock(h, block);
+            filled = 0;
+        }
+    }
+    fclose(file);
+    block[filled++] = 0x80;
+    if (filled > 56) {
+        memset(block + filled, 0, sizeof block - filled);
+        shaBlock(h, block);
+        filled = 0;
+    }
+    memset(block + filled, 0, 56 - filled);
+    for (int i = 0; i < 8; ++i)
+        block[56 + i] = (unsigned char)((length * 8) >> (56 - 8 * i));
+    shaBlock(h, block);
+    for (int i = 0; i < 8; ++i)
+        sprintf(hex + 8 * i, "%08x", h[i]);
+}
+
+/* An amount as the journal writes it: no trailing zeros, at most four decimals (850, 812.5). */
+static void generalAmount(double value, char* out, size_t size)
+{
+    snprintf(out, size, "%.4f", value);
+    char* end = out + strlen(out) - 1;
+    while (*end == '0')
+        *end-- = '\0';
+    if (*end == '.')
+        *end = '\0';
+}
+
+static void isoNow(char* out, size_t size)
+{
+    const time_t now = time(NULL);
+    strftime(out, size, "%Y-%m-%dT%H:%M:%S", localtime(&now));
+}
+
+static void postRent(const struct Payment* payments, int count, const char* reportPath)
+{
+    char sha[65];
+    fileSha256(reportPath, sha);
+    char startedAt[32];
+    isoNow(startedAt, sizeof startedAt);
     exec("BEGIN IMMEDIATE");
+    /* The journal's and the runs' tables, as the first posting makes them. */
+    exec("CREATE TABLE IF NOT EXISTS PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
+         "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, RunID INTEGER, Effects TEXT, ReversedBy "
+         "INTEGER); CREATE UNIQUE INDEX IF NOT EXISTS PaywickPostedPaymentsKey ON PaywickPostedPayments "
+         "(Kind, "
+         "Reference) WHERE ReversedBy IS NULL; CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsRun ON "
+         "PaywickPostedPayments (RunID); CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsReversed ON "
+         "PaywickPostedPayments (ReversedBy) WHERE ReversedBy IS NOT NULL; CREATE TABLE IF NOT EXISTS "
+         "PaywickRuns (RunID INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, StartedAt TEXT, FinishedAt TEXT, "
+         "Computer TEXT, UserName TEXT, SourceFile TEXT, SourceSha256 TEXT, Payments INTEGER, Total TEXT, "
+         "Deposit TEXT, ReversalOf INTEGER)");
     sqlite3_stmt* tenant = prepare("SELECT rowid, TPropID FROM Tenants WHERE TenantID = ? LIMIT 1");
     sqlite3_stmt* unit = prepare("SELECT rowid FROM Units WHERE UTenantID = ? LIMIT 1");
     sqlite3_stmt* owner = prepare("SELECT p.POwnerID, o.OMgmtFee FROM Properties p JOIN Owners o ON "
@@ -168,9 +276,6 @@ static void postRent(const struct Payment* payments, int count)
     sqlite3_stmt* unitRead = prepare("SELECT UCurrBal FROM Units WHERE rowid = ?");
     sqlite3_stmt* tenantBalance = prepare("UPDATE Tenants SET TCurrBal = ? WHERE rowid = ?");
     sqlite3_stmt* tenantRead = prepare("SELECT TCurrBal FROM Tenants WHERE rowid = ?");
-    sqlite3_stmt* journal =
-        prepare("INSERT INTO PaywickPostedPayments VALUES ('RENT', ?, strftime('%Y-%m-%dT%H:%M:%S', 'now'), "
-                "replace(?, ' ', 'T'), ?, ?, '1')");
     sqlite3_stmt* header = prepare(
         "INSERT INTO CheckDepPrinted (CkPayee, CkAccountID, CkAmount, CkDate, CkInvoice, CkRemark, CkStatus, "
         "CkVendorID, CkPostTo, CkNumber, CkType, CkSplit, CkPostToText) VALUES ('DEPOSIT', 0, 0, date(), '', "
@@ -180,10 +285,20 @@ static void postRent(const struct Payment* payments, int count)
                 "CkPostToID, CkRemark, CkStatus, CkType, CkPmtType, CkPostTo) VALUES (?, 1, ?, "
                 "4010, ?, 'Rent Payment', 'P', 'D', 'ACH', 'B')");
     sqlite3_stmt* total = prepare("UPDATE CheckDepPrinted SET CkAmount = ? WHERE CkID = ?");
+    sqlite3_stmt* runRow = prepare(
+        "INSERT INTO PaywickRuns (Kind, StartedAt, FinishedAt, Computer, UserName, SourceFile, SourceSha256, "
+        "Payments, Total, Deposit, ReversalOf) VALUES ('RENT', ?, ?, ?, ?, ?, ?, ?, ?, '1', NULL)");
+    sqlite3_stmt* journal =
+        prepare("INSERT INTO PaywickPostedPayments (Kind, Reference, PostedAt, PaymentDate, "
+                "Amount, Payee, Detail, RunID, Effects) VALUES ('RENT', ?, ?, "
+                "replace(?, ' ', 'T'), ?, ?, '1', ?, ?)");
 
     long long* owners = malloc(sizeof *owners * (size_t)count);
     long long* properties = malloc(sizeof *properties * (size_t)count);
     double* fees = malloc(sizeof *fees * (size_t)count);
+    long long* rentRows = malloc(sizeof *rentRows * (size_t)count);
+    long long* feeRows = malloc(sizeof *feeRows * (size_t)count);
+    long long* splitRows = malloc(sizeof *splitRows * (size_t)count);
     for (int i = 0; i < count; ++i) {
         const struct Payment* p = &payments[i];
         sqlite3_bind_int64(tenant, 1, p->tenant);
@@ -218,6 +333,7 @@ static void postRent(const struct Payment* payments, int count)
         sqlite3_bind_int64(ledger, 10, p->tenant);
         sqlite3_bind_int64(ledger, 11, p->tenant);
         run(ledger);
+        rentRows[i] = sqlite3_last_insert_rowid(db);
 
         /* A balance is read and written as the one field it is. */
         sqlite3_bind_int64(unitRead, 1, unitRow);
@@ -234,18 +350,9 @@ static void postRent(const struct Payment* payments, int count)
         sqlite3_bind_double(tenantBalance, 1, tenantNow);
         sqlite3_bind_int64(tenantBalance, 2, tenantRow);
         run(tenantBalance);
-
-        char amount[32];
-        char payee[32];
-        snprintf(amount, sizeof amount, "%.2f", p->amount);
-        snprintf(payee, sizeof payee, "T%lld", p->tenant);
-        sqlite3_bind_text(journal, 1, p->gateway, -1, SQLITE_STATIC);
-        sqlite3_bind_text(journal, 2, p->day, -1, SQLITE_STATIC);
-        sqlite3_bind_text(journal, 3, amount, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(journal, 4, payee, -1, SQLITE_TRANSIENT);
-        run(journal);
     }
     for (int i = 0; i < count; ++i) {
+        feeRows[i] = 0;
         if (fees[i] == 0)
             continue;
         sqlite3_bind_int(ledger, 1, 6020);
@@ -260,6 +367,7 @@ static void postRent(const struct Payment* payments, int count)
         sqlite3_bind_int64(ledger, 10, payments[i].tenant);
         sqlite3_bind_int64(ledger, 11, payments[i].tenant);
         run(ledger);
+        feeRows[i] = sqlite3_last_insert_rowid(db);
     }
     run(header);
     const long long deposit = sqlite3_last_insert_rowid(db);
@@ -269,20 +377,68 @@ static void postRent(const struct Payment* payments, int count)
         sqlite3_bind_double(split, 2, payments[i].amount);
         sqlite3_bind_int64(split, 3, payments[i].tenant);
         run(split);
+        splitRows[i] = sqlite3_last_insert_rowid(db);
         sum += payments[i].amount;
     }
     sqlite3_bind_double(total, 1, sum);
     sqlite3_bind_int64(total, 2, deposit);
     run(total);
+
+    /* The run's row, then each payment's journal row naming the run and what the payment wrote. */
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    const char* user = getenv("USER");
+    user = user ? user : getenv("LOGNAME");
+    const char* name = strrchr(reportPath, '/');
+    char totalText[32];
+    char finishedAt[32];
+    generalAmount(sum, totalText, sizeof totalText);
+    isoNow(finishedAt, sizeof finishedAt);
+    sqlite3_bind_text(runRow, 1, startedAt, -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 2, finishedAt, -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 3, host, -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 4, user ? user : "", -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 5, name ? name + 1 : reportPath, -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 6, sha, -1, SQLITE_STATIC);
+    sqlite3_bind_int(runRow, 7, count);
+    sqlite3_bind_text(runRow, 8, totalText, -1, SQLITE_STATIC);
+    run(runRow);
+    const long long runId = sqlite3_last_insert_rowid(db);
+    for (int i = 0; i < count; ++i) {
+        const struct Payment* p = &payments[i];
+        char amount[32];
+        char payee[32];
+        char effects[512];
+        char fee[48] = "";
+        generalAmount(p->amount, amount, sizeof amount);
+        snprintf(payee, sizeof payee, "T%lld", p->tenant);
+        if (feeRows[i])
+            snprintf(fee, sizeof fee, ";Transactions:%lld", feeRows[i]);
+        snprintf(effects, sizeof effects,
+                 "Transactions:%lld%s;Deposit:%lld;Split:%lld;Balance:Units:%lld:UCurrBal:%s;"
+                 "Balance:Tenants:%lld:TCurrBal:%s",
+                 rentRows[i], fee, deposit, splitRows[i], p->tenant, amount, p->tenant, amount);
+        sqlite3_bind_text(journal, 1, p->gateway, -1, SQLITE_STATIC);
+        sqlite3_bind_text(journal, 2, finishedAt, -1, SQLITE_STATIC);
+        sqlite3_bind_text(journal, 3, p->day, -1, SQLITE_STATIC);
+        sqlite3_bind_text(journal, 4, amount, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(journal, 5, payee, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(journal, 6, runId);
+        sqlite3_bind_text(journal, 7, effects, -1, SQLITE_TRANSIENT);
+        run(journal);
+    }
     exec("COMMIT");
 
-    sqlite3_stmt* all[] = {tenant,        unit,       owner,   ledger, unitBalance, unitRead,
-                           tenantBalance, tenantRead, journal, header, split,       total};
+    sqlite3_stmt* all[] = {tenant,     unit,   owner, ledger, unitBalance, unitRead, tenantBalance,
+                           tenantRead, header, split, total,  runRow,      journal};
     for (size_t i = 0; i < sizeof all / sizeof *all; ++i)
         sqlite3_finalize(all[i]);
     free(owners);
     free(properties);
     free(fees);
+    free(rentRows);
+    free(feeRows);
+    free(splitRows);
 }
 
 int main(int argc, char** argv)
@@ -298,7 +454,7 @@ int main(int argc, char** argv)
     if (strcmp(argv[1], "import") == 0)
         importRent(payments, count);
     else
-        postRent(payments, count);
+        postRent(payments, count, argv[3]);
     free(payments);
     sqlite3_close(db);
     return 0;

@@ -3,14 +3,15 @@
 # LINES lines (20,000): pwcrv-cli import-rent and post-rent side by side with the prepared-statement
 # floor (floor_rent, the reference) and the sqlite3 shell doing the same work, each on its own copy of
 # the same ledger file, RUNS times in turn (3). Prints every time, the median and spread of each side,
-# the ratios of the medians to the floor, the program's peak memory, and the rows of every side.
+# the ratios of the medians to the floor, the longest hold of the ledger's write lock by each posting
+# (lock_probe beside it), the program's peak memory, and the rows of every side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 tenants=${TENANTS:-50000}
 lines=${LINES:-20000}
 runs=${RUNS:-3}
-cmake --build "$build" --target pwcrv-cli floor_rent >/dev/null
+cmake --build "$build" --target pwcrv-cli floor_rent lock_probe >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/app/pwcrv-cli" sample-installation "$work/program" --tenants "$tenants" --seed 1 >/dev/null
@@ -37,7 +38,9 @@ sqlite3 "$work/scratch.db" "ATTACH '$work/shell/rmdatafl.mdb' AS ledger" \
     ".read $root/bench/rent_equivalent.sql" "SELECT 1 WHERE 0" > /dev/null
 sqlite3 -list "$work/scratch.db" "ATTACH '$work/shell/rmdatafl.mdb' AS ledger" ".once $work/lookups.sql" \
     "SELECT lookup FROM lookups ORDER BY n" ".once $work/post.sql" "SELECT statement FROM writes ORDER BY n, k"
-sed -i "1i ATTACH '$work/shell/Corvane/Paywick_Journal.sqlite' AS paywick; CREATE TABLE IF NOT EXISTS paywick.PostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, PRIMARY KEY (Kind, Reference)); BEGIN IMMEDIATE;" "$work/post.sql"
+sed -i "s/@SHA256@/$(sha256sum < "$work/reports/export.csv" | cut -d' ' -f1)/" "$work/post.sql"
+sed -i "1i CREATE TABLE IF NOT EXISTS PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, RunID INTEGER, Effects TEXT, ReversedBy INTEGER); CREATE UNIQUE INDEX IF NOT EXISTS PaywickPostedPaymentsKey ON PaywickPostedPayments (Kind, Reference) WHERE ReversedBy IS NULL; CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsRun ON PaywickPostedPayments (RunID); CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsReversed ON PaywickPostedPayments (ReversedBy) WHERE ReversedBy IS NOT NULL; CREATE TABLE IF NOT EXISTS PaywickRuns (RunID INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, StartedAt TEXT, FinishedAt TEXT, Computer TEXT, UserName TEXT, SourceFile TEXT, SourceSha256 TEXT, Payments INTEGER, Total TEXT, Deposit TEXT, ReversalOf INTEGER); CREATE TEMP TABLE fx (n INTEGER PRIMARY KEY, rent INTEGER, fee INTEGER, split INTEGER);" "$work/post.sql"
+sed -i "1i BEGIN IMMEDIATE;" "$work/post.sql"
 echo "COMMIT;" >> "$work/post.sql"
 sed -i "1i CREATE TEMP TABLE j AS SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER JOIN (Properties INNER JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON Tenants.TenantID = Units.UTenantID; CREATE INDEX temp.jTenant ON j (TenantID);" "$work/lookups.sql"
 
@@ -48,6 +51,16 @@ timed() { # label, command...
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
+probed() { # label, ledger, command...: times the command with lock_probe beside it
+    "$build/bench/lock_probe" "$2" > "$work/lock.$1" &
+    local probe=$!
+    sleep 0.1
+    times[$1]+=" $(timed "$1" "${@:3}")"
+    kill -INT "$probe"
+    wait "$probe"
+    locks[$1]+=" $(awk '{ print $2 }' "$work/lock.$1")"
+}
+declare -A locks
 stats() { # times... -> "median spread"
     printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f %.3f", t[int((NR + 1) / 2)], t[NR] - t[1] }'
 }
@@ -63,11 +76,11 @@ for run in $(seq "$runs"); do
     times[floorimport]+=" $(timed floorimport "$build/bench/floor_rent" import "$work/floor/rmdatafl.mdb" "$work/reports/export.csv")"
     times[lookups]+=" $(timed lookups sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")"
     sync
-    times[post]+=" $(timed post /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)"
+    probed post "$work/program/rmdatafl.mdb" /usr/bin/time -f "%M" -o "$work/rss.post" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees
     sync
-    times[floorpost]+=" $(timed floorpost "$build/bench/floor_rent" post "$work/floor/rmdatafl.mdb" "$work/reports/export.csv")"
+    probed floorpost "$work/floor/rmdatafl.mdb" "$build/bench/floor_rent" post "$work/floor/rmdatafl.mdb" "$work/reports/export.csv"
     sync
-    times[writes]+=" $(timed writes sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql")"
+    probed writes "$work/shell/rmdatafl.mdb" sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql"
 done
 
 row() { # label, key, floor key
@@ -83,18 +96,37 @@ row "sqlite3 shell, join once + lookups" lookups floorimport
 row "pwcrv-cli post-rent --deposit 1 --mgmt-fees" post floorpost
 row "floor_rent post (prepared, one transaction)" floorpost floorpost
 row "sqlite3 shell, same writes, one transaction" writes floorpost
+lockRow() { # label, key, floor key
+    read -r median spread <<< "$(stats ${locks[$2]})"
+    read -r floor _ <<< "$(stats ${locks[$3]})"
+    printf '%-48s %-28s median %s s, spread %s s, %s x the floor\n' "$1" "${locks[$2]# }" "$median" "$spread" \
+        "$(echo "scale=2; $median / $floor" | bc)"
+}
+echo "longest hold of the ledger's write lock (lock_probe):"
+lockRow "  pwcrv-cli post-rent" post floorpost
+lockRow "  floor_rent post" floorpost floorpost
+lockRow "  sqlite3 shell" writes floorpost
 echo "peak memory of pwcrv-cli: import-rent $(( $(cat "$work/rss.import") / 1024 )) MB, post-rent $(( $(cat "$work/rss.post") / 1024 )) MB"
 echo "printed lines: program $(grep -c '|' "$work/out.import"), floor $(wc -l < "$work/out.floorimport")"
+# The rows every side wrote, the time stamps, computer and user left out: the same digest on every side
+# means the same ledger rows, balances, deposit, journal rows with their effects and run row.
 for db in program shell floor; do
-    journal=$(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT count(*) FROM sqlite_master WHERE name = 'PaywickPostedPayments'")
-    if [ "$journal" = 1 ]; then
-        journal=$(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT count(*) FROM PaywickPostedPayments")
-    else
-        journal=$(sqlite3 "$work/$db/Corvane/Paywick_Journal.sqlite" "SELECT count(*) FROM PostedPayments")
-    fi
+    digest=$(sqlite3 "$work/$db/rmdatafl.mdb" "
+        SELECT TransID, TransAccountID, TransPostToID, TransAmount, TransDate, TransCheckNumber, TransRemark,
+               TransType, TransStatus, TransOID, TransPID, TransUID, TransTID FROM Transactions ORDER BY TransID;
+        SELECT CkID, CkNumber, CkCheckNumber, CkAmount, CkPostToID, CkRemark FROM SplitPrintedChecks ORDER BY CkID;
+        SELECT CkID, CkAmount, CkNumber, CkRemark FROM CheckDepPrinted ORDER BY CkID;
+        SELECT TenantID, TCurrBal FROM Tenants ORDER BY TenantID; SELECT rowid, UCurrBal FROM Units ORDER BY rowid;
+        SELECT Kind, Reference, PaymentDate, Amount, Payee, Detail, RunID, Effects, ReversedBy
+        FROM PaywickPostedPayments ORDER BY Reference;
+        SELECT RunID, Kind, SourceFile, SourceSha256, Payments, Total, Deposit, ReversalOf FROM PaywickRuns;" |
+        sha256sum | cut -c1-16)
     echo "$db: $(sqlite3 "$work/$db/rmdatafl.mdb" "SELECT (SELECT count(*) FROM Transactions) || ' ledger rows, ' ||
         (SELECT count(*) FROM SplitPrintedChecks WHERE CkType = 'D') || ' splits, deposit ' ||
         (SELECT CkAmount FROM CheckDepPrinted WHERE CkType = 'D') || ', balances ' ||
         (SELECT round(sum(TCurrBal), 2) FROM Tenants) || ' ' || (SELECT round(sum(UCurrBal), 2) FROM Units) ||
-        ', fees ' || (SELECT round(sum(TransAmount), 2) FROM Transactions WHERE TransType = 'E')"), journal $journal"
+        ', fees ' || (SELECT round(sum(TransAmount), 2) FROM Transactions WHERE TransType = 'E') ||
+        ', journal ' || (SELECT count(*) FROM PaywickPostedPayments) || ' rows (' ||
+        (SELECT count(*) FROM PaywickPostedPayments WHERE Effects LIKE '%Deposit:%') || ' with effects), run ' ||
+        (SELECT group_concat(RunID || ' ' || Payments || ' ' || Total, ', ') FROM PaywickRuns)"), rows digest $digest"
 done

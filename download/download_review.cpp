@@ -9,6 +9,7 @@
 #include "base/vb_text.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
+#include "ledger/engine/page_cache_size.h"
 #include "ledger/engine/read_transaction.h"
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
@@ -17,6 +18,7 @@
 #include "rent_posting.h"
 #include "ui/array_model.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -350,17 +352,23 @@ DownloadReview::LoadOutcome DownloadReview::locateReport(QString* workingCopy)
 
 DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCopy)
 {
-    // The run's record names the report by the hash of the bytes read here; it is worked out beside
-    // the reading and the look-ups, which need the longest.
-    std::future<QString> sha256 = std::async(std::launch::async, fileSha256, workingCopy);
-    QList<Csv::Record> records = Csv::records(TextFile::read(workingCopy));
+    // The report is read a line at a time and decoded a piece at a time: a long report is never held
+    // as parsed lines or as text all at once.
+    const QByteArray bytes = TextFile::readBytes(workingCopy);
+    // The run's record names the bytes that were read; they are hashed beside the matching.
+    std::future<QString> sha256 = std::async(std::launch::async, [&bytes] {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    });
     const auto blank = [](const Csv::Record& record) { return Vb::trim(record.fields.join(u',')).isEmpty(); };
-    const int lastLine = int(records.size()) - 1;
+    const int lastLine = int(Csv::Reader::count(QByteArrayView(bytes))) - 1;
+    const QList<Csv::Record> records =
+        lastLine < 2 ? Csv::records(TextFile::decode(bytes)) : QList<Csv::Record>();
     // An open quote swallows the line breaks after it, so the report may seem to hold fewer lines
     // than it does: the open quote is what the user has to mend.
     if (lastLine == 1 && records[1].unclosed)
         throw UnclosedQuote(records[1].line);
     if (lastLine < 2) {
+        m_sourceSha256 = sha256.get();
         m_dialogs.message(
             QStringLiteral("There were no tenant payments found to process, or there was invalid "
                            "data in the payment file. Please try again later."),
@@ -381,6 +389,7 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
 
     // The look-ups of the whole report share one read of the file; the lines passed over are listed
     // only after it is let go, so no message waits while the host is kept from committing.
+    const PageCacheSize lookupCache(*m_settings.db, 4096);
     ReadTransaction reads(*m_settings.db);
     Recordset tenants = m_settings.db->openRecordset(HostQueries::tenantJoin(), RecordsetType::Dynaset);
     // The fields every matched line shows, found among the join's columns once, at the first match.
@@ -405,7 +414,8 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
             postedBefore.insert(gatewayKey(it.key()), it.value());
     }
 
-    QList<QStringList> rows(lastLine, QStringList(DownloadColumnCount));
+    // The load fills the cells up to Trans Type; the list keeps no room for the empty ones after it.
+    QList<QStringList> rows(lastLine, QStringList(DownloadColumnTransType));
     QList<int> rowLines(lastLine, 0);
     QStringList invalidTenantLines;
     QStringList notApprovedLines;
@@ -414,18 +424,21 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     QSet<QString> gateways;
     int count = lastLine;
     int emptyIndex = 0;
+    int emptyLine = 0;
+    Csv::FileReader reader(bytes);
+    Csv::Record record;
+    reader.next(&record); // the header
     for (int i = 1; i <= lastLine; ++i) {
         report(i, lastLine);
-        // A long report's fields are let go as soon as their line is read: the cells keep only what
-        // they show, and the whole report's fields at once would cost a 100,000-line report
-        // over a hundred megabytes.
-        records[i - 1].fields = QStringList();
-        const Csv::Record& record = records[i];
+        // The cells keep only what they show: the whole report's fields at once would cost a
+        // 100,000-line report over a hundred megabytes.
+        reader.next(&record);
         rowLines[i - 1] = record.line;
         // A carriage return alone is the empty line of a report whose lines end in CR LF.
         if (record.empty) {
             --count;
             emptyIndex = i;
+            emptyLine = record.line;
             break;
         }
         if (record.unclosed)
@@ -505,6 +518,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     reads.release();
     m_sourceSha256 = sha256.get();
 
+    // The lines after an empty one are not read, only counted for the message below.
+    int unread = 0;
+    if (emptyIndex > 0)
+        while (reader.next(&record))
+            unread += blank(record) ? 0 : 1;
+
     // The grid shows rows 1 to N, so that a row deleted there is always one that N counts.
     rows.resize(count);
     m_array->setRows(std::move(rows));
@@ -521,15 +540,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
     emit changed();
 
     if (emptyIndex > 0) {
-        int unread = 0;
-        for (int i = emptyIndex + 1; i <= lastLine; ++i)
-            unread += blank(records[i]) ? 0 : 1;
         if (unread > 0)
             m_dialogs.message(
                 QStringLiteral("Line %1 of the payment file is empty, so the %2 line(s) after it "
                                "were not read. Remove the empty line from the file and load it "
                                "again; payments posted before are skipped.")
-                    .arg(records[emptyIndex].line)
+                    .arg(emptyLine)
                     .arg(unread),
                 paywick, Dialogs::Icon::Information);
     }

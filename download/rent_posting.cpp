@@ -8,9 +8,12 @@
 #include "review_column.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -78,13 +81,11 @@ bool seekKey(Recordset& set, std::int64_t key)
     return !set.noMatch();
 }
 
-void addToBalance(Recordset& set, const QString& table, std::int64_t key, const QString& field,
-                  Currency amount, PaymentEffects& effects)
+void addToBalance(Recordset& set, const QString& field, Currency amount)
 {
     set.edit();
     set.setField(field, set.field(field).toCurrency() + amount);
     set.update();
-    effects.balances.append({table, key, field, amount});
 }
 
 } // namespace
@@ -199,19 +200,70 @@ Currency managementFee(const FieldValue& ownerMgmtFee, Currency paymentAmount)
     return -paymentAmount.abs().percent(Currency::fromVal(Vb::left(text, percent - 1))).abs();
 }
 
+namespace {
+
+/// The blanks a report's amount may stand between: space, tab, line feed, vertical tab, form feed
+/// and carriage return.
+bool isBlank(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+/// Digits in groups of three after a first group of one to three: "1,234,567".
+bool isGrouped(QStringView digits)
+{
+    const qsizetype comma = digits.indexOf(u',');
+    if (comma < 1 || comma > 3)
+        return false;
+    for (qsizetype i = comma; i < digits.size(); i += 4)
+        if (digits[i] != u',' || i + 3 >= digits.size() || !isAsciiDigit(digits[i + 1]) ||
+            !isAsciiDigit(digits[i + 2]) || !isAsciiDigit(digits[i + 3]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<Currency> reportAmount(const QString& text)
 {
-    static const QRegularExpression money(
-        QStringLiteral(R"(^\s*(-?)\$?((?:\d{1,3}(?:,\d{3})+)|\d*)(\.\d{0,4})?\s*$)"));
-    const QRegularExpressionMatch match = money.match(text);
-    if (!match.hasMatch())
+    // Blanks, a minus, a dollar sign, the whole part (grouped by commas or not), up to four
+    // decimals, blanks; read by hand, as every line's amount is read several times.
+    const QStringView t(text);
+    qsizetype at = 0;
+    while (at < t.size() && isBlank(t[at]))
+        ++at;
+    const bool negative = at < t.size() && t[at] == u'-';
+    at += negative ? 1 : 0;
+    if (at < t.size() && t[at] == u'$')
+        ++at;
+    const qsizetype wholeAt = at;
+    while (at < t.size() && (isAsciiDigit(t[at]) || t[at] == u','))
+        ++at;
+    const QStringView whole = t.mid(wholeAt, at - wholeAt);
+    if (whole.contains(u',') && !isGrouped(whole))
         return std::nullopt;
-    QString whole = match.captured(2);
-    const QString fraction = match.captured(3);
-    if (whole.isEmpty() && fraction.size() < 2)
+    const qsizetype fractionAt = at;
+    if (at < t.size() && t[at] == u'.') {
+        ++at;
+        while (at < t.size() && isAsciiDigit(t[at]) && at - fractionAt <= 4)
+            ++at;
+    }
+    const QStringView fraction = t.mid(fractionAt, at - fractionAt);
+    while (at < t.size() && isBlank(t[at]))
+        ++at;
+    if (at != t.size() || (whole.isEmpty() && fraction.size() < 2))
         return std::nullopt;
-    whole.remove(u',');
-    return Currency::parse(match.captured(1) + whole + fraction);
+    QString number = negative ? QStringLiteral("-") : QString();
+    for (const QChar c : whole)
+        if (c != u',')
+            number += c;
+    number += fraction;
+    return Currency::parse(number);
 }
 
 Currency rowAmount(const QString& amountCell)
@@ -236,18 +288,26 @@ QString gatewayKey(const QString& gatewayId)
 
 QString gatewayIdProblem(const QString& gatewayId)
 {
-    const QString trimmed = gatewayId.trimmed();
+    const QStringView trimmed = QStringView(gatewayId).trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("the Gateway ID is empty");
-    for (const QChar c : trimmed)
-        if (c.category() == QChar::Other_Control)
+    for (const QChar c : trimmed) {
+        const bool control = c.unicode() < 0x80 ? c.unicode() < 0x20 || c.unicode() == 0x7F
+                                                : c.category() == QChar::Other_Control;
+        if (control)
             return QStringLiteral("the Gateway ID holds a control character");
+    }
     return {};
 }
 
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
                                    const RentPostingChoices& choices, const PostingProgress& progress)
 {
+#ifdef __GLIBC__
+    // The load's report pieces were freed in large blocks, after which the C library keeps up to
+    // twice the largest of them unreturned; given back now, the posting's rows do not stack on it.
+    malloc_trim(0);
+#endif
     RentPostingResult result;
     Recordset transactions = db.openRecordset(QStringLiteral("SELECT * from Transactions"));
     Recordset units = tableSet(db, QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"));
@@ -256,12 +316,10 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
     const FieldValue number = checkNumber(choices);
     const QString depositDetail =
         choices.createDeposit ? Vb::valText(Vb::trim(choices.depositText)) : QString();
-    // The fees are dated like their payments; each date is read once, by the rent loop.
-    QList<FieldValue> dates;
-    dates.reserve(rows.size());
-    QList<JournalEntry> entries;
-    entries.reserve(rows.size());
-    result.effects.reserve(rows.size());
+    result.depositDetail = depositDetail;
+    // What each payment wrote is kept in a few numbers until its journal row is written: a long
+    // report's payments are held at once.
+    result.payments.reserve(rows.size());
 
     for (const RentRow& row : rows) {
         if (progress && result.posted % 256 == 0)
@@ -291,39 +349,37 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
-        PaymentEffects effects;
-        effects.transactions.append(db.lastInsertRowid());
+        PostedRent posted;
+        posted.transaction = db.lastInsertRowid();
+        posted.tenant = tenant;
+        posted.amount = amount;
+        posted.reference = gatewayKey(row.cell(DownloadColumnGatewayID));
+        posted.when = date->toDateTime();
+        posted.dateOnly = date->type() == FieldValue::Type::Date;
 
-        if (kind == u"B")
-            addToBalance(units, QStringLiteral("Units"), tenant, QStringLiteral("UCurrBal"), amount, effects);
+        if (kind == u"B") {
+            addToBalance(units, QStringLiteral("UCurrBal"), amount);
+            posted.unitBalance = true;
+        }
         if (kind == u"B" || kind == u"T") {
             if (!seekKey(tenants, tenant)) {
                 result.invalidRow = row.row;
                 return result;
             }
-            addToBalance(tenants, QStringLiteral("Tenants"), tenant, QStringLiteral("TCurrBal"), amount,
-                         effects);
+            addToBalance(tenants, QStringLiteral("TCurrBal"), amount);
+            posted.tenantBalance = true;
         }
-
-        const QDateTime when = date->toDateTime();
-        entries.append({QString::fromLatin1(Journal::RentKind),
-                        gatewayKey(row.cell(DownloadColumnGatewayID)),
-                        {},
-                        date->type() == FieldValue::Type::Date ? date->toDate().toString(Qt::ISODate)
-                                                               : when.toString(Qt::ISODate),
-                        amount.toText(Currency::Format::General),
-                        QStringLiteral("T%1").arg(tenant),
-                        depositDetail});
-        result.effects.append(effects);
-        dates.append(*date);
+        result.total += amount;
+        result.payments.append(std::move(posted));
         ++result.posted;
     }
 
-    // Recorded once the fees are known, so each journal row names every row its payment wrote.
+    // Recorded once the fees (and the deposit, when there is one) are known, so each journal row is
+    // written once and names every row its payment wrote.
     const auto recordEntries = [&] {
-        result.journalRows.reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            result.journalRows.append(journal.record(entries[i], result.effects[i]));
+        if (choices.createDeposit)
+            return;
+        recordRentJournal(journal, result);
     };
     if (!choices.postMgmtFees) {
         recordEntries();
@@ -353,7 +409,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(feeAccount));
         transactions.setField(QStringLiteral("TransPostToID"), tenant);
         transactions.setField(QStringLiteral("TransAmount"), fee);
-        transactions.setField(QStringLiteral("TransDate"), dates[i]);
+        transactions.setField(QStringLiteral("TransDate"), *paymentDate(row.cell(DownloadColumnDate)));
         transactions.setField(QStringLiteral("TransCheckNumber"), number);
         transactions.setField(QStringLiteral("TransRemark"), feeRemark);
         transactions.setField(QStringLiteral("TransType"), QStringLiteral("E"));
@@ -365,21 +421,55 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransTID"), tenant);
         transactions.setField(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
         transactions.update();
-        result.effects[i].transactions.append(db.lastInsertRowid());
+        result.payments[i].fee = db.lastInsertRowid();
         ++result.feesPosted;
     }
     recordEntries();
     return result;
 }
 
+void recordRentJournal(Journal& journal, RentPostingResult& result)
+{
+    if (result.recorded)
+        return;
+    const QString kind = QString::fromLatin1(Journal::RentKind);
+    const QString units = QStringLiteral("Units");
+    const QString tenants = QStringLiteral("Tenants");
+    const QString unitField = QStringLiteral("UCurrBal");
+    const QString tenantField = QStringLiteral("TCurrBal");
+    journal.recordAll(result.payments.size(), result.total, [&](qsizetype i, PaymentEffects* effects) {
+        const PostedRent& posted = result.payments[i];
+        effects->transactions.append(posted.transaction);
+        if (posted.fee)
+            effects->transactions.append(posted.fee);
+        if (posted.deposit)
+            effects->deposit = posted.deposit;
+        if (posted.split)
+            effects->split = posted.split;
+        if (posted.unitBalance)
+            effects->balances.append({units, posted.tenant, unitField, posted.amount});
+        if (posted.tenantBalance)
+            effects->balances.append({tenants, posted.tenant, tenantField, posted.amount});
+        return JournalEntry{kind,
+                            posted.reference,
+                            {},
+                            posted.dateOnly ? posted.when.date().toString(Qt::ISODate)
+                                            : posted.when.toString(Qt::ISODate),
+                            posted.amount.toText(Currency::Format::General),
+                            QStringLiteral("T%1").arg(posted.tenant),
+                            result.depositDetail};
+    });
+    result.recorded = true;
+}
+
 void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
                           const QList<std::int64_t>& splitIds)
 {
-    for (qsizetype i = 0; i < result.journalRows.size() && i < splitIds.size(); ++i) {
-        result.effects[i].deposit = depositId;
-        result.effects[i].split = splitIds[i];
-        journal.setEffects(result.journalRows[i], result.effects[i]);
+    for (qsizetype i = 0; i < result.payments.size() && i < splitIds.size(); ++i) {
+        result.payments[i].deposit = depositId;
+        result.payments[i].split = splitIds[i];
     }
+    recordRentJournal(journal, result);
 }
 
 std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentPostingChoices& choices,

@@ -3,8 +3,10 @@
 #include "account_settings.h"
 #include "base/currency.h"
 #include "ledger/engine/field_value.h"
+#include "ledger/journal.h"
 #include "ledger/posting_effects.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,6 @@
 #include <optional>
 
 class Database;
-class Journal;
 
 /// One review row to be posted, its cells by their column number (1 to 16).
 struct RentRow {
@@ -33,6 +34,21 @@ struct RentPostingChoices {
     bool postMgmtFees = false;
 };
 
+/// What one posted rent payment wrote, kept until its journal row is written.
+struct PostedRent {
+    QString reference;       ///< the Gateway ID as journaled
+    std::int64_t tenant = 0; ///< the tenant, and the key of the unit and tenant balances moved
+    Currency amount;
+    QDateTime when;               ///< the payment's date
+    bool dateOnly = false;        ///< the date carries no time of day
+    bool unitBalance = false;     ///< UCurrBal moved by the amount
+    bool tenantBalance = false;   ///< TCurrBal moved by the amount
+    std::int64_t transaction = 0; ///< Transactions.TransID of the rent row
+    std::int64_t fee = 0;         ///< of the management fee row, or 0
+    std::int64_t deposit = 0;     ///< CheckDepPrinted.CkID of the deposit, or 0
+    std::int64_t split = 0;       ///< SplitPrintedChecks.CkID of the payment's split, or 0
+};
+
 /// How the rent posting went. Nothing is to be kept when invalidRow is set: the caller's unit of
 /// work is rolled back.
 struct RentPostingResult {
@@ -40,9 +56,12 @@ struct RentPostingResult {
     QStringList feesNotPosted;     ///< management fees whose owner was not found
     int posted = 0;
     int feesPosted = 0;
-    /// For each posted payment, in the order of the rows: its journal row and what it wrote.
-    QList<std::int64_t> journalRows;
-    QList<PaymentEffects> effects;
+    /// The posted payments in the order of the rows, and their total.
+    QList<PostedRent> payments;
+    Currency total;
+    QString depositDetail; ///< the journal rows' Detail: the deposit number, or empty
+    /// The journal rows are written: at once without a deposit, else by recordDepositEffects.
+    bool recorded = false;
 };
 
 /// The date of a payment as the processor writes it, month first (m/d/yyyy, with or without a
@@ -77,7 +96,9 @@ using PostingProgress = std::function<void(int done, int total)>;
 
 /// PostRentPayments: one Transactions row per payment, the unit and tenant balances of its post-to
 /// kind, the journal entry of its Gateway ID and, when chosen, the management fees. Runs inside the
-/// caller's unit of work; the account categories have been checked by the caller.
+/// caller's unit of work; the account categories have been checked by the caller. With a deposit
+/// chosen, the journal rows wait for recordDepositEffects, so that each is written once, naming
+/// every row its payment wrote.
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
                                    const RentPostingChoices& choices, const PostingProgress& progress = {});
 
@@ -91,6 +112,11 @@ std::int64_t CreateDeposit(Database& db, const QList<RentRow>& rows, const RentP
 Currency CreateSplits(Database& db, std::int64_t depositId, const QList<RentRow>& rows,
                       const RentPostingChoices& choices, QList<std::int64_t>* splitIds = nullptr);
 
-/// Adds the deposit and each payment's split to the journal rows of a rent run, in the run's unit.
+/// Writes the journal rows of a rent run's payments, each naming every row and balance its payment
+/// wrote, in the run's unit; once.
+void recordRentJournal(Journal& journal, RentPostingResult& result);
+
+/// Adds the deposit and each payment's split to the effects of a rent run's payments and writes
+/// their journal rows, in the run's unit.
 void recordDepositEffects(Journal& journal, RentPostingResult& result, std::int64_t depositId,
                           const QList<std::int64_t>& splitIds);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace {
 
 const QString legacySchema = QStringLiteral("paywick_legacy");
@@ -342,6 +344,47 @@ QHash<QString, JournalEntry> Journal::entries(const QString& kind) const
 std::int64_t Journal::record(JournalEntry entry)
 {
     return record(std::move(entry), PaymentEffects{});
+}
+
+void Journal::recordAll(qsizetype count, Currency total, const EntryAt& entryAt)
+{
+    if (count <= 0)
+        return;
+    const QString postedAt = now();
+    JournalEntry current;
+    try {
+        if (!m_ready)
+            ensureTable();
+        addToRun(int(count), total);
+        Database::PreparedStatement& insert = m_db.prepared(
+            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(tableName(), columns));
+        const FieldValue run = m_runId ? FieldValue(m_runId) : FieldValue::null();
+        for (qsizetype i = 0; i < count; ++i) {
+            PaymentEffects effects;
+            current = entryAt(i, &effects);
+            const FieldValue values[] = {FieldValue(current.kind),
+                                         FieldValue(current.reference),
+                                         FieldValue(current.postedAt.isEmpty() ? postedAt : current.postedAt),
+                                         FieldValue(current.paymentDate),
+                                         FieldValue(current.amount),
+                                         FieldValue(current.payee),
+                                         FieldValue(current.detail),
+                                         run,
+                                         effects.isEmpty() ? FieldValue::null()
+                                                           : FieldValue(effects.toText())};
+            m_db.execute(insert, values, std::size(values));
+        }
+    } catch (const EngineError& error) {
+        // The caller's unit rolls back, and with it the table when this run made it.
+        m_ready = false;
+        if (error.number() == EngineError::DuplicateKey && !current.reference.isNull())
+            throw JournalConflict(current.kind, current.reference);
+        throw;
+    } catch (...) {
+        m_ready = false;
+        throw;
+    }
 }
 
 std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)

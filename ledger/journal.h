@@ -4,9 +4,11 @@
 #include "base/file_error.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include <optional>
 
@@ -88,6 +90,12 @@ public:
     /// Returns the entry's row id.
     std::int64_t record(JournalEntry entry, const PaymentEffects& effects);
     std::int64_t record(JournalEntry entry);
+    /// Adds count entries of a run at once, as record() adds one: entryAt gives entry i and fills
+    /// its effects as each row is written, so a long run's rows are never all held at once. The
+    /// run's row counts them, with their total, in one change; every row is written with one
+    /// prepared statement.
+    using EntryAt = std::function<JournalEntry(qsizetype index, PaymentEffects* effects)>;
+    void recordAll(qsizetype count, Currency total, const EntryAt& entryAt);
     /// Replaces the effects of an entry of this run, inside the caller's unit of work: the rent
     /// posting learns the deposit and split rows of its payments only after recording them.
     void setEffects(std::int64_t entryRow, const PaymentEffects& effects);

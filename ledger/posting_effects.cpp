@@ -19,21 +19,42 @@ std::optional<std::int64_t> keyOf(const QString& text)
 
 QString PaymentEffects::toText() const
 {
-    QStringList parts;
-    for (const std::int64_t id : transactions)
-        parts.append(QStringLiteral("Transactions:%1").arg(id));
-    if (deposit)
-        parts.append(QStringLiteral("Deposit:%1").arg(*deposit));
-    if (split)
-        parts.append(QStringLiteral("Split:%1").arg(*split));
-    if (check)
-        parts.append(QStringLiteral("Check:%1").arg(*check));
-    for (const BalanceChange& change : balances)
-        parts.append(QStringLiteral("Balance:%1:%2:%3:%4")
-                         .arg(change.table)
-                         .arg(change.key)
-                         .arg(change.field, change.amount.toText(Currency::Format::General)));
-    return parts.join(separator);
+    // Appended piece by piece: a long run writes one of these for every payment.
+    QString text;
+    text.reserve(64 + 48 * (transactions.size() + balances.size()));
+    const auto part = [&text](QLatin1StringView name) {
+        if (!text.isEmpty())
+            text += separator;
+        text += name;
+        text += u':';
+    };
+    for (const std::int64_t id : transactions) {
+        part(QLatin1StringView("Transactions"));
+        text += QString::number(id);
+    }
+    if (deposit) {
+        part(QLatin1StringView("Deposit"));
+        text += QString::number(*deposit);
+    }
+    if (split) {
+        part(QLatin1StringView("Split"));
+        text += QString::number(*split);
+    }
+    if (check) {
+        part(QLatin1StringView("Check"));
+        text += QString::number(*check);
+    }
+    for (const BalanceChange& change : balances) {
+        part(QLatin1StringView("Balance"));
+        text += change.table;
+        text += u':';
+        text += QString::number(change.key);
+        text += u':';
+        text += change.field;
+        text += u':';
+        text += change.amount.toText(Currency::Format::General);
+    }
+    return text;
 }
 
 std::optional<PaymentEffects> PaymentEffects::fromText(const QString& text)

@@ -11,20 +11,12 @@ ArrayModel::ArrayModel(QList<GridColumn> columns, QObject* parent)
 
 void ArrayModel::resize(int rows)
 {
-    m_cells = QList<QStringList>(rows, QStringList(Columns));
-}
-
-void ArrayModel::setRows(QList<QStringList> rows)
-{
-    for (QStringList& row : rows)
-        if (row.size() != Columns)
-            row.resize(Columns);
-    m_cells = std::move(rows);
+    m_cells = QList<QStringList>(rows);
 }
 
 QString ArrayModel::cell(int row, int column) const
 {
-    return m_cells.at(row - 1).at(column - 1);
+    return m_cells.at(row - 1).value(column - 1);
 }
 
 QStringList ArrayModel::rowCells(int row) const
@@ -34,7 +26,18 @@ QStringList ArrayModel::rowCells(int row) const
 
 void ArrayModel::setCell(int row, int column, const QString& value)
 {
-    m_cells[row - 1][column - 1] = value;
+    QStringList& cells = m_cells[row - 1];
+    if (cells.size() < column)
+        cells.resize(column);
+    cells[column - 1] = value;
+}
+
+void ArrayModel::setRows(QList<QStringList> rows)
+{
+    for (QStringList& row : rows)
+        if (row.size() > Columns)
+            row.resize(Columns);
+    m_cells = std::move(rows);
 }
 
 void ArrayModel::rebind()
@@ -58,7 +61,7 @@ QVariant ArrayModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.column() >= Columns)
         return {};
-    const QString text = m_shown.at(index.row()).at(index.column());
+    const QString text = m_shown.at(index.row()).value(index.column());
     if (role == Qt::DisplayRole && m_columns.at(index.column()).format == GridColumn::Format::Currency &&
         !text.trimmed().isEmpty())
         return Currency::fromVal(text).toText(Currency::Format::Grid);

@@ -8,7 +8,8 @@
 
 /// A grid's data source held in memory: rows 1 to N and columns 1 to 16 of text, as the download
 /// screen fills them. Array column k shows as grid column k - 1. The grid shows the array again
-/// only when rebound, as the screen does after changing it.
+/// only when rebound, as the screen does after changing it. A row holds its cells up to its last
+/// one set; the cells after it are empty, and a long list does not keep them.
 class ArrayModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,8 +25,8 @@ public:
     /// A row's cells, shared with the model rather than copied.
     QStringList rowCells(int row) const;
     void setCell(int row, int column, const QString& value);
-    /// Sizes the array to these rows, their cells taken as they are; a row is cut or filled with
-    /// empty cells to the array's columns.
+    /// Takes rows 1..N at once, each of up to Columns cells (the cells after a shorter row's last
+    /// are empty), without a copy of a long list.
     void setRows(QList<QStringList> rows);
 
     /// Shows the array as it is now.

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -243,10 +245,9 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    // A page cache that holds a posting's working set: SQLite's default of 2 MB makes a large posting
-    // read the same pages again and write changed ones out before the commit. A setting of this
-    // connection only; the file's own settings stay as the host made them.
-    sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // A setting of this connection only; the file's own settings stay as the host made them.
+    const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(pageCacheKibibytes);
+    sqlite3_exec(m_db, cacheSize.c_str(), nullptr, nullptr, nullptr);
     registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, recordWrites, &m_preparingWrites);
     // A file that is not a database opens without complaint; the first read tells.
@@ -742,7 +743,42 @@ void bindValue(Database& db, sqlite3_stmt* statement, int index, const FieldValu
     case FieldValue::Type::Date:
     case FieldValue::Type::DateTime:
     case FieldValue::Type::Text: {
+        // A date is written as the file keeps it, yyyy-MM-dd with HH:mm:ss for a time of day,
+        // formatted directly: a row is bound for every payment of a long report.
+        if (value.type() != FieldValue::Type::Text) {
+            const bool withTime = value.type() == FieldValue::Type::DateTime;
+            const QDateTime when = withTime ? value.toDateTime() : QDateTime();
+            const QDate day = withTime ? when.date() : value.toDate();
+            if (day.year() >= 1 && day.year() <= 9999) {
+                char text[24];
+                const QTime time = withTime ? when.time() : QTime();
+                const int size = withTime ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d",
+                                                          day.year(), day.month(), day.day(), time.hour(),
+                                                          time.minute(), time.second())
+                                          : std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(),
+                                                          day.month(), day.day());
+                rc = sqlite3_bind_text(statement, index, text, size, SQLITE_TRANSIENT);
+                break;
+            }
+        }
         QString text;
+        if (value.type() == FieldValue::Type::Text) {
+            // Short plain text, as most fields hold, is bound without building a UTF-8 copy first.
+            text = value.toText();
+            if (text.size() <= 256) {
+                char bytes[256];
+                qsizetype size = 0;
+                for (const QChar c : std::as_const(text)) {
+                    if (c.unicode() >= 0x80)
+                        break;
+                    bytes[size++] = char(c.unicode());
+                }
+                if (size == text.size()) {
+                    rc = sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
+                    break;
+                }
+            }
+        }
         if (value.type() == FieldValue::Type::Date)
             text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else if (value.type() == FieldValue::Type::DateTime)

@@ -72,6 +72,10 @@ public:
     /// Opens an existing ledger file. Throws EngineError 3024 when the file is not there, 3343 when
     /// it is not a database.
     explicit Database(const QString& path, int busyTimeoutMs = 5000);
+    /// The connection's page cache: large enough for a posting's working set (SQLite's default of
+    /// 2 MB makes a large posting read the same pages again and write changed ones out before the
+    /// commit).
+    static constexpr int pageCacheKibibytes = 16384;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

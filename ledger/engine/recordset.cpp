@@ -76,6 +76,8 @@ struct BaseTable {
     Database::PreparedStatement* fetch = nullptr;
     Database::PreparedStatement* exists = nullptr;
     std::vector<Database::PreparedStatement*> fieldFetch;
+    /// Which of its columns callers have read, when finds keep its rows from their result.
+    std::vector<char> asked;
 };
 
 struct Lookup {
@@ -125,9 +127,19 @@ struct Recordset::Keyset {
     /// Dynasets: the query whose rows the set holds, read when the set is first walked.
     QString rowsSql;
     int resultColumns = 0;
-    /// Dynasets: per column, the statement that finds rows by that column through an index of its
-    /// base table, or null when the column has no index to seek through.
-    std::map<int, Database::PreparedStatement*> seeks;
+    /// Dynasets: per column, the statements that find rows by that column through an index of its
+    /// base table (the base rows' rowids, then the set's rows over each of them), or nulls when the
+    /// column has no index to seek through.
+    struct Seek {
+        Database::PreparedStatement* keys = nullptr;
+        Database::PreparedStatement* rows = nullptr;
+        int slot = -1;
+    };
+    std::map<int, Seek> seeks;
+    /// Dynasets: per base table, the result column of each of its columns, or empty when the set
+    /// does not show the whole row; a found row's base rows are then taken from the find's result.
+    std::vector<std::vector<int>> wholeRows;
+    bool wholeRowsKnown = false;
     /// Dynasets: each base table's largest rowid when the set was opened. A row above it was added
     /// since, and the set does not hold it, unless the set added it itself (addedRowids).
     std::vector<std::int64_t> openMax;
@@ -148,6 +160,7 @@ struct Recordset::Keyset {
 
     /// Case-folded field names ("Field" and "Table.Field") to their column, built on first use.
     QHash<QString, int> columnByName;
+    QHash<QString, int> columnByAsked; ///< names as callers spelled them
     /// The writes of this set, one per base table and set of columns.
     std::map<std::pair<int, std::vector<int>>, Database::PreparedStatement*> updates;
     std::map<std::vector<int>, Database::PreparedStatement*> inserts;
@@ -582,9 +595,14 @@ int Recordset::columnIndex(const QString& name) const
                     int(i));
         }
     }
+    // A name asked once is asked again for every row: it is found as spelled, without folding it.
+    if (const auto asked = k.columnByAsked.constFind(name); asked != k.columnByAsked.constEnd())
+        return *asked;
     const auto found = k.columnByName.constFind(name.toCaseFolded());
-    if (found != k.columnByName.constEnd())
+    if (found != k.columnByName.constEnd()) {
+        k.columnByAsked.insert(name, *found);
         return *found;
+    }
     throw EngineError(EngineError::ItemNotFound, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("Fields(%1)").arg(name), k.source);
 }
@@ -621,10 +639,11 @@ std::int64_t Recordset::currentRowid(int slot) const
     return keys().rowid(requireRow(), slot);
 }
 
-const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, bool fresh) const
+const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, bool fresh, int column) const
 {
     CachedRow& cached = m_cache[std::size_t(slot)];
-    if (!fresh && cached.valid && cached.rowid == rowid && cached.generation == m_db->generation())
+    if (!fresh && cached.valid && cached.rowid == rowid && cached.generation == m_db->generation() &&
+        (cached.present.empty() || (column >= 0 && cached.present[std::size_t(column)])))
         return cached.values;
     BaseTable& table = keys().tables[std::size_t(slot)];
     if (!table.fetch)
@@ -640,6 +659,7 @@ const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, 
     cached.values.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
         cached.values[c] = readValue(lease.get(), int(c), columns[c].kind);
+    cached.present.clear();
     cached.rowid = rowid;
     cached.generation = m_db->generation();
     cached.valid = true;
@@ -695,14 +715,16 @@ FieldValue Recordset::storedValue(int column) const
 
 FieldValue Recordset::currentValue(int column, bool fresh) const
 {
-    const Keyset& k = keys();
+    Keyset& k = keys();
     const ResultColumn& c = k.columns[std::size_t(column)];
     if (c.slot < 0)
         return storedValue(column);
     const std::int64_t rowid = currentRowid(c.slot);
     if (rowid == noRow)
         return {};
-    return baseRow(c.slot, rowid, fresh)[std::size_t(c.tableColumn)];
+    if (std::vector<char>& asked = k.tables[std::size_t(c.slot)].asked; !asked.empty())
+        asked[std::size_t(c.tableColumn)] = 1;
+    return baseRow(c.slot, rowid, fresh, c.tableColumn)[std::size_t(c.tableColumn)];
 }
 
 FieldValue Recordset::field(const QString& name)
@@ -980,54 +1002,147 @@ bool Recordset::seekFind(int column, const QString& value)
     const ResultColumn& c = k.columns[std::size_t(column)];
     auto seek = k.seeks.find(column);
     if (seek == k.seeks.end()) {
-        Database::PreparedStatement* statement = nullptr;
+        Keyset::Seek statements;
         // Val of a whole-number column is the column's number, so an equality on it can be sought
-        // through the column's index; rows the join drops are dropped by the same query.
+        // through the column's index; rows the join drops are dropped by the same query. The keys
+        // are read first and the rows then by each key: a list of keys inside the query would
+        // build a temporary table on every find.
         if (k.updatable && c.slot >= 0 && c.kind == FieldKind::Long) {
             const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
-            if (leadsIndex(*m_db, info, c.tableColumn))
-                statement = &m_db->prepared(
-                    QStringLiteral(
-                        "SELECT * FROM (%1) WHERE __rowid_%2 IN (SELECT rowid FROM %3 WHERE %4 = ?)")
-                        .arg(k.rowsSql, QString::number(c.slot), sqlName(info.name),
-                             sqlName(info.columns[std::size_t(c.tableColumn)].name)));
+            if (leadsIndex(*m_db, info, c.tableColumn)) {
+                statements.keys = &m_db->prepared(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?")
+                        .arg(sqlName(info.name), sqlName(info.columns[std::size_t(c.tableColumn)].name)));
+                statements.rows = &m_db->prepared(QStringLiteral("SELECT * FROM (%1) WHERE __rowid_%2 = ?")
+                                                      .arg(k.rowsSql, QString::number(c.slot)));
+                statements.slot = c.slot;
+            }
         }
-        seek = k.seeks.emplace(column, statement).first;
+        seek = k.seeks.emplace(column, statements).first;
     }
-    if (!seek->second)
+    const Keyset::Seek& statements = seek->second;
+    if (!statements.keys)
         return false;
 
-    StatementLease lease = m_db->statement(*seek->second);
-    const double number = Vb::val(value);
-    if (number == std::floor(number) && std::abs(number) < 9.0e15)
-        sqlite3_bind_int64(lease.get(), 1, std::int64_t(number));
-    else
-        sqlite3_bind_double(lease.get(), 1, number);
+    std::vector<std::int64_t> candidates;
+    {
+        StatementLease lease = m_db->statement(*statements.keys);
+        const double number = Vb::val(value);
+        if (number == std::floor(number) && std::abs(number) < 9.0e15)
+            sqlite3_bind_int64(lease.get(), 1, std::int64_t(number));
+        else
+            sqlite3_bind_double(lease.get(), 1, number);
+        int rc;
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+            candidates.push_back(sqlite3_column_int64(lease.get(), 0));
+        if (rc != SQLITE_DONE)
+            m_db->fail(rc, QStringLiteral("FindFirst"), statements.keys->sql);
+    }
     // The rows come from the file as it is now, which is the check every hit needs; a row added
     // since the set opened is not one of its rows.
     std::vector<std::int64_t> ids;
     std::vector<FieldValue> values;
-    int rc;
-    while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
-        readResultRow(lease.get(), k, ids, values);
-        if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
-            continue;
-        m_soughtIds = std::move(ids);
-        m_soughtStored = std::move(values);
-        m_sought = m_soughtIds.front();
-        m_noMatch = false;
-        return true;
+    for (const std::int64_t candidate : candidates) {
+        StatementLease lease = m_db->statement(*statements.rows);
+        sqlite3_bind_int64(lease.get(), 1, candidate);
+        int rc;
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
+            readResultRow(lease.get(), k, ids, values);
+            if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
+                continue;
+            keepBaseRows(lease.get(), ids);
+            m_soughtIds = std::move(ids);
+            m_soughtStored = std::move(values);
+            m_sought = m_soughtIds.front();
+            m_noMatch = false;
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            m_db->fail(rc, QStringLiteral("FindFirst"), statements.rows->sql);
     }
-    if (rc != SQLITE_DONE)
-        m_db->fail(rc, QStringLiteral("FindFirst"), seek->second->sql);
     m_noMatch = true;
     return true;
 }
 
+void Recordset::keepBaseRows(sqlite3_stmt* statement, const std::vector<std::int64_t>& ids) const
+{
+    Keyset& k = keys();
+    if (!k.wholeRowsKnown) {
+        k.wholeRows.assign(k.tables.size(), {});
+        for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
+            std::vector<int> where(k.tables[slot].info->columns.size(), -1);
+            for (int c = 0; c < k.resultColumns; ++c) {
+                const ResultColumn& column = k.columns[std::size_t(c)];
+                if (column.slot == int(slot) && column.tableColumn >= 0 &&
+                    where[std::size_t(column.tableColumn)] < 0)
+                    where[std::size_t(column.tableColumn)] = c;
+            }
+            if (std::find(where.begin(), where.end(), -1) == where.end()) {
+                k.wholeRows[slot] = std::move(where);
+                k.tables[slot].asked.assign(k.tables[slot].info->columns.size(), 0);
+            }
+        }
+        k.wholeRowsKnown = true;
+    }
+    // The row was just read from the file, so the fields read after the find need not read it
+    // again. Only the fields read after earlier finds are kept: a caller reads the same few fields
+    // of every row it finds, and any other is read from the file when asked for.
+    for (std::size_t slot = 0; slot < k.tables.size(); ++slot) {
+        const std::vector<int>& where = k.wholeRows[slot];
+        const std::vector<char>& asked = k.tables[slot].asked;
+        CachedRow& cached = m_cache[slot];
+        cached.valid = false;
+        if (where.empty() || ids[slot] == noRow || std::find(asked.begin(), asked.end(), 1) == asked.end())
+            continue;
+        const auto& columns = k.tables[slot].info->columns;
+        cached.values.assign(columns.size(), FieldValue());
+        cached.present = asked;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (asked[c])
+                cached.values[c] = readValue(statement, where[c], columns[c].kind);
+        cached.rowid = ids[slot];
+        cached.generation = m_db->generation();
+        cached.valid = true;
+    }
+}
+
+namespace {
+
+/// "Val(Field) = 'digits'", the form a find by key is written in, read without the tokenizer; any
+/// other text is left to it.
+std::optional<AccessSql::Criterion> keyCriterion(QStringView text)
+{
+    static constexpr QStringView open = u"Val(";
+    static constexpr QStringView middle = u") = '";
+    if (!text.startsWith(open) || !text.endsWith(u'\''))
+        return std::nullopt;
+    const qsizetype nameEnd = text.indexOf(middle, open.size());
+    if (nameEnd <= open.size())
+        return std::nullopt;
+    const QStringView name = text.sliced(open.size(), nameEnd - open.size());
+    const QStringView value = text.sliced(nameEnd + middle.size(), text.size() - 1 - nameEnd - middle.size());
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (!letter(name.front()) || value.isEmpty())
+        return std::nullopt;
+    for (const QChar c : name)
+        if (!letter(c) && !digit(c))
+            return std::nullopt;
+    for (const QChar c : value)
+        if (!digit(c))
+            return std::nullopt;
+    return AccessSql::Criterion{name.toString(), true, value.toString()};
+}
+
+} // namespace
+
 void Recordset::find(const QString& criteria, qsizetype start)
 {
     requireType(RecordsetType::Dynaset, QStringLiteral("FindFirst"));
-    const AccessSql::Criterion criterion = AccessSql::parseCriterion(criteria);
+    const std::optional<AccessSql::Criterion> key = keyCriterion(criteria);
+    const AccessSql::Criterion criterion = key ? *key : AccessSql::parseCriterion(criteria);
     const int column = columnIndex(criterion.field);
     Keyset& k = keys();
     if (start == 0 && !k.loaded && criterion.numeric && seekFind(column, criterion.value))

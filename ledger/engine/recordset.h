@@ -105,12 +105,15 @@ private:
     std::int64_t newKey();
     std::int64_t currentRowid(int slot) const;
     qsizetype currentPosition();
-    const std::vector<FieldValue>& baseRow(int slot, std::int64_t rowid, bool fresh) const;
+    /// The base row of a slot; with a column, a row kept with that column's value will do.
+    const std::vector<FieldValue>& baseRow(int slot, std::int64_t rowid, bool fresh, int column = -1) const;
     qsizetype requireRow() const;
     FieldValue currentValue(int column, bool fresh) const;
     void skipDeletedForward();
     void find(const QString& criteria, qsizetype start);
     bool seekFind(int column, const QString& value);
+    /// Keeps the base rows of a found row, as the find's result holds them, for the fields read next.
+    void keepBaseRows(sqlite3_stmt* statement, const std::vector<std::int64_t>& ids) const;
     FieldValue storedValue(int column) const;
     void writeEdit();
     void writeNew();
@@ -136,6 +139,8 @@ private:
         quint64 generation = 0;
         bool valid = false;
         std::vector<FieldValue> values;
+        /// Which of the values were read, when not all of them were; empty for a whole row.
+        std::vector<char> present;
     };
     mutable std::vector<CachedRow> m_cache;
 };

@@ -1,4 +1,5 @@
 #include "base/csv_reader.h"
+#include "base/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,17 @@ TEST(CsvReader, ReadsQuotedAndPlainFieldsLineByLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shown(Csv::records(QString::fromUtf8(c.text))), c.records);
+        EXPECT_EQ(Csv::Reader::count(QString::fromUtf8(c.text)), c.records.size())
+            << "the records counted without reading them";
+        EXPECT_EQ(Csv::Reader::count(QByteArrayView(c.text)), c.records.size()) << "counted in the bytes";
+        const QByteArray bytes(c.text);
+        for (const qsizetype chunk : {1, 3, 1 << 20}) {
+            Csv::FileReader reader(bytes, chunk);
+            QList<Csv::Record> read;
+            for (Csv::Record record; reader.next(&record);)
+                read.append(record);
+            EXPECT_EQ(shown(read), c.records) << "read from the bytes in pieces of " << chunk;
+        }
     }
 }
 
@@ -67,6 +79,29 @@ TEST(CsvReader, WithoutQuotesGivesTheFieldsOfASplitOnLineFeedsAndCommas)
         EXPECT_EQ(read[i].line, i + 1);
         EXPECT_EQ(read[i].empty, lines[i].isEmpty() || lines[i] == u"\r");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CsvReader, AFileReadInPiecesIsDecodedAsTheWholeFileIs)
+{
+    const QList<std::pair<QByteArray, QStringList>> cases{
+        {QByteArray("\xEF\xBB\xBF"
+                    "a,b\nc\xC3\xA9,d\n"),
+         {"1:[a][b]", "2:[c\xC3\xA9][d]", "3 empty:[]"}},
+        {QByteArray("a,b\nc\xE9,\"d\ne\"\n"), {"1:[a][b]", "2:[c\xC3\xA9][d\ne]", "4 empty:[]"}},
+    };
+    for (const auto& [bytes, expected] : cases)
+        for (const qsizetype chunk : {1, 4, 1 << 20}) {
+            Csv::FileReader reader(bytes, chunk);
+            QList<Csv::Record> read;
+            for (Csv::Record record; reader.next(&record);)
+                read.append(record);
+            EXPECT_EQ(shown(read), expected) << "pieces of " << chunk;
+            EXPECT_EQ(shown(Csv::records(TextFile::decode(bytes))), expected);
+        }
 }
 
 } // namespace

@@ -359,6 +359,18 @@ TEST(PaymentImport, ReportAmountsAreReadAsMoney)
         {"$-5", std::nullopt},
         {".", std::nullopt},
         {"99999999999999999999", std::nullopt},
+        {"5.", "5.00"},
+        {"-.5", "-0.50"},
+        {"\t12.5\r\n", "12.50"},
+        {"1,234", "1,234.00"},
+        {"1234,567", std::nullopt},
+        {"12,345,67", std::nullopt},
+        {",123", std::nullopt},
+        {"1234,", std::nullopt},
+        {"$ 5", std::nullopt},
+        {"-", std::nullopt},
+        {"5.0.0", std::nullopt},
+        {"1.23456", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -636,6 +636,47 @@ TEST_F(EngineTest, AFindSeesWhatAnotherProgramDeletedOrChangedAndARequerySeesWha
     EXPECT_EQ(checks.field(QStringLiteral("CkPayee")).toText(), u"New");
 }
 
+TEST_F(EngineTest, FieldsReadAfterFindsThroughAnIndexAreTheFilesWhicheverWereReadBefore)
+{
+    // Not walked, so every find seeks through TenantIDIndex and the fields come with the find.
+    Recordset tenants = db->openRecordset(QStringLiteral(
+        "SELECT DISTINCTROW Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER JOIN "
+        "(Properties INNER JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON "
+        "Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON Tenants.TenantID = "
+        "Units.UTenantID"));
+    const auto text = [&](const char* name) { return tenants.field(QString::fromLatin1(name)).toText(); };
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '12'"));
+    ASSERT_FALSE(tenants.noMatch());
+    EXPECT_EQ(text("TLastName1"), u"Diaz");
+    EXPECT_EQ(text("UAddress"), u"1 Oak St Apt 1");
+
+    probe->exec(
+        QStringLiteral("UPDATE Tenants SET TLastName1 = 'Dee', TFirstName1 = 'Al' WHERE TenantID = 13; "
+                       "UPDATE Owners SET OLastName1 = 'Lin'"));
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '13'"));
+    ASSERT_FALSE(tenants.noMatch());
+    EXPECT_EQ(text("TLastName1"), u"Dee") << "a field read after earlier finds";
+    EXPECT_EQ(text("TFirstName1"), u"Al") << "a field read for the first time";
+    EXPECT_EQ(text("OLastName1"), u"Lin") << "a field of another table of the join";
+    EXPECT_EQ(text("UAddress"), u"2 Oak St");
+    EXPECT_EQ(text("PropName"), u"Birch Court");
+
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '12'"));
+    ASSERT_FALSE(tenants.noMatch());
+    EXPECT_EQ(text("TFirstName1"), u"Bo");
+    tenants.edit();
+    tenants.setField(QStringLiteral("TFirstName1"), QStringLiteral("Bob"));
+    tenants.update();
+    EXPECT_EQ(text("TFirstName1"), u"Bob") << "this connection's own write";
+    EXPECT_EQ(text("TLastName1"), u"Diaz");
+    probe->exec(QStringLiteral("UPDATE Tenants SET TLastName1 = 'Day' WHERE TenantID = 12"));
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '12'"));
+    EXPECT_EQ(text("TLastName1"), u"Day");
+    probe->exec(QStringLiteral("DELETE FROM Units WHERE UTenantID = 13"));
+    tenants.findFirst(QStringLiteral("Val(TenantID) = '13'"));
+    EXPECT_TRUE(tenants.noMatch()) << "a row the join no longer gives is not found";
+}
+
 TEST_F(EngineTest, TheDataVersionMovesOnlyWithAnotherProgramsCommit)
 {
     const std::int64_t start = db->dataVersion();

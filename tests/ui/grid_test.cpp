@@ -250,7 +250,7 @@ TEST(ArrayGrid, CellsAreOneBasedAndShowAfterRebinding)
     EXPECT_TRUE(failures.failures().isEmpty()) << failures.failures().join(u'\n').toStdString();
 }
 
-TEST(ArrayGrid, WholeRowsAreSizedToTheArraysColumns)
+TEST(ArrayGrid, WholeRowsAreCutToTheArraysColumnsAndReadEmptyPastTheirEnd)
 {
     ArrayModel model({{QStringLiteral("OID"), {}, 1000}, {QStringLiteral("PID"), {}, 1000}});
     QStringList tooLong;
@@ -261,8 +261,10 @@ TEST(ArrayGrid, WholeRowsAreSizedToTheArraysColumns)
     model.rebind();
     ASSERT_EQ(model.rows(), 3);
     EXPECT_EQ(model.rowCount(), 3);
-    for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(model.rowCells(row).size(), ArrayModel::Columns) << "row " << row;
+    // A short row keeps its own length (a long report is held once, without room for cells the load
+    // never fills); a long one is cut.
+    EXPECT_EQ(model.rowCells(1).size(), 2);
+    EXPECT_EQ(model.rowCells(2).size(), ArrayModel::Columns);
     EXPECT_EQ(model.cell(1, 2), u"7");
     EXPECT_EQ(model.cell(1, ArrayModel::Columns), QString());
     EXPECT_EQ(model.cell(2, ArrayModel::Columns), QString::number(ArrayModel::Columns));
