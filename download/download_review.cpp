@@ -380,7 +380,6 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
                                              "after it, and that line was not read. Add a line break at "
                                              "the end of the file and load it again."),
                               paywick, Dialogs::Icon::Information);
-        m_sourceSha256 = sha256.get();
         QFile::remove(workingCopy);
         m_count = 0;
         disableActions();
