@@ -10,7 +10,8 @@
  *
  * SHA256 is the answer file's, as sha256sum prints it: the run row keeps it.
  */
-#include <sqlite3.h>
+#define FLOOR_NAME "floor_answers"
+#include "floor_common.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -20,34 +21,6 @@
 #include <unistd.h>
 
 enum { MaxFields = 16, MaxLine = 4096, MaxLines = 64, Scale = 10000 };
-
-static sqlite3* db;
-
-static void check(int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        fprintf(stderr, "floor_answers: %s: %s\n", what, sqlite3_errmsg(db));
-        exit(1);
-    }
-}
-
-static sqlite3_stmt* prepare(const char* sql)
-{
-    sqlite3_stmt* statement = NULL;
-    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, NULL), sql);
-    return statement;
-}
-
-static void run(sqlite3_stmt* statement)
-{
-    check(sqlite3_step(statement), sqlite3_sql(statement));
-    sqlite3_reset(statement);
-}
-
-static void exec(const char* sql)
-{
-    check(sqlite3_exec(db, sql, NULL, NULL, NULL), sql);
-}
 
 /* A currency field in ten-thousandths, as the program's Currency holds it. */
 static long long unitsOf(sqlite3_stmt* statement, int column)

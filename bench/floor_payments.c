@@ -12,15 +12,14 @@
  * Names are compared without regard to case with NOCASE (the sample's names are ASCII), where the
  * program uses its own collation.
  */
-#include <sqlite3.h>
+#define FLOOR_NAME "floor_payments"
+#include "floor_common.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-
-static sqlite3* db;
 
 /* The host's selection with the names keyed once: an owner by each of its two name pairs (the first
  * only with a token), a vendor by its name, and every check looks its trimmed payee up there. */
@@ -62,21 +61,6 @@ struct Row {
     int payees; /* how many payees the check's name matched */
     int firstOfCheck;
 };
-
-static void check(int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        fprintf(stderr, "floor_payments: %s: %s\n", what, sqlite3_errmsg(db));
-        exit(1);
-    }
-}
-
-static sqlite3_stmt* prepare(const char* sql)
-{
-    sqlite3_stmt* statement = NULL;
-    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, NULL), sql);
-    return statement;
-}
 
 static char* copy(sqlite3_stmt* statement, int column)
 {

@@ -11,7 +11,8 @@
  *                                       in PaywickRuns and a journal row per payment naming its run
  *                                       and every row and balance it wrote
  */
-#include <sqlite3.h>
+#define FLOOR_NAME "floor_rent"
+#include "floor_common.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -29,34 +30,6 @@ struct Payment {
     char day[24]; /* yyyy-mm-dd hh:mm:ss */
     double amount;
 };
-
-static sqlite3* db;
-
-static void check(int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        fprintf(stderr, "floor_rent: %s: %s\n", what, sqlite3_errmsg(db));
-        exit(1);
-    }
-}
-
-static sqlite3_stmt* prepare(const char* sql)
-{
-    sqlite3_stmt* statement = NULL;
-    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, NULL), sql);
-    return statement;
-}
-
-static void run(sqlite3_stmt* statement)
-{
-    check(sqlite3_step(statement), sqlite3_sql(statement));
-    sqlite3_reset(statement);
-}
-
-static void exec(const char* sql)
-{
-    check(sqlite3_exec(db, sql, NULL, NULL, NULL), sql);
-}
 
 /* Splits a report line on commas and drops the quotes around each field. */
 static int split(char* line, char** fields)

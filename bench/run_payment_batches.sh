@@ -15,6 +15,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+. "$root/bench/bench_lib.sh"
 cmake --build "$build" --target pwcrv-cli bench_payment_selection >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -111,8 +112,6 @@ post_floor() {
     "$build/bench/floor_answers" processed "$work/posted-floor/rmdatafl.mdb" "$work/posted-floor/Corvane/$answers" "$sha"
 }
 post_shell() { sqlite3 "$work/posted-shell/rmdatafl.mdb" < "$work/posting.sql"; }
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-spread() { echo "$(printf '%s\n' "$@" | sort -n | tail -1) - $(printf '%s\n' "$@" | sort -n | head -1)" | bc; }
 program_times=(); floor_times=(); shell_times=(); holds=()
 for i in $(seq "${RUNS:-3}"); do
     for side in program floor shell; do

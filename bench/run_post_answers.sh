@@ -11,6 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+. "$root/bench/bench_lib.sh"
 runs=${RUNS:-3}
 cmake --build "$build" --target pwcrv-cli floor_answers >/dev/null
 workdir=${WORKDIR:-/dev/shm}
@@ -39,7 +40,6 @@ seconds() { # command... -> elapsed seconds on stdout
     "$@"
     echo "$(date +%s.%N) - $start" | bc
 }
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 summary() { # name times... -> a line with every time, the median, the spread and the time per check
     local name=$1
     shift

@@ -8,24 +8,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+. "$root/bench/bench_lib.sh"
 tenants=${TENANTS:-50000}
 lines=${LINES:-20000}
 runs=${RUNS:-3}
 cmake --build "$build" --target pwcrv-cli floor_rent lock_probe >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/app/pwcrv-cli" sample-installation "$work/program" --tenants "$tenants" --seed 1 >/dev/null
-mkdir -p "$work/reports"
-
-# The report: 20,000 approved sales of distinct tenants that have a unit and a property, in a mixed order.
-sqlite3 "$work/program/rmdatafl.mdb" > "$work/reports/export.csv" <<SQL
-SELECT '"RecordID","GatewayID","TransDate","TransType","Voided","CardType","Approved","Amount","FirstName","LastName","Address","City","State","Zip","Email","CustomerID","Description"';
-SELECT printf('"%d","%d","12/01/2026 %02d:%02d:00","SALE","0","ACH","Y","%.2f","%s","%s","","","","","","T%d","Rent"',
-              n, 800000000 + n, 8 + n % 10, n % 60, 900 + (TenantID % 40) * 25, TFirstName1, TLastName1, TenantID)
-FROM (SELECT row_number() OVER (ORDER BY (t.TenantID * 7919) % 50021) AS n, t.* FROM Tenants t
-      WHERE t.TenantID IN (SELECT UTenantID FROM Units) AND t.TPropID IN (SELECT PropID FROM Properties))
-WHERE n <= $lines;
-SQL
+rent_sample "$build" "$work" "$tenants" "$lines"
 cp -r "$work/program" "$work/shell"
 echo "report lines: $(( $(wc -l < "$work/reports/export.csv") - 1 ))"
 
@@ -61,9 +51,6 @@ probed() { # label, ledger, command...: times the command with lock_probe beside
     locks[$1]+=" $(awk '{ print $2 }' "$work/lock.$1")"
 }
 declare -A locks
-stats() { # times... -> "median spread"
-    printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f %.3f", t[int((NR + 1) / 2)], t[NR] - t[1] }'
-}
 mv "$work/program" "$work/clean"
 declare -A times
 for run in $(seq "$runs"); do

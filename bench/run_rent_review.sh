@@ -7,25 +7,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+. "$root/bench/bench_lib.sh"
 tenants=${TENANTS:-50000}
 lines=${LINES:-20000}
 runs=${RUNS:-3}
 cmake --build "$build" --target pwcrv-cli bench_rent_review >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/app/pwcrv-cli" sample-installation "$work/program" --tenants "$tenants" --seed 1 >/dev/null
-mkdir -p "$work/reports"
-
-# The report of the rent benchmark: approved sales of distinct tenants that have a unit and a
-# property, in a mixed order.
-sqlite3 "$work/program/rmdatafl.mdb" > "$work/reports/export.csv" <<SQL
-SELECT '"RecordID","GatewayID","TransDate","TransType","Voided","CardType","Approved","Amount","FirstName","LastName","Address","City","State","Zip","Email","CustomerID","Description"';
-SELECT printf('"%d","%d","12/01/2026 %02d:%02d:00","SALE","0","ACH","Y","%.2f","%s","%s","","","","","","T%d","Rent"',
-              n, 800000000 + n, 8 + n % 10, n % 60, 900 + (TenantID % 40) * 25, TFirstName1, TLastName1, TenantID)
-FROM (SELECT row_number() OVER (ORDER BY (t.TenantID * 7919) % 50021) AS n, t.* FROM Tenants t
-      WHERE t.TenantID IN (SELECT UTenantID FROM Units) AND t.TPropID IN (SELECT PropID FROM Properties))
-WHERE n <= $lines;
-SQL
+rent_sample "$build" "$work" "$tenants" "$lines"
 echo "report lines: $(( $(wc -l < "$work/reports/export.csv") - 1 )), tenants: $tenants, runs: $runs"
 
 export QT_QPA_PLATFORM=offscreen
@@ -44,9 +33,6 @@ for run in $(seq "$runs"); do
     side plain "$build/bench/bench_rent_review" --plain "$work/program/rmdatafl.mdb" "$work/reports/export.csv"
 done
 
-stats() { # times... -> "median spread"
-    printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f %.3f", t[int((NR + 1) / 2)], t[NR] - t[1] }'
-}
 read -r program spread_program <<< "$(stats ${times[program]})"
 read -r plain spread_plain <<< "$(stats ${times[plain]})"
 printf '%-44s %-24s median %s s, spread %s s\n' "review screen, click to first paint" "${times[program]# }" \
