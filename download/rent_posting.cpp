@@ -160,7 +160,7 @@ std::optional<FieldValue> plainPaymentDate(QStringView t)
     const QTime time(hour, minute, second);
     if (!time.isValid())
         return std::nullopt;
-    return FieldValue(QDateTime(date, time));
+    return FieldValue(FieldValue::zoneless(date, time));
 }
 
 } // namespace
@@ -454,7 +454,7 @@ void recordRentJournal(Journal& journal, RentPostingResult& result)
                             posted.reference,
                             {},
                             posted.dateOnly ? posted.when.date().toString(Qt::ISODate)
-                                            : posted.when.toString(Qt::ISODate),
+                                            : FieldValue::isoText(posted.when),
                             posted.amount.toText(Currency::Format::General),
                             QStringLiteral("T%1").arg(posted.tenant),
                             result.depositDetail};

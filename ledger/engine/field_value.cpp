@@ -111,7 +111,7 @@ QDate FieldValue::parseStoredDate(const QString& text, bool* hasTime, QDateTime*
     if (storedDate(t, &date, &time)) {
         *hasTime = t.size() == 19;
         if (*hasTime)
-            *withTime = QDateTime(date, time);
+            *withTime = zoneless(date, time);
         return date;
     }
     const QDateTime dt = parseDateText(t, hasTime);
@@ -128,12 +128,13 @@ QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
     if (storedDate(t, &date, &time)) {
         if (hasTime)
             *hasTime = t.size() == 19;
-        return QDateTime(date, time);
+        return zoneless(date, time);
     }
     static const char* const withTime[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy H:mm:ss",
                                            "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm"};
     for (const char* format : withTime) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        dt.setTimeSpec(Qt::UTC);
         if (dt.isValid()) {
             if (hasTime)
                 *hasTime = true;
@@ -146,10 +147,15 @@ QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
         if (d.isValid()) {
             if (hasTime)
                 *hasTime = false;
-            return QDateTime(d, QTime(0, 0));
+            return zoneless(d, QTime(0, 0));
         }
     }
     return {};
+}
+
+QString FieldValue::isoText(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 QString FieldValue::toText() const
@@ -236,7 +242,7 @@ QDateTime FieldValue::toDateTime() const
 {
     switch (type()) {
     case Type::Date:
-        return QDateTime(std::get<QDate>(m_value), QTime(0, 0));
+        return zoneless(std::get<QDate>(m_value), QTime(0, 0));
     case Type::DateTime:
         return std::get<QDateTime>(m_value);
     case Type::Text:

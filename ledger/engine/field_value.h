@@ -24,7 +24,8 @@ public:
     FieldValue(Currency value) : m_value(value) {}
     FieldValue(double value) : m_value(value) {}
     FieldValue(const QDate& value) : m_value(value) {}
-    FieldValue(const QDateTime& value) : m_value(value) {}
+    /// Kept as its date and time of day alone (see zoneless()).
+    FieldValue(const QDateTime& value) : m_value(zoneless(value.date(), value.time())) {}
     FieldValue(const QString& value) : m_value(value) {}
     FieldValue(const char* value) : m_value(QString::fromUtf8(value)) {}
 
@@ -55,6 +56,13 @@ public:
     static std::int64_t longFrom(double value, const QString& what = {});
     /// Throws EngineError 6 (Overflow) when `value` is beyond the Long's range, naming the field.
     static std::int64_t checkedLong(std::int64_t value, const QString& what = {});
+
+    /// A date and time of day as the host keeps them: with no time zone. They are held as UTC, which
+    /// no local rule moves: a time in a daylight-saving gap (2:30 on the night the clocks go forward)
+    /// stays the time it was given, and no time-zone file is read to make it.
+    static QDateTime zoneless(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+    /// A zoneless date and time as ISO text without a zone ("2026-12-01T09:15:00").
+    static QString isoText(const QDateTime& value);
 
     /// Text of a date the host way (m/d/yyyy), and the storage text of dates.
     static QString hostDateText(const QDate& date);

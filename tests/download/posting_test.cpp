@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 using Update = DownloadReview::UpdateOutcome;
@@ -142,6 +144,46 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
     for (const auto& box : rig.dialogs.messages())
         texts.append(box.title + u' ' + box.text);
     EXPECT_EQ(texts, (QStringList{"Rentmoor Paywick Your Rentmoor Ledgers are now updated."}));
+}
+
+TEST(RentPosting, APaymentTimeInADaylightSavingGapIsPostedAndJournaledAsGiven)
+{
+    // New York's rule, written out so that no time-zone file is needed: at 2:00 on 8 March 2026 the
+    // clocks go on to 3:00, so 2:30 that night is no local time there. The report's times carry no
+    // zone and are kept as they stand.
+    struct LocalZone {
+        QByteArray before = qgetenv("TZ");
+        LocalZone()
+        {
+            qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
+            tzset();
+        }
+        ~LocalZone()
+        {
+            if (before.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", before);
+            tzset();
+        }
+    } newYork;
+
+    const auto date = paymentDate(QStringLiteral("03/08/2026 02:30:00"));
+    ASSERT_TRUE(date.has_value());
+    EXPECT_EQ(date->toDateTime().time(), QTime(2, 30));
+
+    DownloadRig rig;
+    auto review = rig.load(DownloadRig::report(
+        {DownloadRig::line("g1", "T1", QStringLiteral("500.00"), QStringLiteral("SALE"), QStringLiteral("0"),
+                           QStringLiteral("Y"), QStringLiteral("03/08/2026 02:30:00"))}));
+    review->setDepositText(QStringLiteral("1001"));
+    rig.dialogs.clear();
+    rig.dialogs.answer(Dialogs::Answer::Yes);
+    ASSERT_EQ(review->updateLedgers(), Update::Posted);
+    SqlProbe probe(rig.ledger);
+    EXPECT_EQ(probe.value("SELECT TransDate FROM Transactions"), u"2026-03-08 02:30:00");
+    EXPECT_EQ(journalRows(probe, "PaymentDate"), (QList<QStringList>{{"2026-03-08T02:30:00"}}))
+        << "the journal keeps the payment's own date and time";
 }
 
 TEST(RentPosting, TheRunNamesTheReportByTheHashOfTheBytesThatWereLoaded)
