@@ -144,6 +144,9 @@ struct Recordset::Keyset {
     struct Seek {
         Database::PreparedStatement* keys = nullptr;
         Database::PreparedStatement* rows = nullptr;
+        /// The set's rows with that column's value, in one statement, when the column's name
+        /// names it alone among the set's columns.
+        Database::PreparedStatement* rowsByValue = nullptr;
         int slot = -1;
     };
     std::map<int, Seek> seeks;
@@ -1065,6 +1068,17 @@ bool Recordset::seekFind(int column, const QString& value)
                 statements.rows = &m_db->prepared(QStringLiteral("SELECT * FROM (%1) WHERE __rowid_%2 = ?")
                                                       .arg(k.rowsSql, QString::number(c.slot)));
                 statements.slot = c.slot;
+                // A column its name alone picks out is compared in the set's own query, which
+                // SQLite seeks through the same index: one statement a find instead of two, the
+                // rows in the order of their base rows as the keys would give them.
+                const auto sameName = [&c](const ResultColumn& other) {
+                    return other.name.compare(c.name, Qt::CaseInsensitive) == 0;
+                };
+                if (std::count_if(k.columns.begin(), k.columns.begin() + k.resultColumns, sameName) == 1 &&
+                    !c.name.startsWith(QStringLiteral("__rowid_"), Qt::CaseInsensitive))
+                    statements.rowsByValue =
+                        &m_db->prepared(QStringLiteral("SELECT * FROM (%1) WHERE %2 = ? ORDER BY __rowid_%3")
+                                            .arg(k.rowsSql, sqlName(c.name), QString::number(c.slot)));
             }
         }
         seek = k.seeks.emplace(column, statements).first;
@@ -1073,39 +1087,58 @@ bool Recordset::seekFind(int column, const QString& value)
     if (!statements.keys)
         return false;
 
+    const double number = Vb::val(value);
+    const auto bindNumber = [number](sqlite3_stmt* statement) {
+        if (number == std::floor(number) && std::abs(number) < 9.0e15)
+            sqlite3_bind_int64(statement, 1, std::int64_t(number));
+        else
+            sqlite3_bind_double(statement, 1, number);
+    };
+    // The rows come from the file as it is now, which is the check every hit needs; a row added
+    // since the set opened is not one of its rows.
+    std::vector<std::int64_t> ids;
+    std::vector<FieldValue> values;
+    const auto take = [&](sqlite3_stmt* statement) {
+        readResultRow(statement, k, ids, values);
+        if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
+            return false;
+        keepBaseRows(statement, ids);
+        m_soughtIds = std::move(ids);
+        m_soughtStored = std::move(values);
+        m_sought = m_soughtIds.front();
+        m_noMatch = false;
+        return true;
+    };
+    if (statements.rowsByValue) {
+        StatementLease lease = m_db->statement(*statements.rowsByValue);
+        bindNumber(lease.get());
+        int rc;
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+            if (take(lease.get()))
+                return true;
+        if (rc != SQLITE_DONE)
+            m_db->fail(rc, QStringLiteral("FindFirst"), statements.rowsByValue->sql);
+        m_noMatch = true;
+        return true;
+    }
+
     std::vector<std::int64_t> candidates;
     {
         StatementLease lease = m_db->statement(*statements.keys);
-        const double number = Vb::val(value);
-        if (number == std::floor(number) && std::abs(number) < 9.0e15)
-            sqlite3_bind_int64(lease.get(), 1, std::int64_t(number));
-        else
-            sqlite3_bind_double(lease.get(), 1, number);
+        bindNumber(lease.get());
         int rc;
         while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
             candidates.push_back(sqlite3_column_int64(lease.get(), 0));
         if (rc != SQLITE_DONE)
             m_db->fail(rc, QStringLiteral("FindFirst"), statements.keys->sql);
     }
-    // The rows come from the file as it is now, which is the check every hit needs; a row added
-    // since the set opened is not one of its rows.
-    std::vector<std::int64_t> ids;
-    std::vector<FieldValue> values;
     for (const std::int64_t candidate : candidates) {
         StatementLease lease = m_db->statement(*statements.rows);
         sqlite3_bind_int64(lease.get(), 1, candidate);
         int rc;
-        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
-            readResultRow(lease.get(), k, ids, values);
-            if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
-                continue;
-            keepBaseRows(lease.get(), ids);
-            m_soughtIds = std::move(ids);
-            m_soughtStored = std::move(values);
-            m_sought = m_soughtIds.front();
-            m_noMatch = false;
-            return true;
-        }
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+            if (take(lease.get()))
+                return true;
         if (rc != SQLITE_DONE)
             m_db->fail(rc, QStringLiteral("FindFirst"), statements.rows->sql);
     }
