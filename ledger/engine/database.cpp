@@ -235,7 +235,10 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                           QStringLiteral("OpenDatabase"));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time, so SQLite need not take its mutex on every call
+    // (every column read of every row took and released it).
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
         sqlite3_close(m_db);
