@@ -106,6 +106,9 @@ int vbTextCompare(void*, int leftSize, const void* leftData, int rightSize, cons
     for (int i = 0; i < common; ++i) {
         unsigned char a = left[i];
         unsigned char b = right[i];
+        // Sorted keys share long prefixes: an equal ASCII byte needs no folding.
+        if (a == b && a < 0x80)
+            continue;
         if ((a | b) & 0x80) {
             const QString l = QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize);
             const QString r = QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize);
