@@ -522,6 +522,46 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
     EXPECT_FALSE(owners.noMatch());
 }
 
+TEST_F(EngineTest, ValuesOfASetKeptAsReadReadBackAsStoredWhicheverAreReadAndHowOften)
+{
+    // A UNION's rows are kept as read, not tied to base rows: its text is decoded when read.
+    probe->exec(QStringLiteral(
+        "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OZip) VALUES (4, '', 'Ürge', '03'), "
+        "(5, NULL, 'moss', NULL); UPDATE Owners SET OZip = 'a' || char(0) || 'b' WHERE OwnerID = 3"));
+    const QString sql = QStringLiteral("SELECT OwnerID AS N, OFirstName1 AS F, OLastName1 AS L, OZip AS Z "
+                                       "FROM Owners UNION SELECT 9, 'x', 'y', 'z' FROM Owners ORDER BY 1");
+    Recordset set = db->openRecordset(sql);
+    struct Row {
+        qint64 id;
+        FieldValue first, last, zip;
+    };
+    const Row rows[] = {{3, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("a")},
+                        {4, QString(""), QStringLiteral("Ürge"), QStringLiteral("03")},
+                        {5, FieldValue::null(), QStringLiteral("moss"), FieldValue::null()},
+                        {9, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}};
+    for (const Row& row : rows) {
+        ASSERT_FALSE(set.eof());
+        EXPECT_EQ(set.field(QStringLiteral("N")).toLong(), row.id);
+        if (row.id != 4) // one row's fields left unread, so a later row's are not read by luck
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(set.field(QStringLiteral("F")), row.first) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("F")).isNull(), row.first.isNull()) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("L")), row.last) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("Z")), row.zip) << row.id;
+            }
+        set.moveNext();
+    }
+    EXPECT_TRUE(set.eof());
+    // A find on such a column compares the text as read, without regard to case.
+    set.findFirst(QStringLiteral("L = 'MOSS'"));
+    ASSERT_FALSE(set.noMatch());
+    EXPECT_EQ(set.field(QStringLiteral("N")).toLong(), 5);
+    set.findFirst(QStringLiteral("L = 'ürge'"));
+    ASSERT_FALSE(set.noMatch());
+    EXPECT_EQ(set.field(QStringLiteral("F")), FieldValue(QString("")));
+    EXPECT_FALSE(set.field(QStringLiteral("F")).isNull());
+}
+
 TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
 {
     probe->exec(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OZip) VALUES "
