@@ -235,6 +235,11 @@ StatementLease::~StatementLease()
 
 Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
 {
+    // SQLite counts every allocation under a process-wide mutex unless told not to, before its
+    // first use; nothing here asks for those counts. When SQLite is already in use this is refused,
+    // and the counts go on.
+    static const int memoryCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryCounts);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                           QStringLiteral("OpenDatabase"));
