@@ -676,6 +676,40 @@ TEST_F(EngineTest, AFindSeesWhatAnotherProgramDeletedOrChangedAndARequerySeesWha
     EXPECT_EQ(checks.field(QStringLiteral("CkPayee")).toText(), u"New");
 }
 
+TEST_F(EngineTest, AFindThroughAnIndexGivesTheSameRowsWhetherOrNotTheFieldsNameIsTheSetsOnly)
+{
+    // In the second set two columns answer to TenantID, so its find cannot name the column in the
+    // set's query and seeks the base keys first; both sets must find the same rows, and neither
+    // one another program deleted since they opened.
+    const QString join =
+        QStringLiteral(" FROM Tenants INNER JOIN Units ON Tenants.TenantID = Units.UTenantID");
+    Recordset named = db->openRecordset(QStringLiteral("SELECT Tenants.TenantID, Units.UAddress") + join);
+    Recordset twice = db->openRecordset(
+        QStringLiteral("SELECT Tenants.TenantID, Units.UTenantID AS TenantID, Units.UAddress") + join);
+    struct Case {
+        const char* key;
+        const char* address; ///< nullptr: no match
+    };
+    const Case before[] = {{"12", "1 Oak St Apt 1"}, {"13", "2 Oak St"}, {"99", nullptr}};
+    const Case after[] = {{"12", "1 Oak St Apt 2"}, {"13", nullptr}};
+    const auto check = [&](const Case& c, const char* when) {
+        for (Recordset* set : {&named, &twice}) {
+            set->findFirst(QStringLiteral("Val(TenantID) = '%1'").arg(QLatin1StringView(c.key)));
+            EXPECT_EQ(set->noMatch(), c.address == nullptr) << c.key << " " << when;
+            if (c.address && !set->noMatch()) {
+                EXPECT_EQ(set->field(QStringLiteral("UAddress")).toText(), QString::fromLatin1(c.address))
+                    << c.key << " " << when;
+            }
+        }
+    };
+    for (const Case& c : before)
+        check(c, "before");
+    probe->exec(QStringLiteral(
+        "DELETE FROM Units WHERE UAddress = '1 Oak St Apt 1'; DELETE FROM Tenants WHERE TenantID = 13"));
+    for (const Case& c : after)
+        check(c, "after");
+}
+
 TEST_F(EngineTest, FieldsReadAfterFindsThroughAnIndexAreTheFilesWhicheverWereReadBefore)
 {
     // Not walked, so every find seeks through TenantIDIndex and the fields come with the find.
