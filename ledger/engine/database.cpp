@@ -106,6 +106,9 @@ int vbTextCompare(void*, int leftSize, const void* leftData, int rightSize, cons
     for (int i = 0; i < common; ++i) {
         unsigned char a = left[i];
         unsigned char b = right[i];
+        // Sorted keys share long prefixes: an equal ASCII byte needs no folding.
+        if (a == b && a < 0x80)
+            continue;
         if ((a | b) & 0x80) {
             const QString l = QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize);
             const QString r = QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize);
@@ -232,10 +235,18 @@ StatementLease::~StatementLease()
 
 Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
 {
+    // SQLite counts every allocation under a process-wide mutex unless told not to, before its
+    // first use; nothing here asks for those counts. When SQLite is already in use this is refused,
+    // and the counts go on.
+    static const int memoryCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryCounts);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                           QStringLiteral("OpenDatabase"));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time, so SQLite need not take its mutex on every call
+    // (every column read of every row took and released it).
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
         sqlite3_close(m_db);

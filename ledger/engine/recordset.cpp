@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -118,6 +120,15 @@ struct Recordset::Keyset {
     QString seekSql;     ///< table sets: the query that seeks a key on the current index
     std::vector<std::int64_t> rowids;
     std::vector<FieldValue> stored;
+    /// Text kept as read is kept as its bytes, decoded only when a caller reads it: a grid or a
+    /// printer reads a few of a wide query's columns. Per value of `stored`, where its bytes are in
+    /// storedText, or a negative start for a value kept in `stored` itself.
+    struct TextSpan {
+        std::int64_t start = -1;
+        std::int64_t size = 0;
+    };
+    std::vector<TextSpan> storedSpans;
+    std::string storedText;
     std::vector<char> deleted;
     qsizetype rows = 0;
     qsizetype deletedCount = 0;
@@ -133,6 +144,9 @@ struct Recordset::Keyset {
     struct Seek {
         Database::PreparedStatement* keys = nullptr;
         Database::PreparedStatement* rows = nullptr;
+        /// The set's rows with that column's value, in one statement, when the column's name
+        /// names it alone among the set's columns.
+        Database::PreparedStatement* rowsByValue = nullptr;
         int slot = -1;
     };
     std::map<int, Seek> seeks;
@@ -172,12 +186,26 @@ struct Recordset::Keyset {
     }
     bool isDeleted(qsizetype row) const { return deleted[std::size_t(row)] != 0; }
 
-    void appendRow(const std::vector<std::int64_t>& ids, const std::vector<FieldValue>& values)
+    void appendRow(const std::vector<std::int64_t>& ids, const std::vector<FieldValue>& values,
+                   const std::vector<TextSpan>& spans = {})
     {
         rowids.insert(rowids.end(), ids.begin(), ids.end());
         stored.insert(stored.end(), values.begin(), values.end());
+        if (spans.empty())
+            storedSpans.resize(storedSpans.size() + values.size());
+        else
+            storedSpans.insert(storedSpans.end(), spans.begin(), spans.end());
         deleted.push_back(0);
         ++rows;
+    }
+
+    FieldValue storedAt(qsizetype row, int index) const
+    {
+        const std::size_t at = std::size_t(row) * std::size_t(storedCount) + std::size_t(index);
+        const TextSpan& span = storedSpans[at];
+        if (span.start < 0)
+            return stored[at];
+        return FieldValue(QString::fromUtf8(QByteArrayView(storedText.data() + span.start, span.size)));
     }
 };
 
@@ -279,20 +307,38 @@ void describeDynaset(Database& db, Recordset::Keyset& k)
 }
 
 /// The rowids of a result row's base tables, and the values kept as read, from the current row of
-/// a statement whose columns are those of the set followed by one rowid per base table.
-void readResultRow(sqlite3_stmt* st, const Recordset::Keyset& k, std::vector<std::int64_t>& ids,
-                   std::vector<FieldValue>& values)
+/// a statement whose columns are those of the set followed by one rowid per base table. With
+/// spans, text other than dates is appended to the set's bytes instead, to be decoded when read.
+void readResultRow(sqlite3_stmt* st, Recordset::Keyset& k, std::vector<std::int64_t>& ids,
+                   std::vector<FieldValue>& values, std::vector<Recordset::Keyset::TextSpan>* spans = nullptr)
 {
     ids.resize(k.tables.size());
     values.resize(std::size_t(k.storedCount));
+    if (spans)
+        spans->resize(std::size_t(k.storedCount));
     for (std::size_t s = 0; s < k.tables.size(); ++s) {
         const int c = k.resultColumns + int(s);
         ids[s] = sqlite3_column_type(st, c) == SQLITE_NULL ? noRow : sqlite3_column_int64(st, c);
     }
-    for (int c = 0; c < k.resultColumns; ++c)
-        if (k.columns[std::size_t(c)].stored >= 0)
-            values[std::size_t(k.columns[std::size_t(c)].stored)] =
-                readValue(st, c, k.columns[std::size_t(c)].kind);
+    for (int c = 0; c < k.resultColumns; ++c) {
+        const ResultColumn& column = k.columns[std::size_t(c)];
+        if (column.stored < 0)
+            continue;
+        const auto at = std::size_t(column.stored);
+        if (spans) {
+            if (column.kind != FieldKind::Date && sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                // Read up to the first NUL, as the text is read when decoded at once.
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const std::size_t size = std::strlen(text);
+                (*spans)[at] = {std::int64_t(k.storedText.size()), std::int64_t(size)};
+                k.storedText.append(text, size);
+                values[at] = FieldValue();
+                continue;
+            }
+            (*spans)[at] = {};
+        }
+        values[at] = readValue(st, c, column.kind);
+    }
 }
 
 void loadDynasetRows(Database& db, Recordset::Keyset& k)
@@ -300,11 +346,15 @@ void loadDynasetRows(Database& db, Recordset::Keyset& k)
     StatementLease lease = db.statement(k.rowsSql);
     std::vector<std::int64_t> ids;
     std::vector<FieldValue> values;
+    std::vector<Recordset::Keyset::TextSpan> spans;
     int rc;
     while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
-        readResultRow(lease.get(), k, ids, values);
+        const std::size_t textBefore = k.storedText.size();
+        readResultRow(lease.get(), k, ids, values, &spans);
         if (k.heldAtOpening(ids))
-            k.appendRow(ids, values);
+            k.appendRow(ids, values, spans);
+        else
+            k.storedText.resize(textBefore);
     }
     if (rc != SQLITE_DONE)
         db.fail(rc, QStringLiteral("OpenRecordset"), k.rowsSql);
@@ -454,6 +504,8 @@ void Recordset::ensureLoaded() const
     k.rowids.clear();
     k.deleted.clear();
     k.stored.clear();
+    k.storedSpans.clear();
+    k.storedText.clear();
     k.rows = 0;
     k.deletedCount = 0;
     int rc;
@@ -710,7 +762,7 @@ FieldValue Recordset::storedValue(int column) const
     const ResultColumn& c = k.columns[std::size_t(column)];
     if (m_sought && !m_soughtIds.empty())
         return m_soughtStored[std::size_t(c.stored)];
-    return k.stored[std::size_t(requireRow()) * k.storedCount + c.stored];
+    return k.storedAt(requireRow(), c.stored);
 }
 
 FieldValue Recordset::currentValue(int column, bool fresh) const
@@ -1016,6 +1068,17 @@ bool Recordset::seekFind(int column, const QString& value)
                 statements.rows = &m_db->prepared(QStringLiteral("SELECT * FROM (%1) WHERE __rowid_%2 = ?")
                                                       .arg(k.rowsSql, QString::number(c.slot)));
                 statements.slot = c.slot;
+                // A column its name alone picks out is compared in the set's own query, which
+                // SQLite seeks through the same index: one statement a find instead of two, the
+                // rows in the order of their base rows as the keys would give them.
+                const auto sameName = [&c](const ResultColumn& other) {
+                    return other.name.compare(c.name, Qt::CaseInsensitive) == 0;
+                };
+                if (std::count_if(k.columns.begin(), k.columns.begin() + k.resultColumns, sameName) == 1 &&
+                    !c.name.startsWith(QStringLiteral("__rowid_"), Qt::CaseInsensitive))
+                    statements.rowsByValue =
+                        &m_db->prepared(QStringLiteral("SELECT * FROM (%1) WHERE %2 = ? ORDER BY __rowid_%3")
+                                            .arg(k.rowsSql, sqlName(c.name), QString::number(c.slot)));
             }
         }
         seek = k.seeks.emplace(column, statements).first;
@@ -1024,39 +1087,58 @@ bool Recordset::seekFind(int column, const QString& value)
     if (!statements.keys)
         return false;
 
+    const double number = Vb::val(value);
+    const auto bindNumber = [number](sqlite3_stmt* statement) {
+        if (number == std::floor(number) && std::abs(number) < 9.0e15)
+            sqlite3_bind_int64(statement, 1, std::int64_t(number));
+        else
+            sqlite3_bind_double(statement, 1, number);
+    };
+    // The rows come from the file as it is now, which is the check every hit needs; a row added
+    // since the set opened is not one of its rows.
+    std::vector<std::int64_t> ids;
+    std::vector<FieldValue> values;
+    const auto take = [&](sqlite3_stmt* statement) {
+        readResultRow(statement, k, ids, values);
+        if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
+            return false;
+        keepBaseRows(statement, ids);
+        m_soughtIds = std::move(ids);
+        m_soughtStored = std::move(values);
+        m_sought = m_soughtIds.front();
+        m_noMatch = false;
+        return true;
+    };
+    if (statements.rowsByValue) {
+        StatementLease lease = m_db->statement(*statements.rowsByValue);
+        bindNumber(lease.get());
+        int rc;
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+            if (take(lease.get()))
+                return true;
+        if (rc != SQLITE_DONE)
+            m_db->fail(rc, QStringLiteral("FindFirst"), statements.rowsByValue->sql);
+        m_noMatch = true;
+        return true;
+    }
+
     std::vector<std::int64_t> candidates;
     {
         StatementLease lease = m_db->statement(*statements.keys);
-        const double number = Vb::val(value);
-        if (number == std::floor(number) && std::abs(number) < 9.0e15)
-            sqlite3_bind_int64(lease.get(), 1, std::int64_t(number));
-        else
-            sqlite3_bind_double(lease.get(), 1, number);
+        bindNumber(lease.get());
         int rc;
         while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
             candidates.push_back(sqlite3_column_int64(lease.get(), 0));
         if (rc != SQLITE_DONE)
             m_db->fail(rc, QStringLiteral("FindFirst"), statements.keys->sql);
     }
-    // The rows come from the file as it is now, which is the check every hit needs; a row added
-    // since the set opened is not one of its rows.
-    std::vector<std::int64_t> ids;
-    std::vector<FieldValue> values;
     for (const std::int64_t candidate : candidates) {
         StatementLease lease = m_db->statement(*statements.rows);
         sqlite3_bind_int64(lease.get(), 1, candidate);
         int rc;
-        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW) {
-            readResultRow(lease.get(), k, ids, values);
-            if (!k.heldAtOpening(ids) && !k.addedBySet(ids))
-                continue;
-            keepBaseRows(lease.get(), ids);
-            m_soughtIds = std::move(ids);
-            m_soughtStored = std::move(values);
-            m_sought = m_soughtIds.front();
-            m_noMatch = false;
-            return true;
-        }
+        while ((rc = sqlite3_step(lease.get())) == SQLITE_ROW)
+            if (take(lease.get()))
+                return true;
         if (rc != SQLITE_DONE)
             m_db->fail(rc, QStringLiteral("FindFirst"), statements.rows->sql);
     }
@@ -1156,8 +1238,7 @@ void Recordset::find(const QString& criteria, qsizetype start)
         const ResultColumn& c = k.columns[std::size_t(column)];
         if (c.slot < 0) {
             for (qsizetype row = 0; row < k.rows; ++row)
-                lookup.add(
-                    lookupKey(k.stored[std::size_t(row) * k.storedCount + c.stored], criterion.numeric), row);
+                lookup.add(lookupKey(k.storedAt(row, c.stored), criterion.numeric), row);
         } else {
             // One pass over the base table gives every row's value at once.
             const TableInfo& info = *k.tables[std::size_t(c.slot)].info;

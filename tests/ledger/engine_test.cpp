@@ -522,6 +522,46 @@ TEST_F(EngineTest, ALockHeldByTheHostIsReportedInTheProgramsWords)
     EXPECT_FALSE(owners.noMatch());
 }
 
+TEST_F(EngineTest, ValuesOfASetKeptAsReadReadBackAsStoredWhicheverAreReadAndHowOften)
+{
+    // A UNION's rows are kept as read, not tied to base rows: its text is decoded when read.
+    probe->exec(QStringLiteral(
+        "INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OZip) VALUES (4, '', 'Ürge', '03'), "
+        "(5, NULL, 'moss', NULL); UPDATE Owners SET OZip = 'a' || char(0) || 'b' WHERE OwnerID = 3"));
+    const QString sql = QStringLiteral("SELECT OwnerID AS N, OFirstName1 AS F, OLastName1 AS L, OZip AS Z "
+                                       "FROM Owners UNION SELECT 9, 'x', 'y', 'z' FROM Owners ORDER BY 1");
+    Recordset set = db->openRecordset(sql);
+    struct Row {
+        qint64 id;
+        FieldValue first, last, zip;
+    };
+    const Row rows[] = {{3, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("a")},
+                        {4, QString(""), QStringLiteral("Ürge"), QStringLiteral("03")},
+                        {5, FieldValue::null(), QStringLiteral("moss"), FieldValue::null()},
+                        {9, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}};
+    for (const Row& row : rows) {
+        ASSERT_FALSE(set.eof());
+        EXPECT_EQ(set.field(QStringLiteral("N")).toLong(), row.id);
+        if (row.id != 4) // one row's fields left unread, so a later row's are not read by luck
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(set.field(QStringLiteral("F")), row.first) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("F")).isNull(), row.first.isNull()) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("L")), row.last) << row.id;
+                EXPECT_EQ(set.field(QStringLiteral("Z")), row.zip) << row.id;
+            }
+        set.moveNext();
+    }
+    EXPECT_TRUE(set.eof());
+    // A find on such a column compares the text as read, without regard to case.
+    set.findFirst(QStringLiteral("L = 'MOSS'"));
+    ASSERT_FALSE(set.noMatch());
+    EXPECT_EQ(set.field(QStringLiteral("N")).toLong(), 5);
+    set.findFirst(QStringLiteral("L = 'ürge'"));
+    ASSERT_FALSE(set.noMatch());
+    EXPECT_EQ(set.field(QStringLiteral("F")), FieldValue(QString("")));
+    EXPECT_FALSE(set.field(QStringLiteral("F")).isNull());
+}
+
 TEST_F(EngineTest, QueryTextsAndFindsReadAsTheHostsEngineReadsThem)
 {
     probe->exec(QStringLiteral("INSERT INTO Owners (OwnerID, OFirstName1, OLastName1, OACH, OZip) VALUES "
@@ -634,6 +674,40 @@ TEST_F(EngineTest, AFindSeesWhatAnotherProgramDeletedOrChangedAndARequerySeesWha
     checks.findFirst(QStringLiteral("Val(CkID) = '4'"));
     ASSERT_FALSE(checks.noMatch());
     EXPECT_EQ(checks.field(QStringLiteral("CkPayee")).toText(), u"New");
+}
+
+TEST_F(EngineTest, AFindThroughAnIndexGivesTheSameRowsWhetherOrNotTheFieldsNameIsTheSetsOnly)
+{
+    // In the second set two columns answer to TenantID, so its find cannot name the column in the
+    // set's query and seeks the base keys first; both sets must find the same rows, and neither
+    // one another program deleted since they opened.
+    const QString join =
+        QStringLiteral(" FROM Tenants INNER JOIN Units ON Tenants.TenantID = Units.UTenantID");
+    Recordset named = db->openRecordset(QStringLiteral("SELECT Tenants.TenantID, Units.UAddress") + join);
+    Recordset twice = db->openRecordset(
+        QStringLiteral("SELECT Tenants.TenantID, Units.UTenantID AS TenantID, Units.UAddress") + join);
+    struct Case {
+        const char* key;
+        const char* address; ///< nullptr: no match
+    };
+    const Case before[] = {{"12", "1 Oak St Apt 1"}, {"13", "2 Oak St"}, {"99", nullptr}};
+    const Case after[] = {{"12", "1 Oak St Apt 2"}, {"13", nullptr}};
+    const auto check = [&](const Case& c, const char* when) {
+        for (Recordset* set : {&named, &twice}) {
+            set->findFirst(QStringLiteral("Val(TenantID) = '%1'").arg(QLatin1StringView(c.key)));
+            EXPECT_EQ(set->noMatch(), c.address == nullptr) << c.key << " " << when;
+            if (c.address && !set->noMatch()) {
+                EXPECT_EQ(set->field(QStringLiteral("UAddress")).toText(), QString::fromLatin1(c.address))
+                    << c.key << " " << when;
+            }
+        }
+    };
+    for (const Case& c : before)
+        check(c, "before");
+    probe->exec(QStringLiteral(
+        "DELETE FROM Units WHERE UAddress = '1 Oak St Apt 1'; DELETE FROM Tenants WHERE TenantID = 13"));
+    for (const Case& c : after)
+        check(c, "after");
 }
 
 TEST_F(EngineTest, FieldsReadAfterFindsThroughAnIndexAreTheFilesWhicheverWereReadBefore)
