@@ -81,25 +81,42 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
 
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
                                                 const CheckPostingRoad& road, EnteredCheckState* state,
-                                                const QString& confirmed)
+                                                const AskedCheck* asked)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
+    // Taken before the unit, whose own statements count as changes of this connection.
+    const bool untouchedHere = asked && db.generation() == asked->generation;
     UnitOfWork unit(db);
 
     // Now that this unit holds the file, the check and its lines are read as the file holds them:
     // while its question stood open, the host may have added a line or removed the check, or another
-    // run may have posted it.
+    // run may have posted it. When no program has written to the file since the question read the
+    // check, the set still stands on it as the file holds it, and a find would only read it again.
     sets.refreshIfChangedElsewhere(db);
-    EnteredCheckState found = findEnteredCheck(sets, checkId);
-    if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
-        confirmedCheckFields(sets) != confirmed)
-        found = EnteredCheckState::Changed;
+    EnteredCheckState found = EnteredCheckState::Waiting;
+    if (!untouchedHere || sets.dataVersion != asked->dataVersion) {
+        found = findEnteredCheck(sets, checkId);
+        if (found == EnteredCheckState::Waiting && asked && confirmedCheckFields(sets) != asked->confirmed)
+            found = EnteredCheckState::Changed;
+    }
     if (state)
         *state = found;
     if (found != EnteredCheckState::Waiting)
         return std::nullopt;
+    // Every field the posting copies is read before the check is marked: after a write the engine
+    // reads a row afresh.
     const auto in = [&](const char* name) { return sets.entered(QString::fromLatin1(name)); };
+    const FieldValue payee = in("CkPayee");
+    const FieldValue vendorId = in("CkVendorID");
+    const Currency amount = in("CkAmount").toCurrency();
+    // The payment's date, without a time of day, goes to the printed check and to every ledger line.
+    FieldValue date = in("CkDate");
+    if (!date.isNull())
+        date = FieldValue(date.toDate());
+    const FieldValue invoice = in("CkInvoice");
+    const FieldValue remark = in("CkRemark");
+    const FieldValue checkNumber = in("CkNumber");
     entered.edit();
     entered.setField(sets.enteredFields.of(entered, QStringLiteral("CkType")), QStringLiteral("X"));
     entered.update();
@@ -109,23 +126,18 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         printed.setField(sets.printedFields.of(printed, QString::fromLatin1(name)), value);
     };
     printed.addNew();
-    print("CkPayee", in("CkPayee"));
-    print("CkVendorID", in("CkVendorID"));
-    const Currency amount = in("CkAmount").toCurrency();
+    print("CkPayee", payee);
+    print("CkVendorID", vendorId);
     print("CkAmount", amount);
-    // The payment's date, without a time of day, goes to the printed check and to every ledger line.
-    FieldValue date = in("CkDate");
-    if (!date.isNull())
-        date = FieldValue(date.toDate());
     print("CkDate", date);
-    print("CkInvoice", in("CkInvoice"));
-    print("CkRemark", in("CkRemark"));
+    print("CkInvoice", invoice);
+    print("CkRemark", remark);
     print("CkStatus", QStringLiteral("P"));
     print("CkSplit", QStringLiteral("Y"));
     print("CkAccountID", FieldValue::null());
     print("CkPostToID", FieldValue::null());
     print("CkPostTo", QString(""));
-    print("CkNumber", in("CkNumber"));
+    print("CkNumber", checkNumber);
     print("CkType", QStringLiteral("C"));
     const std::int64_t printedId =
         printed.field(sets.printedFields.of(printed, QStringLiteral("CkID"))).toLong();
@@ -187,6 +199,7 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
 {
     // What the question shows is read under one shared lock, let go before the question is asked.
     ReadTransaction reads(db);
+    sets.refreshIfChangedElsewhere(db);
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
         return CheckPostingOutcome::Missing;
@@ -197,9 +210,10 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     case EnteredCheckState::Waiting:
         break;
     }
-    const QString confirmed = confirmedCheckFields(sets);
+    AskedCheck asked{confirmedCheckFields(sets), sets.dataVersion, 0};
     const QString question = confirmationText(kindLetter, sets);
     reads.release();
+    asked.generation = db.generation();
     const Dialogs::Answer answer =
         dialogs.ask(question, QStringLiteral("Paywick"),
                     keepAsking ? Dialogs::Buttons::YesYesToAllNoCancel : Dialogs::Buttons::YesNoCancel);
@@ -212,8 +226,7 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
     EnteredCheckState state = EnteredCheckState::Waiting;
-    const std::optional<QStringList> unposted =
-        postEnteredCheckCore(db, sets, checkId, road, &state, confirmed);
+    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road, &state, &asked);
     if (!unposted) {
         switch (state) {
         case EnteredCheckState::Missing:
