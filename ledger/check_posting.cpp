@@ -171,8 +171,9 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         values.checkNumber = number;
         line.update();
 
+        // The check's unit lands or goes back whole with its lines: a line needs no unit of its own.
         if (isPostingKind(values.kind) &&
-            !postLedgerLine(db, sets.transactions, values, road.mark, &effects, &sets.lookups))
+            !postLedgerLineInUnit(db, sets.transactions, values, road.mark, &effects, &sets.lookups))
             unposted.append(number);
 
         splits.edit();

@@ -16,6 +16,20 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
                     PaymentEffects* effects, PostingLookups* lookups)
 {
     UnitOfWork unit(db);
+    PaymentEffects changes;
+    if (!postLedgerLineInUnit(db, transactions, values, mark, &changes, lookups))
+        return false;
+    unit.commit();
+    if (effects) {
+        effects->transactions += changes.transactions;
+        effects->balances += changes.balances;
+    }
+    return true;
+}
+
+bool postLedgerLineInUnit(Database& db, Recordset& transactions, const PostingValues& values,
+                          PaymentTypeMark mark, PaymentEffects* effects, PostingLookups* lookups)
+{
     std::optional<PostingLookups> own;
     PostingLookups& tables = lookups ? *lookups : own.emplace(db);
 
@@ -83,7 +97,6 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
     transactions.update();
     changes.transactions.append(db.lastInsertRowid());
 
-    unit.commit();
     if (effects) {
         effects->transactions += changes.transactions;
         effects->balances += changes.balances;

@@ -976,3 +976,23 @@ TEST(JournalRun, TheRunRowCountsOnlyThePaymentsOfUnitsThatCommitted)
                   QString::fromLatin1(c.payments));
     }
 }
+
+TEST(AnswerPosting, ALineThatFailsTakesTheWholeCheckBackWithTheLinesPostedBeforeIt)
+{
+    // Check 2045's owner line posts; its property line would take the property's balance beyond the
+    // range of a currency value. The owner line written before it goes back with the check.
+    AnswerRun run;
+    run.probe->exec(QStringLiteral("UPDATE Properties SET PCurrBal = -922337203685477 WHERE PropID = 7"));
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    run.dialogs.answer(Answer::Yes);
+    run.dialogs.answer(Answer::Yes);
+    const QString before = run.snapshot();
+    try {
+        run.post();
+        ADD_FAILURE() << "a balance beyond the range of a currency value was posted";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.number(), EngineError::Overflow);
+    }
+    EXPECT_EQ(run.snapshot(), before);
+    EXPECT_EQ(journalCount(*run.probe), u"0");
+}
