@@ -63,7 +63,7 @@ QString confirmedCheckFields(CheckPostingSets& sets)
 {
     QStringList fields;
     for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
-        const FieldValue value = sets.entered(QString::fromLatin1(name));
+        const FieldValue value = sets.entered(name);
         fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
     }
     return fields.join(u'\n');
@@ -74,7 +74,7 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
     sets.enteredChecks.findFirst(checkCriterion(QStringLiteral("CkID"), checkId));
     if (sets.enteredChecks.noMatch())
         return EnteredCheckState::Missing;
-    if (sets.entered(QStringLiteral("CkType")).toText() == u"X")
+    if (sets.entered("CkType").toText() == u"X")
         return EnteredCheckState::AlreadyPosted;
     return EnteredCheckState::Waiting;
 }
@@ -106,7 +106,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         return std::nullopt;
     // Every field the posting copies is read before the check is marked: after a write the engine
     // reads a row afresh.
-    const auto in = [&](const char* name) { return sets.entered(QString::fromLatin1(name)); };
+    const auto in = [&](const char* name) { return sets.entered(name); };
     const FieldValue payee = in("CkPayee");
     const FieldValue vendorId = in("CkVendorID");
     const Currency amount = in("CkAmount").toCurrency();
@@ -118,12 +118,12 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const FieldValue remark = in("CkRemark");
     const FieldValue checkNumber = in("CkNumber");
     entered.edit();
-    entered.setField(sets.enteredFields.of(entered, QStringLiteral("CkType")), QStringLiteral("X"));
+    entered.setField(sets.enteredFields.of(entered, "CkType"), QStringLiteral("X"));
     entered.update();
 
     Recordset& printed = sets.printedChecks;
     const auto print = [&](const char* name, const FieldValue& value) {
-        printed.setField(sets.printedFields.of(printed, QString::fromLatin1(name)), value);
+        printed.setField(sets.printedFields.of(printed, name), value);
     };
     printed.addNew();
     print("CkPayee", payee);
@@ -139,8 +139,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     print("CkPostTo", QString(""));
     print("CkNumber", checkNumber);
     print("CkType", QStringLiteral("C"));
-    const std::int64_t printedId =
-        printed.field(sets.printedFields.of(printed, QStringLiteral("CkID"))).toLong();
+    const std::int64_t printedId = printed.field(sets.printedFields.of(printed, "CkID")).toLong();
     printed.update();
 
     PaymentEffects effects;
@@ -148,12 +147,12 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const QString number = QString::number(FieldValue::longFrom(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
-    const auto from = [&](const char* name) { return sets.split(QString::fromLatin1(name)); };
+    const auto from = [&](const char* name) { return sets.split(name); };
     for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {
         const Currency lineAmount = -from("CkAmount").toCurrency().abs();
         Recordset& line = sets.printedSplits;
         const auto put = [&](const char* name, const FieldValue& value) {
-            line.setField(sets.printedSplitFields.of(line, QString::fromLatin1(name)), value);
+            line.setField(sets.printedSplitFields.of(line, name), value);
         };
         line.addNew();
         put("CkNumber", printedId);
@@ -177,7 +176,7 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
             unposted.append(number);
 
         splits.edit();
-        splits.setField(sets.splitFields.of(splits, QStringLiteral("CkType")), QStringLiteral("X"));
+        splits.setField(sets.splitFields.of(splits, "CkType"), QStringLiteral("X"));
         splits.update();
     }
 

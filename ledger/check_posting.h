@@ -36,6 +36,11 @@ struct CheckPostingSets {
         return enteredChecks.field(enteredFields.of(enteredChecks, name));
     }
     FieldValue split(const QString& name) { return splitChecks.field(splitFields.of(splitChecks, name)); }
+    FieldValue entered(const char* name)
+    {
+        return enteredChecks.field(enteredFields.of(enteredChecks, name));
+    }
+    FieldValue split(const char* name) { return splitChecks.field(splitFields.of(splitChecks, name)); }
     FieldPositions enteredFields;
     FieldPositions splitFields;
     FieldPositions printedFields;

@@ -7,6 +7,7 @@
 #include "ledger/engine/recordset.h"
 #include "ledger/engine/unit_of_work.h"
 #include "ledger/journal.h"
+#include "ledger/posting_lookups.h"
 #include "ledger/result_posting.h"
 #include "ledger/transaction_posting.h"
 #include "sample/sample_installation.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -995,4 +997,23 @@ TEST(AnswerPosting, ALineThatFailsTakesTheWholeCheckBackWithTheLinesPostedBefore
     }
     EXPECT_EQ(run.snapshot(), before);
     EXPECT_EQ(journalCount(*run.probe), u"0");
+}
+
+TEST(FieldPositions, ANameIsFoundByItsTextWhateverTheAddressItIsGivenAt)
+{
+    // Names given as literals are found by their address; the same address holding another name
+    // later (a buffer used again) finds that name, not the one first seen there.
+    Ledger ledger;
+    Recordset set = ledger.db->openRecordset(QStringLiteral("CheckEntered"), RecordsetType::Table);
+    FieldPositions positions;
+    char buffer[16] = "CkPayee";
+    const int payee = positions.of(set, buffer);
+    std::strcpy(buffer, "CkAmount");
+    const int amount = positions.of(set, buffer);
+    EXPECT_EQ(payee, set.fieldIndex(QStringLiteral("CkPayee")));
+    EXPECT_EQ(amount, set.fieldIndex(QStringLiteral("CkAmount")));
+    EXPECT_NE(payee, amount);
+    for (const char* name : {"CkID", "CkPayee", "CkID"})
+        EXPECT_EQ(positions.of(set, name), set.fieldIndex(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(positions.of(set, QStringLiteral("CkAmount")), amount);
 }
