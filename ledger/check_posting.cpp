@@ -63,7 +63,7 @@ QString confirmedCheckFields(CheckPostingSets& sets)
 {
     QStringList fields;
     for (const char* name : {"CkPayee", "CkVendorID", "CkAmount", "CkDate", "CkInvoice", "CkRemark"}) {
-        const FieldValue value = sets.entered(QString::fromLatin1(name));
+        const FieldValue value = sets.entered(name);
         fields.append(value.isNull() ? QStringLiteral("<null>") : value.toText());
     }
     return fields.join(u'\n');
@@ -74,61 +74,72 @@ EnteredCheckState findEnteredCheck(CheckPostingSets& sets, const QString& checkI
     sets.enteredChecks.findFirst(checkCriterion(QStringLiteral("CkID"), checkId));
     if (sets.enteredChecks.noMatch())
         return EnteredCheckState::Missing;
-    if (sets.entered(QStringLiteral("CkType")).toText() == u"X")
+    if (sets.entered("CkType").toText() == u"X")
         return EnteredCheckState::AlreadyPosted;
     return EnteredCheckState::Waiting;
 }
 
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
                                                 const CheckPostingRoad& road, EnteredCheckState* state,
-                                                const QString& confirmed)
+                                                const AskedCheck* asked)
 {
     Recordset& entered = sets.enteredChecks;
     QStringList unposted;
+    // Taken before the unit, whose own statements count as changes of this connection.
+    const bool untouchedHere = asked && db.generation() == asked->generation;
     UnitOfWork unit(db);
 
     // Now that this unit holds the file, the check and its lines are read as the file holds them:
     // while its question stood open, the host may have added a line or removed the check, or another
-    // run may have posted it.
+    // run may have posted it. When no program has written to the file since the question read the
+    // check, the set still stands on it as the file holds it, and a find would only read it again.
     sets.refreshIfChangedElsewhere(db);
-    EnteredCheckState found = findEnteredCheck(sets, checkId);
-    if (found == EnteredCheckState::Waiting && !confirmed.isEmpty() &&
-        confirmedCheckFields(sets) != confirmed)
-        found = EnteredCheckState::Changed;
+    EnteredCheckState found = EnteredCheckState::Waiting;
+    if (!untouchedHere || sets.dataVersion != asked->dataVersion) {
+        found = findEnteredCheck(sets, checkId);
+        if (found == EnteredCheckState::Waiting && asked && confirmedCheckFields(sets) != asked->confirmed)
+            found = EnteredCheckState::Changed;
+    }
     if (state)
         *state = found;
     if (found != EnteredCheckState::Waiting)
         return std::nullopt;
-    const auto in = [&](const char* name) { return sets.entered(QString::fromLatin1(name)); };
-    entered.edit();
-    entered.setField(sets.enteredFields.of(entered, QStringLiteral("CkType")), QStringLiteral("X"));
-    entered.update();
-
-    Recordset& printed = sets.printedChecks;
-    const auto print = [&](const char* name, const FieldValue& value) {
-        printed.setField(sets.printedFields.of(printed, QString::fromLatin1(name)), value);
-    };
-    printed.addNew();
-    print("CkPayee", in("CkPayee"));
-    print("CkVendorID", in("CkVendorID"));
+    // Every field the posting copies is read before the check is marked: after a write the engine
+    // reads a row afresh.
+    const auto in = [&](const char* name) { return sets.entered(name); };
+    const FieldValue payee = in("CkPayee");
+    const FieldValue vendorId = in("CkVendorID");
     const Currency amount = in("CkAmount").toCurrency();
-    print("CkAmount", amount);
     // The payment's date, without a time of day, goes to the printed check and to every ledger line.
     FieldValue date = in("CkDate");
     if (!date.isNull())
         date = FieldValue(date.toDate());
+    const FieldValue invoice = in("CkInvoice");
+    const FieldValue remark = in("CkRemark");
+    const FieldValue checkNumber = in("CkNumber");
+    entered.edit();
+    entered.setField(sets.enteredFields.of(entered, "CkType"), QStringLiteral("X"));
+    entered.update();
+
+    Recordset& printed = sets.printedChecks;
+    const auto print = [&](const char* name, const FieldValue& value) {
+        printed.setField(sets.printedFields.of(printed, name), value);
+    };
+    printed.addNew();
+    print("CkPayee", payee);
+    print("CkVendorID", vendorId);
+    print("CkAmount", amount);
     print("CkDate", date);
-    print("CkInvoice", in("CkInvoice"));
-    print("CkRemark", in("CkRemark"));
+    print("CkInvoice", invoice);
+    print("CkRemark", remark);
     print("CkStatus", QStringLiteral("P"));
     print("CkSplit", QStringLiteral("Y"));
     print("CkAccountID", FieldValue::null());
     print("CkPostToID", FieldValue::null());
     print("CkPostTo", QString(""));
-    print("CkNumber", in("CkNumber"));
+    print("CkNumber", checkNumber);
     print("CkType", QStringLiteral("C"));
-    const std::int64_t printedId =
-        printed.field(sets.printedFields.of(printed, QStringLiteral("CkID"))).toLong();
+    const std::int64_t printedId = printed.field(sets.printedFields.of(printed, "CkID")).toLong();
     printed.update();
 
     PaymentEffects effects;
@@ -136,12 +147,12 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
     const QString number = QString::number(FieldValue::longFrom(Vb::val(checkId)));
     const QString criterion = checkCriterion(QStringLiteral("CkNumber"), checkId);
     Recordset& splits = sets.splitChecks;
-    const auto from = [&](const char* name) { return sets.split(QString::fromLatin1(name)); };
+    const auto from = [&](const char* name) { return sets.split(name); };
     for (splits.findFirst(criterion); !splits.noMatch(); splits.findNext(criterion)) {
         const Currency lineAmount = -from("CkAmount").toCurrency().abs();
         Recordset& line = sets.printedSplits;
         const auto put = [&](const char* name, const FieldValue& value) {
-            line.setField(sets.printedSplitFields.of(line, QString::fromLatin1(name)), value);
+            line.setField(sets.printedSplitFields.of(line, name), value);
         };
         line.addNew();
         put("CkNumber", printedId);
@@ -159,12 +170,13 @@ std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& 
         values.checkNumber = number;
         line.update();
 
+        // The check's unit lands or goes back whole with its lines: a line needs no unit of its own.
         if (isPostingKind(values.kind) &&
-            !postLedgerLine(db, sets.transactions, values, road.mark, &effects, &sets.lookups))
+            !postLedgerLineInUnit(db, sets.transactions, values, road.mark, &effects, &sets.lookups))
             unposted.append(number);
 
         splits.edit();
-        splits.setField(sets.splitFields.of(splits, QStringLiteral("CkType")), QStringLiteral("X"));
+        splits.setField(sets.splitFields.of(splits, "CkType"), QStringLiteral("X"));
         splits.update();
     }
 
@@ -187,6 +199,7 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
 {
     // What the question shows is read under one shared lock, let go before the question is asked.
     ReadTransaction reads(db);
+    sets.refreshIfChangedElsewhere(db);
     switch (findEnteredCheck(sets, checkId)) {
     case EnteredCheckState::Missing:
         return CheckPostingOutcome::Missing;
@@ -197,9 +210,10 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     case EnteredCheckState::Waiting:
         break;
     }
-    const QString confirmed = confirmedCheckFields(sets);
+    AskedCheck asked{confirmedCheckFields(sets), sets.dataVersion, 0};
     const QString question = confirmationText(kindLetter, sets);
     reads.release();
+    asked.generation = db.generation();
     const Dialogs::Answer answer =
         dialogs.ask(question, QStringLiteral("Paywick"),
                     keepAsking ? Dialogs::Buttons::YesYesToAllNoCancel : Dialogs::Buttons::YesNoCancel);
@@ -212,8 +226,7 @@ CheckPostingOutcome PostEnteredCheck(Database& db, Dialogs& dialogs, CheckPostin
     if (answer == Dialogs::Answer::No)
         return CheckPostingOutcome::Declined;
     EnteredCheckState state = EnteredCheckState::Waiting;
-    const std::optional<QStringList> unposted =
-        postEnteredCheckCore(db, sets, checkId, road, &state, confirmed);
+    const std::optional<QStringList> unposted = postEnteredCheckCore(db, sets, checkId, road, &state, &asked);
     if (!unposted) {
         switch (state) {
         case EnteredCheckState::Missing:

@@ -36,6 +36,11 @@ struct CheckPostingSets {
         return enteredChecks.field(enteredFields.of(enteredChecks, name));
     }
     FieldValue split(const QString& name) { return splitChecks.field(splitFields.of(splitChecks, name)); }
+    FieldValue entered(const char* name)
+    {
+        return enteredChecks.field(enteredFields.of(enteredChecks, name));
+    }
+    FieldValue split(const char* name) { return splitChecks.field(splitFields.of(splitChecks, name)); }
     FieldPositions enteredFields;
     FieldPositions splitFields;
     FieldPositions printedFields;
@@ -76,12 +81,21 @@ struct CheckPostingRoad {
     Journal* journal = nullptr;
     QString paymentKey; ///< "O3B2046", as the batch file carried it
 };
-/// `confirmed`: confirmedCheckFields() as the user confirmed them; when given, a check that differs
-/// under the write lock is not posted (EnteredCheckState::Changed): nobody confirmed what it holds now.
+/// The check a question was asked about, as the entered-check set was left standing on it.
+struct AskedCheck {
+    QString confirmed;            ///< confirmedCheckFields() as the user confirmed them
+    std::int64_t dataVersion = 0; ///< the file's data version the check was read at
+    quint64 generation = 0;       ///< the connection's generation once the question's reads ended
+};
+
+/// `asked`: the question the check was confirmed in; a check that differs under the write lock from
+/// what the user confirmed is not posted (EnteredCheckState::Changed): nobody confirmed what it holds
+/// now. When nothing has been written to the file since the question read the check, the set still
+/// stands on it as the file holds it, and it is not found again.
 std::optional<QStringList> postEnteredCheckCore(Database& db, CheckPostingSets& sets, const QString& checkId,
                                                 const CheckPostingRoad& road,
                                                 EnteredCheckState* state = nullptr,
-                                                const QString& confirmed = QString());
+                                                const AskedCheck* asked = nullptr);
 
 /// The outcome of PostEnteredCheck for one payment.
 enum class CheckPostingOutcome { Posted, Declined, Cancelled, Missing, AlreadyPosted, Changed };

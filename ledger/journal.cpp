@@ -273,17 +273,38 @@ void Journal::addToRun(int payments, Currency amount, const QString& at)
     if (!m_ready)
         ensureTable();
     if (m_runId != 0) {
+        // Counted on from what this run last wrote; the row names those counts, so a row that a
+        // rolled-back unit left otherwise is read back below rather than counted wrong.
+        if (!m_countIntoRun)
+            m_countIntoRun =
+                &m_db.prepared(QStringLiteral("UPDATE main.%1 SET Payments = ?, Total = ?, FinishedAt = ? "
+                                              "WHERE RunID = ? AND Payments = ? AND Total = ?")
+                                   .arg(runsTableName()));
+        const Currency total = m_runTotal + amount;
+        const FieldValue counted[] = {FieldValue(m_runPayments + payments),
+                                      FieldValue(total.toText(Currency::Format::General)),
+                                      FieldValue(at),
+                                      FieldValue(m_runId),
+                                      FieldValue(m_runPayments),
+                                      FieldValue(m_runTotal.toText(Currency::Format::General))};
+        if (m_db.execute(*m_countIntoRun, counted, std::size(counted)) == 1) {
+            m_runPayments += payments;
+            m_runTotal = total;
+            return;
+        }
         const auto rows = m_db.query(
             QStringLiteral("SELECT Payments, Total FROM main.%1 WHERE RunID = ?").arg(runsTableName()),
             {FieldValue(m_runId)});
         if (!rows.isEmpty()) {
-            const Currency total = Currency::parse(rows[0][1].toText()).value_or(Currency()) + amount;
+            const std::int64_t held = rows[0][0].toLong() + payments;
+            const Currency heldTotal = Currency::parse(rows[0][1].toText()).value_or(Currency()) + amount;
             m_db.execute(QStringLiteral("UPDATE main.%1 SET Payments = ?, Total = ?, FinishedAt = ? "
                                         "WHERE RunID = ?")
                              .arg(runsTableName()),
-                         {FieldValue(rows[0][0].toLong() + payments),
-                          FieldValue(total.toText(Currency::Format::General)), FieldValue(at),
-                          FieldValue(m_runId)});
+                         {FieldValue(held), FieldValue(heldTotal.toText(Currency::Format::General)),
+                          FieldValue(at), FieldValue(m_runId)});
+            m_runPayments = held;
+            m_runTotal = heldTotal;
             return;
         }
     }
@@ -301,6 +322,8 @@ void Journal::addToRun(int payments, Currency amount, const QString& at)
          FieldValue(amount.toText(Currency::Format::General)), FieldValue(m_run->deposit),
          m_run->reversalOf ? FieldValue(m_run->reversalOf) : FieldValue::null()});
     m_runId = m_db.lastInsertRowid();
+    m_runPayments = payments;
+    m_runTotal = amount;
 }
 
 void Journal::setEffects(std::int64_t entryRow, const PaymentEffects& effects)
@@ -390,18 +413,25 @@ void Journal::recordAll(qsizetype count, Currency total, const EntryAt& entryAt)
 std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
 {
     if (entry.postedAt.isEmpty())
-        entry.postedAt = now();
+        entry.postedAt = postingTime();
     try {
         if (!m_ready)
             ensureTable();
         addToRun(1, Currency::parse(entry.amount).value_or(Currency()), entry.postedAt);
-        m_db.execute(
-            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(tableName(), columns),
-            {FieldValue(entry.kind), FieldValue(entry.reference), FieldValue(entry.postedAt),
-             FieldValue(entry.paymentDate), FieldValue(entry.amount), FieldValue(entry.payee),
-             FieldValue(entry.detail), m_runId ? FieldValue(m_runId) : FieldValue::null(),
-             effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())});
+        if (!m_insertEntry)
+            m_insertEntry = &m_db.prepared(
+                QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(tableName(), columns));
+        const FieldValue values[] = {FieldValue(entry.kind),
+                                     FieldValue(entry.reference),
+                                     FieldValue(entry.postedAt),
+                                     FieldValue(entry.paymentDate),
+                                     FieldValue(entry.amount),
+                                     FieldValue(entry.payee),
+                                     FieldValue(entry.detail),
+                                     m_runId ? FieldValue(m_runId) : FieldValue::null(),
+                                     effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())};
+        m_db.execute(*m_insertEntry, values, std::size(values));
         return m_db.lastInsertRowid();
     } catch (const EngineError& error) {
         // The caller's unit rolls back, and with it the table when this run made it.
@@ -413,4 +443,15 @@ std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
         m_ready = false;
         throw;
     }
+}
+
+QString Journal::postingTime()
+{
+    // The local time is worked out (the zone read from the system) once a second, not per payment.
+    const std::int64_t second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_clockSecond) {
+        m_clockText = QDateTime::fromSecsSinceEpoch(second).toString(Qt::ISODate);
+        m_clockSecond = second;
+    }
+    return m_clockText;
 }

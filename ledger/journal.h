@@ -2,6 +2,7 @@
 
 #include "base/currency.h"
 #include "base/file_error.h"
+#include "ledger/engine/database.h"
 
 #include <QHash>
 #include <QList>
@@ -130,6 +131,12 @@ private:
     void probeWrite();
     QString selectFrom(const QString& where) const;
     void detachLegacy();
+    /// The local time of this second as the journal writes it.
+    QString postingTime();
+
+    /// The statements written for every payment, prepared once the tables exist.
+    Database::PreparedStatement* m_insertEntry = nullptr;
+    Database::PreparedStatement* m_countIntoRun = nullptr;
 
     Database& m_db;
     QString m_legacyPath; ///< the attached journal file of an earlier version, or empty
@@ -138,6 +145,12 @@ private:
     QString m_runSha256;
     QString m_runStartedAt;
     std::int64_t m_runId = 0;
+    /// What the run's row held after this run last wrote it: the row is counted on without being
+    /// read back unless another unit (rolled back, or not this run's) left it holding otherwise.
+    std::int64_t m_runPayments = 0;
+    Currency m_runTotal;
+    std::int64_t m_clockSecond = -1;
+    QString m_clockText;
 };
 
 /// The ledger file could not be written because another program holds it just now: unlike a

@@ -12,6 +12,16 @@ int FieldPositions::of(const Recordset& set, const QString& name)
     return position;
 }
 
+int FieldPositions::of(const Recordset& set, const char* name)
+{
+    for (const Literal& literal : m_literals)
+        if (literal.address == name && literal.text == name)
+            return literal.position;
+    const int position = of(set, QString::fromLatin1(name));
+    m_literals.push_back({name, name, position});
+    return position;
+}
+
 PostingLookups::PostingLookups(Database& db) : m_db(db) {}
 
 PostingLookups::TableSet& PostingLookups::entry(const QString& table)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class Database;
 
@@ -17,9 +19,18 @@ class Database;
 class FieldPositions {
 public:
     int of(const Recordset& set, const QString& name);
+    /// The same for a name given as a literal: found by its address, without making or hashing a
+    /// string, for the fields a posting reads and writes on every row.
+    int of(const Recordset& set, const char* name);
 
 private:
     QHash<QString, int> m_positions;
+    struct Literal {
+        const char* address;
+        std::string text; ///< what the address held, so that an address used again for other text misses
+        int position;
+    };
+    std::vector<Literal> m_literals;
 };
 
 /// The table sets a run of postings seeks its balance rows and post-to ids in, each opened once

@@ -16,6 +16,20 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
                     PaymentEffects* effects, PostingLookups* lookups)
 {
     UnitOfWork unit(db);
+    PaymentEffects changes;
+    if (!postLedgerLineInUnit(db, transactions, values, mark, &changes, lookups))
+        return false;
+    unit.commit();
+    if (effects) {
+        effects->transactions += changes.transactions;
+        effects->balances += changes.balances;
+    }
+    return true;
+}
+
+bool postLedgerLineInUnit(Database& db, Recordset& transactions, const PostingValues& values,
+                          PaymentTypeMark mark, PaymentEffects* effects, PostingLookups* lookups)
+{
     std::optional<PostingLookups> own;
     PostingLookups& tables = lookups ? *lookups : own.emplace(db);
 
@@ -61,29 +75,28 @@ bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& 
     }
 
     FieldPositions& fields = tables.fields(QStringLiteral("Transactions"));
-    const auto put = [&](const QString& name, const FieldValue& value) {
+    const auto put = [&](const char* name, const FieldValue& value) {
         transactions.setField(fields.of(transactions, name), value);
     };
     transactions.addNew();
-    put(QStringLiteral("TransAmount"), -values.amount.abs());
-    put(QStringLiteral("TransDate"), values.date);
-    put(QStringLiteral("TransAccountID"), values.accountId);
-    put(QStringLiteral("TransPostToID"), values.postToId);
-    put(QStringLiteral("TransStatus"), values.kind);
-    put(QStringLiteral("TransType"), QStringLiteral("C"));
-    put(QStringLiteral("TransTax"), QStringLiteral("N"));
-    put(QStringLiteral("TransRemark"), values.remark);
-    put(QStringLiteral("TransCheckNumber"), FieldValue::null());
+    put("TransAmount", -values.amount.abs());
+    put("TransDate", values.date);
+    put("TransAccountID", values.accountId);
+    put("TransPostToID", values.postToId);
+    put("TransStatus", values.kind);
+    put("TransType", QStringLiteral("C"));
+    put("TransTax", QStringLiteral("N"));
+    put("TransRemark", values.remark);
+    put("TransCheckNumber", FieldValue::null());
     if (mark == PaymentTypeMark::Ach)
-        put(QStringLiteral("TransPmtType"), QStringLiteral("ACH"));
-    put(QStringLiteral("TransOID"), (*ids)[0]);
-    put(QStringLiteral("TransPID"), (*ids)[1]);
-    put(QStringLiteral("TransTID"), (*ids)[2]);
-    put(QStringLiteral("TransUID"), (*ids)[3]);
+        put("TransPmtType", QStringLiteral("ACH"));
+    put("TransOID", (*ids)[0]);
+    put("TransPID", (*ids)[1]);
+    put("TransTID", (*ids)[2]);
+    put("TransUID", (*ids)[3]);
     transactions.update();
     changes.transactions.append(db.lastInsertRowid());
 
-    unit.commit();
     if (effects) {
         effects->transactions += changes.transactions;
         effects->balances += changes.balances;

@@ -38,6 +38,13 @@ enum class PaymentTypeMark { Ach, Unset };
 bool postLedgerLine(Database& db, Recordset& transactions, const PostingValues& values, PaymentTypeMark mark,
                     PaymentEffects* effects = nullptr, PostingLookups* lookups = nullptr);
 
+/// postLedgerLine as part of the caller's unit of work, with no unit of the line's own: for a caller
+/// whose unit lands or goes back whole with every line in it (a line that fails with an error
+/// leaves its unit to be rolled back). Nothing is written when false is returned.
+bool postLedgerLineInUnit(Database& db, Recordset& transactions, const PostingValues& values,
+                          PaymentTypeMark mark, PaymentEffects* effects = nullptr,
+                          PostingLookups* lookups = nullptr);
+
 /// "Not able to post check #<n> - post manually", title "Post Transaction".
 void reportUnpostedLine(Dialogs& dialogs, const QString& checkNumber);
 

@@ -235,6 +235,10 @@ Currency FieldValue::toCurrency() const
 
 QDate FieldValue::toDate() const
 {
+    // A date is its own day: made into a local date and time first, it would cost a read of the
+    // system's time zone on every call.
+    if (type() == Type::Date)
+        return std::get<QDate>(m_value);
     return toDateTime().date();
 }
 

@@ -5,6 +5,9 @@
 #include "ledger/engine/database.h"
 #include "ledger/engine/engine_error.h"
 #include "ledger/engine/recordset.h"
+#include "ledger/engine/unit_of_work.h"
+#include "ledger/journal.h"
+#include "ledger/posting_lookups.h"
 #include "ledger/result_posting.h"
 #include "ledger/transaction_posting.h"
 #include "sample/sample_installation.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -928,3 +932,88 @@ TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
 }
 
 } // namespace
+
+TEST(JournalRun, TheRunRowCountsOnlyThePaymentsOfUnitsThatCommitted)
+{
+    // The run's row is counted on from what the run last wrote; a unit that rolled back takes its
+    // count with it, and the next payment counts from what the file holds, not from memory.
+    struct Case {
+        const char* name;
+        QList<bool> commits; // one payment of 10, 20, 30, ... per unit
+        const char* payments;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"all committed", {true, true, true}, "3", "60"},
+        {"the second rolled back", {true, false, true}, "2", "40"},
+        {"the first rolled back", {false, true, true}, "2", "50"},
+        {"the last rolled back", {true, true, false}, "2", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = writeLedger(folder.path(), {});
+        Database db(path);
+        Journal journal(db, folder.path());
+        {
+            // The tables are there before the run, as after any earlier posting.
+            UnitOfWork unit(db);
+            journal.prepareTables();
+            unit.commit();
+        }
+        journal.beginRun({QStringLiteral("ANSWERS"), QString(), {}, 0, {}});
+        for (qsizetype i = 0; i < c.commits.size(); ++i) {
+            UnitOfWork unit(db);
+            journal.record({QString::fromLatin1(Journal::CheckKind), QStringLiteral("O1B%1").arg(i + 1),
+                            QString(), QStringLiteral("2026-12-01"), QString::number((i + 1) * 10),
+                            QStringLiteral("O1"), QString()});
+            if (c.commits[i])
+                unit.commit();
+        }
+        const SqlProbe probe(path);
+        EXPECT_EQ(probe.rows(QStringLiteral("SELECT Payments, Total FROM PaywickRuns")),
+                  QList<QStringList>({{QString::fromLatin1(c.payments), QString::fromLatin1(c.total)}}));
+        EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM PaywickPostedPayments WHERE RunID = "
+                                             "(SELECT RunID FROM PaywickRuns)")),
+                  QString::fromLatin1(c.payments));
+    }
+}
+
+TEST(AnswerPosting, ALineThatFailsTakesTheWholeCheckBackWithTheLinesPostedBeforeIt)
+{
+    // Check 2045's owner line posts; its property line would take the property's balance beyond the
+    // range of a currency value. The owner line written before it goes back with the check.
+    AnswerRun run;
+    run.probe->exec(QStringLiteral("UPDATE Properties SET PCurrBal = -922337203685477 WHERE PropID = 7"));
+    run.writeAnswers("1|s|d|Y|ACCEPT|a|V1B2045|150\n");
+    run.dialogs.answer(Answer::Yes);
+    run.dialogs.answer(Answer::Yes);
+    const QString before = run.snapshot();
+    try {
+        run.post();
+        ADD_FAILURE() << "a balance beyond the range of a currency value was posted";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.number(), EngineError::Overflow);
+    }
+    EXPECT_EQ(run.snapshot(), before);
+    EXPECT_EQ(journalCount(*run.probe), u"0");
+}
+
+TEST(FieldPositions, ANameIsFoundByItsTextWhateverTheAddressItIsGivenAt)
+{
+    // Names given as literals are found by their address; the same address holding another name
+    // later (a buffer used again) finds that name, not the one first seen there.
+    Ledger ledger;
+    Recordset set = ledger.db->openRecordset(QStringLiteral("CheckEntered"), RecordsetType::Table);
+    FieldPositions positions;
+    char buffer[16] = "CkPayee";
+    const int payee = positions.of(set, buffer);
+    std::strcpy(buffer, "CkAmount");
+    const int amount = positions.of(set, buffer);
+    EXPECT_EQ(payee, set.fieldIndex(QStringLiteral("CkPayee")));
+    EXPECT_EQ(amount, set.fieldIndex(QStringLiteral("CkAmount")));
+    EXPECT_NE(payee, amount);
+    for (const char* name : {"CkID", "CkPayee", "CkID"})
+        EXPECT_EQ(positions.of(set, name), set.fieldIndex(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(positions.of(set, QStringLiteral("CkAmount")), amount);
+}
