@@ -152,15 +152,7 @@ bool Pieces::next(QString* text, int* firstLine)
 
 QString read(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        throw FileError(FileError::FileNotFound, QStringLiteral("File not found"), path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::PathFileAccess, QStringLiteral("Path/File access error"), path);
-    return decode(bytes);
+    return decode(readBytes(path));
 }
 
 void write(const QString& path, const QStringList& lines)
