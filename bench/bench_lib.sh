@@ -4,6 +4,14 @@
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
 # The slowest of the times given less the fastest.
 spread() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.6f\n", high - low }'; }
+# timed LABEL COMMAND...: runs the command with its output in $work/out.LABEL; prints its seconds.
+timed() {
+    local start end
+    start=$(date +%s.%N)
+    "${@:2}" > "$work/out.$1" 2>&1
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc
+}
 # "median spread" of the times given, to the millisecond.
 stats() { printf '%.3f %.3f' "$(median "$@")" "$(spread "$@")"; }
 

@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+. "$root/bench/bench_lib.sh"
 cmake --build "$build" --target pwcrv-cli bench_history_screen >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,13 +20,6 @@ FROM (SELECT row_number() OVER (ORDER BY (t.TenantID * 7919) % 50021) AS n, t.* 
 WHERE n <= 20000;
 SQL
 
-timed() { # label, command...
-    local start end
-    start=$(date +%s.%N)
-    "${@:2}" > "$work/out.$1" 2>&1
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
-}
 sync
 post=$(timed post "$build/app/pwcrv-cli" --folder "$work/program" --yes post-rent "$work/reports/export.csv" --deposit 1 --mgmt-fees)
 sync

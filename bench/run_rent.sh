@@ -34,13 +34,6 @@ sed -i "1i BEGIN IMMEDIATE;" "$work/post.sql"
 echo "COMMIT;" >> "$work/post.sql"
 sed -i "1i CREATE TEMP TABLE j AS SELECT Owners.*, Properties.*, Tenants.*, Units.* FROM (Owners INNER JOIN (Properties INNER JOIN Tenants ON Properties.PropID = Tenants.TPropID) ON Owners.OwnerID = Properties.POwnerID) INNER JOIN Units ON Tenants.TenantID = Units.UTenantID; CREATE INDEX temp.jTenant ON j (TenantID);" "$work/lookups.sql"
 
-timed() { # label, command...
-    local start end
-    start=$(date +%s.%N)
-    "${@:2}" > "$work/out.$1" 2>&1
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
-}
 probed() { # label, ledger, command...: times the command with lock_probe beside it
     "$build/bench/lock_probe" "$2" > "$work/lock.$1" &
     local probe=$!

@@ -47,14 +47,6 @@ bool hasIndex(Database& db, const NamedIndex& wanted)
     return false;
 }
 
-bool hasTable(Database& db, const char* table)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                                    "NOCASE"),
-                     {FieldValue(table)})
-                .isEmpty();
-}
-
 /// Only a lone INTEGER PRIMARY KEY of a table with rowids is filled in by the database itself.
 bool assignsKey(Database& db, const AssignedKey& wanted)
 {
@@ -77,14 +69,14 @@ QStringList missing(Database& db)
 {
     QStringList lacks;
     for (const NamedIndex& index : namedIndexes)
-        if (!hasTable(db, index.table))
+        if (!db.hasTable(QString::fromLatin1(index.table)))
             lacks.append(QStringLiteral("the table %1").arg(QLatin1StringView(index.table)));
         else if (!hasIndex(db, index))
             lacks.append(QStringLiteral("the index %1 on %2 (%3)")
                              .arg(QLatin1StringView(index.name), QLatin1StringView(index.table),
                                   QLatin1StringView(index.column)));
     for (const AssignedKey& key : assignedKeys) {
-        if (!hasTable(db, key.table))
+        if (!db.hasTable(QString::fromLatin1(key.table)))
             lacks.append(QStringLiteral("the table %1").arg(QLatin1StringView(key.table)));
         else if (!assignsKey(db, key))
             lacks.append(QStringLiteral("%1 as the key that the database assigns in %2")

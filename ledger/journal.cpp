@@ -77,15 +77,6 @@ QString reason(const EngineError& error)
     }
 }
 
-bool hasTable(Database& db, const QString& schema, const QString& table)
-{
-    return !db.query(QStringLiteral(
-                         "SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND lower(name) = lower(?)")
-                         .arg(schema),
-                     {FieldValue(table)})
-                .isEmpty();
-}
-
 } // namespace
 
 JournalConflict::JournalConflict(const QString& kind, const QString& reference)
@@ -111,7 +102,7 @@ Journal::Journal(Database& db, const QString& workFolder, Use use) : m_db(db)
             m_db.execute(QStringLiteral("ATTACH DATABASE ? AS ") + legacySchema, {FieldValue(legacy)});
             m_legacyPath = legacy;
             // Reading its schema tells at once whether the file can be read at all.
-            hasTable(m_db, legacySchema, QStringLiteral("PostedPayments"));
+            m_db.hasTable(QStringLiteral("PostedPayments"), legacySchema);
         } catch (const EngineError& error) {
             try {
                 detachLegacy();
@@ -187,7 +178,7 @@ void Journal::probeWrite()
 
 bool Journal::tableExists(Database& db)
 {
-    return hasTable(db, QStringLiteral("main"), tableName());
+    return db.hasTable(tableName());
 }
 
 bool Journal::hasRunColumns(Database& db)
@@ -225,7 +216,7 @@ void Journal::ensureTable()
                                 "(ReversedBy) WHERE ReversedBy IS NOT NULL")
                      .arg(tableName()));
     m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (%2)").arg(runsTableName(), runColumns));
-    if (!m_legacyPath.isEmpty() && hasTable(m_db, legacySchema, QStringLiteral("PostedPayments")))
+    if (!m_legacyPath.isEmpty() && m_db.hasTable(QStringLiteral("PostedPayments"), legacySchema))
         m_db.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.PostedPayments")
                          .arg(tableName(), columns, legacySchema));
     m_ready = true;
@@ -235,7 +226,7 @@ void Journal::finishTakeOver()
 {
     if (m_legacyPath.isEmpty() || !tableExists(m_db))
         return;
-    if (hasTable(m_db, legacySchema, QStringLiteral("PostedPayments")) &&
+    if (m_db.hasTable(QStringLiteral("PostedPayments"), legacySchema) &&
         !m_db.query(
                  QStringLiteral("SELECT 1 FROM %1.PostedPayments o WHERE NOT EXISTS (SELECT 1 FROM main.%2 p "
                                 "WHERE p.Kind IS o.Kind AND p.Reference IS o.Reference) LIMIT 1")
@@ -354,7 +345,7 @@ QHash<QString, JournalEntry> Journal::entries(const QString& kind) const
             found.insert(entry.reference, entry);
         }
     // Until it is taken over, the earlier version's file still knows payments the table does not.
-    if (!m_legacyPath.isEmpty() && hasTable(m_db, legacySchema, QStringLiteral("PostedPayments")))
+    if (!m_legacyPath.isEmpty() && m_db.hasTable(QStringLiteral("PostedPayments"), legacySchema))
         for (const auto& row :
              m_db.query(selectFrom(legacySchema + QStringLiteral(".PostedPayments")), {FieldValue(kind)})) {
             JournalEntry entry = entryOf(row);

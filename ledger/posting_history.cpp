@@ -65,9 +65,7 @@ PostingHistory::PostingHistory(Database& db) : m_db(db) {}
 
 bool PostingHistory::hasRuns() const
 {
-    return !m_db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                       {FieldValue(Journal::runsTableName())})
-                .isEmpty();
+    return m_db.hasTable(Journal::runsTableName());
 }
 
 int PostingHistory::runCount() const

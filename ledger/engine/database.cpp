@@ -437,6 +437,15 @@ std::int64_t Database::dataVersion()
     return query(QStringLiteral("PRAGMA main.data_version")).front().at(0).toLong();
 }
 
+bool Database::hasTable(const QString& table, const QString& schema)
+{
+    return !query(QStringLiteral(
+                      "SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                      .arg(schema),
+                  {FieldValue(table)})
+                .isEmpty();
+}
+
 std::int64_t Database::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -98,6 +98,8 @@ public:
     /// to the ledger file since this connection last looked; this connection's own writes leave it
     /// as it is. Read inside a unit of work, it tells whether rows read before the unit may be stale.
     std::int64_t dataVersion();
+    /// Whether the file (or the attached schema) holds a table of that name, in any case.
+    bool hasTable(const QString& table, const QString& schema = QStringLiteral("main"));
     /// The rowid of the row that the last INSERT on this connection added.
     std::int64_t lastInsertRowid() const;
     /// Runs one SQLite query with bound values and returns its rows (for small reads and tests).
