@@ -101,7 +101,7 @@ QString ProcessorText::note() const
 {
     if (m_changes.isEmpty())
         return {};
-    return QStringLiteral("These values hold characters the processor's file cannot hold and were "
+    return QStringLiteral("\r\rThese values hold characters the processor's file cannot hold and were "
                           "written without them:\r") +
            m_changes.join(u'\r');
 }

@@ -23,7 +23,8 @@ public:
     /// The values that changed, each as "Łódź Nowak (written as Lodz Nowak)", in the order first met.
     const QStringList& changes() const { return m_changes; }
 
-    /// The paragraph a closing message adds when something changed; empty otherwise.
+    /// The paragraph a closing message ends with when something changed, its break before it
+    /// included; empty otherwise.
     QString note() const;
 
 private:

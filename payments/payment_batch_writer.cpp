@@ -241,8 +241,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             QStringLiteral("\r\r%1 of these payments go to a payee without a payment token; the processor "
                            "will refuse them.")
                 .arg(withoutToken);
-    if (!fittedText.changes().isEmpty())
-        closing += QStringLiteral("\r\r") + fittedText.note();
+    closing += fittedText.note();
     m_dialogs.message(closing, QStringLiteral("Output file"), Dialogs::Icon::Information);
     LaunchProcessorApp(m_settings.programFolder, m_settings.onVirtualServer, m_dialogs, m_platform);
     return BatchOutcome::Written;

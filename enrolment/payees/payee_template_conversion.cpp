@@ -207,16 +207,14 @@ Outcome convert(PayeeKind kind, PayeeSettings& settings, Dialogs& dialogs, Platf
     TextFile::write(uploadPath, upload);
     qCInfo(lcEnrolment).noquote() << "enrolment upload written:" << uploadPath << "with" << upload.size()
                                   << "payees";
-    dialogs.message(
-        QStringLiteral("Upload file created in your Rentmoor folder: ") +
-            QDir::toNativeSeparators(uploadPath) +
-            QStringLiteral(" (%1 %2).\r\r")
-                .arg(upload.size())
-                .arg((upload.size() == 1 ? traits.word : traits.plural).toLower()) +
-            QStringLiteral("Now the Corvane ACH App will open and you will need to open the ") +
-            files.uploadFile + QStringLiteral(" file and 'Process' it.") +
-            (fittedText.changes().isEmpty() ? QString() : QStringLiteral("\r\r") + fittedText.note()),
-        QStringLiteral("Output file"), Dialogs::Icon::Information);
+    dialogs.message(QStringLiteral("Upload file created in your Rentmoor folder: ") +
+                        QDir::toNativeSeparators(uploadPath) +
+                        QStringLiteral(" (%1 %2).\r\r")
+                            .arg(upload.size())
+                            .arg((upload.size() == 1 ? traits.word : traits.plural).toLower()) +
+                        QStringLiteral("Now the Corvane ACH App will open and you will need to open the ") +
+                        files.uploadFile + QStringLiteral(" file and 'Process' it.") + fittedText.note(),
+                    QStringLiteral("Output file"), Dialogs::Icon::Information);
     LaunchProcessorApp(settings.programFolder, settings.onVirtualServer, dialogs, platform);
     return Outcome::Written;
 }

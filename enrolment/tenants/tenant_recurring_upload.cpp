@@ -239,9 +239,7 @@ TenantUploadOutcome CreateTenantRecurringUpload(Database& db, const QString& wor
             completionTitle, Dialogs::Icon::Critical);
         return TenantUploadOutcome::Failed;
     }
-    dialogs.message(
-        QStringLiteral("Tenant Recurring Payment File Created: ") + shownPath +
-            (fittedText.changes().isEmpty() ? QString() : QStringLiteral("\r\r") + fittedText.note()),
-        completionTitle, Dialogs::Icon::Information);
+    dialogs.message(QStringLiteral("Tenant Recurring Payment File Created: ") + shownPath + fittedText.note(),
+                    completionTitle, Dialogs::Icon::Information);
     return TenantUploadOutcome::Written;
 }
