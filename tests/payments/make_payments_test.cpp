@@ -382,6 +382,8 @@ TEST(MakePaymentsTest, WhatTheCodePageCannotHoldIsWrittenInPlainLettersAndListed
     EXPECT_TRUE(messages[0].text.endsWith(
         QString::fromUtf8("\rul. Żółta 3 (written as ul. Zolta 3)\rŁódź (written as Lodz)")))
         << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].text.count(QStringLiteral("\r\rThese values hold characters")), 1)
+        << "the note stands once, as a paragraph of its own";
 }
 
 TEST(MakePaymentsTest, CardBatchGoesToTheProgramFolderWithItsOwnMessage)
