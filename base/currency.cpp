@@ -73,23 +73,11 @@ std::optional<std::int64_t> canonicalToUnits(QStringView text)
     return decimalToUnits(negative, whole, fraction);
 }
 
-QString groupThousands(const QString& digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u',';
-        out += digits[i];
-    }
-    return out;
-}
-
 /// Whole part and two decimals of an amount, rounded half away from zero at the cent.
 struct Cents {
     bool negative;
-    QString whole;
-    QString decimals;
+    unsigned long long whole;
+    unsigned part; ///< 0 to 99
 };
 
 Cents toCents(std::int64_t units)
@@ -97,10 +85,33 @@ Cents toCents(std::int64_t units)
     const bool negative = units < 0;
     const unsigned __int128 magnitude = negative ? -(__int128)units : (__int128)units;
     const unsigned __int128 cents = (magnitude + 50) / 100;
-    const auto whole = static_cast<unsigned long long>(cents / 100);
-    const auto part = static_cast<unsigned>(cents % 100);
-    return {negative && cents != 0, QString::number(whole),
-            QStringLiteral("%1").arg(part, 2, 10, QChar(u'0'))};
+    return {negative && cents != 0, static_cast<unsigned long long>(cents / 100),
+            static_cast<unsigned>(cents % 100)};
+}
+
+/// before, the whole part (grouped by thousands when asked, left out when zero and asked), the
+/// point and two decimals, then after. Every grid cell and file line of an amount comes through
+/// here, so the text is put together in one buffer.
+QString centsText(const char* before, const Cents& c, bool grouped, bool omitZeroWhole, const char* after)
+{
+    char digits[24];
+    const int count = int(std::to_chars(digits, digits + sizeof digits, c.whole).ptr - digits);
+    char text[64];
+    int at = 0;
+    for (const char* p = before; *p; ++p)
+        text[at++] = *p;
+    if (!(omitZeroWhole && c.whole == 0))
+        for (int i = 0; i < count; ++i) {
+            if (grouped && i > 0 && (count - i) % 3 == 0)
+                text[at++] = ',';
+            text[at++] = digits[i];
+        }
+    text[at++] = '.';
+    text[at++] = char('0' + c.part / 10);
+    text[at++] = char('0' + c.part % 10);
+    for (const char* p = after; *p; ++p)
+        text[at++] = *p;
+    return QString::fromLatin1(text, at);
 }
 
 } // namespace
@@ -109,6 +120,14 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw std::range_error("amount is not a finite number");
+    // Most stored amounts are whole ten-thousandths well inside a double's exact range. There,
+    // distinct ten-thousandths are distinct doubles, so a rounding that gives back the same double
+    // is the amount the shortest text of the double would give; anything else takes that text.
+    if (std::fabs(value) < 1e11) {
+        const long long units = std::llround(value * double(Scale));
+        if (double(units) / double(Scale) == value)
+            return Currency(units);
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     const auto units = canonicalToUnits(QString::fromLatin1(buffer, result.ptr - buffer));
@@ -219,19 +238,16 @@ QString Currency::toText(Format format) const
     switch (format) {
     case Format::Dollars: {
         const Cents c = toCents(m_units);
-        return (c.negative ? QStringLiteral("-$") : QStringLiteral("$")) + groupThousands(c.whole) + u'.' +
-               c.decimals;
+        return centsText(c.negative ? "-$" : "$", c, true, false, "");
     }
     case Format::Accounting:
     case Format::Grid: {
         const Cents c = toCents(m_units);
-        const QString body = u'$' + groupThousands(c.whole) + u'.' + c.decimals;
-        return c.negative ? u'(' + body + u')' : body;
+        return c.negative ? centsText("($", c, true, false, ")") : centsText("$", c, true, false, "");
     }
     case Format::Plain: {
         const Cents c = toCents(m_units);
-        const QString whole = c.whole == u"0" ? QString() : c.whole;
-        return (c.negative ? QStringLiteral("-") : QString()) + whole + u'.' + c.decimals;
+        return centsText(c.negative ? "-" : "", c, false, true, "");
     }
     case Format::General: {
         const bool negative = m_units < 0;

@@ -104,7 +104,7 @@ void MakePayments::run()
         const qint64 id = walker.field(checkIdAt).toLong();
         const qint64 payee = walker.field(payeeAt).toLong();
         QStringList& payees = m_payeesOfCheck[id];
-        const QString name = payee < 0 ? QStringLiteral("O%1").arg(-payee) : QStringLiteral("V%1").arg(payee);
+        const QString name = (payee < 0 ? u'O' : u'V') + QString::number(payee < 0 ? -payee : payee);
         if (!payees.contains(name))
             payees.append(name);
         records.append({walker.bookmark(), id});

@@ -89,10 +89,12 @@ int selectPayments(const QStringList& args, CliContext& context)
     loadSorted(screen, options.sort);
     const RecordsetModel& grid = screen.grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            cells.append(grid.value(row, column));
-        context.out << cells.join(u'|') << u'\n';
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            if (column > 0)
+                context.out << u'|';
+            context.out << grid.value(row, column);
+        }
+        context.out << u'\n';
     }
     return CommandLine::Success;
 }

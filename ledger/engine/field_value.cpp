@@ -67,7 +67,19 @@ std::int64_t FieldValue::checkedLong(std::int64_t value, const QString& what)
 
 QString FieldValue::hostDateText(const QDate& date)
 {
-    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+    // A grid or a printer shows every row's date: written by hand, not through three arg() passes.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    constexpr int widest = 11; // an int's digits and sign
+    char text[3 * (widest + 1)];
+    char* at = std::to_chars(text, text + widest, month).ptr;
+    *at++ = '/';
+    at = std::to_chars(at, at + widest, day).ptr;
+    *at++ = '/';
+    at = std::to_chars(at, at + widest, year).ptr;
+    return QString::fromLatin1(text, at - text);
 }
 
 namespace {

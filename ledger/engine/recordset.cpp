@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -186,11 +187,14 @@ struct Recordset::Keyset {
     }
     bool isDeleted(qsizetype row) const { return deleted[std::size_t(row)] != 0; }
 
-    void appendRow(const std::vector<std::int64_t>& ids, const std::vector<FieldValue>& values,
+    /// The values are moved into the set: a load reads every row into the same buffer, and
+    /// refills each of its values before the next row.
+    void appendRow(const std::vector<std::int64_t>& ids, std::vector<FieldValue>&& values,
                    const std::vector<TextSpan>& spans = {})
     {
         rowids.insert(rowids.end(), ids.begin(), ids.end());
-        stored.insert(stored.end(), values.begin(), values.end());
+        stored.insert(stored.end(), std::make_move_iterator(values.begin()),
+                      std::make_move_iterator(values.end()));
         if (spans.empty())
             storedSpans.resize(storedSpans.size() + values.size());
         else
@@ -352,7 +356,7 @@ void loadDynasetRows(Database& db, Recordset::Keyset& k)
         const std::size_t textBefore = k.storedText.size();
         readResultRow(lease.get(), k, ids, values, &spans);
         if (k.heldAtOpening(ids))
-            k.appendRow(ids, values, spans);
+            k.appendRow(ids, std::move(values), spans);
         else
             k.storedText.resize(textBefore);
     }
