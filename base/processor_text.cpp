@@ -54,14 +54,20 @@ QString plain(char32_t c)
     return TextFile::holdsWindows1252(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
 }
 
+/// Plain ASCII is composed already and held by the code page: most names and addresses are, and
+/// they are kept as they are, without a copy.
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
-QString ProcessorText::fitted(QStringView text)
+QString ProcessorText::fitted(const QString& text)
 {
-    // Plain ASCII is composed already and held by the code page: most names and addresses are.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
-        return text.toString();
-    const QList<uint> composed = text.toString().normalized(QString::NormalizationForm_C).toUcs4();
+    if (isAscii(text))
+        return text;
+    const QList<uint> composed = text.normalized(QString::NormalizationForm_C).toUcs4();
     QString result;
     result.reserve(composed.size());
     // A word is written whole in plain letters once one of its letters must be: "Łódź" reads as
@@ -87,6 +93,8 @@ QString ProcessorText::fitted(QStringView text)
 
 QString ProcessorText::fit(const QString& value)
 {
+    if (isAscii(value))
+        return value;
     QString result = fitted(value);
     // A name typed with a separate accent is written composed; that is no change a user would see.
     if (result != value && result != value.normalized(QString::NormalizationForm_C)) {

@@ -15,7 +15,7 @@
 class ProcessorText {
 public:
     /// The value as the processor's file can hold it.
-    static QString fitted(QStringView text);
+    static QString fitted(const QString& text);
 
     /// The value as the file can hold it; a value that changed is remembered.
     QString fit(const QString& value);

@@ -4,8 +4,7 @@
 #include "base/vb_text.h"
 
 #include <QStringList>
-
-#include <algorithm>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -16,17 +15,16 @@ QString withoutLineBreaks(QString value)
     return value;
 }
 
+/// An ACH line as it is put together: on the stack, so that a batch, which keeps every line until
+/// it is written, holds each in only the room it needs.
+using AchLineBuffer = QVarLengthArray<char16_t, 512>;
+
 /// Appends a value to an ACH line without the characters that would end its field or its line.
-void appendAchField(QString& line, QStringView value)
+void appendAchField(AchLineBuffer& line, QStringView value)
 {
-    const auto dropped = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n'; };
-    if (std::none_of(value.begin(), value.end(), dropped)) {
-        line += value;
-        return;
-    }
     for (const QChar c : value)
-        if (!dropped(c))
-            line += c;
+        if (c != u'|' && c != u'\r' && c != u'\n')
+            line.append(c.unicode());
 }
 
 } // namespace
@@ -49,32 +47,28 @@ QString BatchLine::achLine(const QString& siteId) const
 {
     const QString token =
         paymentKey.startsWith(u'O') || paymentKey.startsWith(u'V') ? this->token : QString();
-    QStringList fields{QString::number(lineNumber),
-                       siteId,
-                       Vb::trim(Vb::left(firstName, 18)),
-                       Vb::trim(Vb::left(lastName, 30)),
-                       address,
-                       city,
-                       state,
-                       zip,
-                       country,
-                       phone,
-                       email,
-                       QString(),
-                       paymentKey,
-                       QStringLiteral("ACH"),
-                       QStringLiteral("credit"),
-                       amount,
-                       token};
-    while (fields.size() < 31)
-        fields.append(QString());
-    QString line;
-    line.reserve(256);
-    for (const QString& field : fields) {
-        appendAchField(line, field);
-        line += u'|';
-    }
-    return line;
+    AchLineBuffer line;
+    const auto add = [&line](QStringView value) {
+        appendAchField(line, value);
+        line.append(u'|');
+    };
+    add(QString::number(lineNumber));
+    add(siteId);
+    add(Vb::trim(Vb::left(firstName, 18)));
+    add(Vb::trim(Vb::left(lastName, 30)));
+    for (const QString* value : {&address, &city, &state, &zip, &country, &phone, &email})
+        add(*value);
+    add({});
+    add(paymentKey);
+    add(u"ACH");
+    add(u"credit");
+    add(amount);
+    add(token);
+    // The processor's layout has 31 fields; the rest are empty.
+    constexpr int written = 17;
+    for (int field = written; field < 31; ++field)
+        line.append(u'|');
+    return QString(reinterpret_cast<const QChar*>(line.constData()), line.size());
 }
 
 QString BatchLine::cardLine() const
