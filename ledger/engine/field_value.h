@@ -75,3 +75,7 @@ public:
 private:
     std::variant<std::monostate, std::int64_t, Currency, double, QDate, QDateTime, QString> m_value;
 };
+
+// Its one member is a variant of values Qt moves by copying their bytes, so a list of them (the rows
+// a record set keeps) grows by reallocating its block instead of moving every value.
+Q_DECLARE_TYPEINFO(FieldValue, Q_RELOCATABLE_TYPE);

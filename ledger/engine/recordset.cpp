@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -120,7 +119,7 @@ struct Recordset::Keyset {
     QString orderColumn; ///< table sets: the current index's column, empty for rowid order
     QString seekSql;     ///< table sets: the query that seeks a key on the current index
     std::vector<std::int64_t> rowids;
-    std::vector<FieldValue> stored;
+    QList<FieldValue> stored;
     /// Text kept as read is kept as its bytes, decoded only when a caller reads it: a grid or a
     /// printer reads a few of a wide query's columns. Per value of `stored`, where its bytes are in
     /// storedText, or a negative start for a value kept in `stored` itself.
@@ -128,7 +127,7 @@ struct Recordset::Keyset {
         std::int64_t start = -1;
         std::int64_t size = 0;
     };
-    std::vector<TextSpan> storedSpans;
+    QList<TextSpan> storedSpans;
     std::string storedText;
     std::vector<char> deleted;
     qsizetype rows = 0;
@@ -193,19 +192,20 @@ struct Recordset::Keyset {
                    const std::vector<TextSpan>& spans = {})
     {
         rowids.insert(rowids.end(), ids.begin(), ids.end());
-        stored.insert(stored.end(), std::make_move_iterator(values.begin()),
-                      std::make_move_iterator(values.end()));
+        for (FieldValue& value : values)
+            stored.append(std::move(value));
         if (spans.empty())
-            storedSpans.resize(storedSpans.size() + values.size());
+            storedSpans.resize(storedSpans.size() + qsizetype(values.size()));
         else
-            storedSpans.insert(storedSpans.end(), spans.begin(), spans.end());
+            for (const TextSpan& span : spans)
+                storedSpans.append(span);
         deleted.push_back(0);
         ++rows;
     }
 
     FieldValue storedAt(qsizetype row, int index) const
     {
-        const std::size_t at = std::size_t(row) * std::size_t(storedCount) + std::size_t(index);
+        const qsizetype at = row * storedCount + index;
         const TextSpan& span = storedSpans[at];
         if (span.start < 0)
             return stored[at];
