@@ -235,11 +235,21 @@ StatementLease::~StatementLease()
 
 Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
 {
-    // SQLite counts every allocation under a process-wide mutex unless told not to, before its
-    // first use; nothing here asks for those counts. When SQLite is already in use this is refused,
-    // and the counts go on.
-    static const int memoryCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    Q_UNUSED(memoryCounts);
+    // Process-wide settings, made before SQLite's first use; when it is already in use they are
+    // refused, and its defaults go on.
+    //  - SQLite counts every allocation under a process-wide mutex unless told not to; nothing
+    //    here asks for those counts.
+    //  - A posting runs each check as a savepoint of a larger transaction. SQLite keeps the pages
+    //    a savepoint or a statement may have to undo in memory only up to 64 KiB, and after the
+    //    first one past that writes them to a temporary file for the rest of the transaction: every
+    //    later check wrote its pages to the disk a second time. One check's pages stay well under
+    //    4 MiB, and memory a savepoint used is given back when it ends.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(configured);
     if (!QFileInfo(path).isFile())
         throw EngineError(EngineError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                           QStringLiteral("OpenDatabase"));
