@@ -250,16 +250,28 @@ QString Currency::toText(Format format) const
         return centsText(c.negative ? "-" : "", c, false, true, "");
     }
     case Format::General: {
+        // The form amounts are stored and compared in: every journal row and run total is written
+        // so, straight into one buffer.
         const bool negative = m_units < 0;
         const unsigned __int128 magnitude = negative ? -(__int128)m_units : (__int128)m_units;
-        QString text = QString::number(static_cast<unsigned long long>(magnitude / Scale));
-        QString fraction =
-            QStringLiteral("%1").arg(static_cast<unsigned>(magnitude % Scale), 4, 10, QChar(u'0'));
-        while (!fraction.isEmpty() && fraction.back() == u'0')
-            fraction.chop(1);
-        if (!fraction.isEmpty())
-            text += u'.' + fraction;
-        return negative ? u'-' + text : text;
+        char text[32];
+        int at = 0;
+        if (negative)
+            text[at++] = '-';
+        const auto whole = static_cast<unsigned long long>(magnitude / Scale);
+        at = int(std::to_chars(text + at, text + sizeof text, whole).ptr - text);
+        if (unsigned fraction = static_cast<unsigned>(magnitude % Scale); fraction != 0) {
+            char digits[4];
+            for (int i = 3; i >= 0; --i, fraction /= 10)
+                digits[i] = char('0' + fraction % 10);
+            int count = 4;
+            while (digits[count - 1] == '0')
+                --count;
+            text[at++] = '.';
+            for (int i = 0; i < count; ++i)
+                text[at++] = digits[i];
+        }
+        return QString::fromLatin1(text, at);
     }
     }
     return {};

@@ -1285,8 +1285,11 @@ void Recordset::find(const QString& criteria, qsizetype start)
                         criterion.numeric)) {
                 // A row of a join is there only while each of its base rows is; they are read
                 // afresh here, so the fields read after the find are the file's, not a stale copy.
+                // The row the key came from was read afresh just now.
+                const int keySlot = k.columns[std::size_t(column)].slot;
                 for (std::size_t slot = 0; slot < k.tables.size(); ++slot)
-                    if (const std::int64_t rowid = k.rowid(*it, int(slot)); rowid != noRow)
+                    if (const std::int64_t rowid = k.rowid(*it, int(slot));
+                        rowid != noRow && int(slot) != keySlot)
                         baseRow(int(slot), rowid, true);
                 m_noMatch = false;
                 return;
