@@ -51,6 +51,15 @@ QString idCriterion(const char* field, qint64 id)
     return QStringLiteral("Val(%1) = '%2'").arg(QString::fromLatin1(field), QString::number(id));
 }
 
+/// What a batch line takes from its owner's or vendor's row.
+struct Payee {
+    bool inLedger = false;
+    QString number; ///< an owner's number as the row holds it, trimmed
+    QString first1, last1, first2, last2;
+    std::optional<QString> secondName; ///< Trim(OFirstName2 + " " + OLastName2), Null when either is
+    QString phone, email, token;
+};
+
 } // namespace
 
 PaymentBatchWriter::PaymentBatchWriter(Database& db, Dialogs& dialogs, Platform& platform,
@@ -105,6 +114,38 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
                   position(owners, "OEmail1"),    position(owners, "OACHID")};
     const int vendorToken = position(vendors, "VACHID");
 
+    // A payee's row is read once, at its first check: the batch is read under one lock, so it
+    // cannot change between two of its checks, and a payee with many checks costs one find.
+    QHash<qint64, Payee> payees;
+    const auto payeeOf = [&](qint64 idField) -> const Payee& {
+        auto known = payees.constFind(idField);
+        if (known != payees.constEnd())
+            return *known;
+        Payee payee;
+        if (idField < 0) {
+            owners.findFirst(idCriterion("OwnerID", -idField));
+            if (!owners.noMatch()) {
+                payee.inLedger = true;
+                payee.number = Vb::trim(text(owners, owner.id));
+                payee.first1 = text(owners, owner.first1);
+                payee.last1 = text(owners, owner.last1);
+                payee.first2 = text(owners, owner.first2);
+                payee.last2 = text(owners, owner.last2);
+                payee.secondName = joinedName(owners, owner.first2, owner.last2);
+                payee.phone = BatchLine::cleaned(text(owners, owner.phone));
+                payee.email = BatchLine::cleaned(text(owners, owner.email));
+                payee.token = text(owners, owner.token);
+            }
+        } else {
+            vendors.findFirst(idCriterion("VenID", idField));
+            if (!vendors.noMatch()) {
+                payee.inLedger = true;
+                payee.token = text(vendors, vendorToken);
+            }
+        }
+        return *payees.insert(idField, std::move(payee));
+    };
+
     QStringList lines;
     QStringList leftOut;
     QSet<qsizetype> seenRows;
@@ -149,38 +190,33 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
 
         const qint64 idField = rows.field(check.idField).toLong();
         const qint64 payeeNumber = idField < 0 ? -idField : idField;
+        const Payee& found = payeeOf(idField);
+        if (!found.inLedger) {
+            leaveOut(idField < 0 ? QStringLiteral("owner %1 is no longer in the ledger").arg(payeeNumber)
+                                 : QStringLiteral("vendor %1 is no longer in the ledger").arg(payeeNumber));
+            continue;
+        }
         BatchLine line;
         QString kind;
         QString number;
         if (idField < 0) {
-            owners.findFirst(idCriterion("OwnerID", payeeNumber));
-            if (owners.noMatch()) {
-                leaveOut(QStringLiteral("owner %1 is no longer in the ledger").arg(payeeNumber));
-                continue;
-            }
             kind = QStringLiteral("O");
-            number = Vb::trim(text(owners, owner.id));
-            if (joinedName(owners, owner.first2, owner.last2) == std::optional(Vb::trim(payee))) {
-                line.firstName = text(owners, owner.first2);
-                line.lastName = text(owners, owner.last2);
+            number = found.number;
+            if (found.secondName == std::optional(Vb::trim(payee))) {
+                line.firstName = found.first2;
+                line.lastName = found.last2;
             } else {
-                line.firstName = text(owners, owner.first1);
-                line.lastName = text(owners, owner.last1);
+                line.firstName = found.first1;
+                line.lastName = found.last1;
             }
-            line.phone = BatchLine::cleaned(text(owners, owner.phone));
-            line.email = BatchLine::cleaned(text(owners, owner.email));
-            line.token = text(owners, owner.token);
+            line.phone = found.phone;
+            line.email = found.email;
         } else {
-            vendors.findFirst(idCriterion("VenID", payeeNumber));
-            if (vendors.noMatch()) {
-                leaveOut(QStringLiteral("vendor %1 is no longer in the ledger").arg(payeeNumber));
-                continue;
-            }
             kind = QStringLiteral("V");
             number = QString::number(idField);
             line.lastName = Vb::left(payee, 30);
-            line.token = text(vendors, vendorToken);
         }
+        line.token = found.token;
         line.firstName = nameOrEmpty(line.firstName);
         line.lastName = nameOrEmpty(line.lastName);
         line.lineNumber = ++lineNumber;
