@@ -73,6 +73,9 @@ struct ResultColumn {
 
 struct BaseTable {
     const TableInfo* info = nullptr;
+    /// Which of its columns the set's callers have read; a row is fetched with those alone.
+    std::vector<char> wanted;
+    std::vector<int> fetchColumns;
     QString fetchSql;
     // Statements of the connection, looked up once per record set rather than by text per row.
     Database::PreparedStatement* fetch = nullptr;
@@ -220,7 +223,7 @@ BaseTable makeBaseTable(Database& db, const QString& name)
     const TableInfo& info = db.tableInfo(name);
     BaseTable table;
     table.info = &info;
-    table.fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqlName(info.name));
+    table.wanted.assign(info.columns.size(), 0);
     return table;
 }
 
@@ -702,8 +705,28 @@ const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, 
         (cached.present.empty() || (column >= 0 && cached.present[std::size_t(column)])))
         return cached.values;
     BaseTable& table = keys().tables[std::size_t(slot)];
-    if (!table.fetch)
+    // Only the columns the set has been asked for are read: a posting reads two or three fields of a
+    // property or tenant row of fifty, and decoding the others was most of what a look-up cost. A
+    // column asked for the first time widens the fetch from then on.
+    if (column >= 0 && !table.wanted[std::size_t(column)]) {
+        table.wanted[std::size_t(column)] = 1;
+        table.fetch = nullptr;
+    }
+    const auto& columns = table.info->columns;
+    if (!table.fetch) {
+        table.fetchColumns.clear();
+        QStringList names;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (table.wanted[c]) {
+                table.fetchColumns.push_back(int(c));
+                names.append(sqlName(columns[c].name));
+            }
+        // With nothing asked yet, the fetch only tells whether the row is still there.
+        table.fetchSql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                .arg(names.isEmpty() ? QStringLiteral("1") : names.join(u','), sqlName(table.info->name));
         table.fetch = &m_db->prepared(table.fetchSql);
+    }
     StatementLease lease = m_db->statement(*table.fetch);
     sqlite3_bind_int64(lease.get(), 1, rowid);
     const int rc = sqlite3_step(lease.get());
@@ -711,11 +734,12 @@ const std::vector<FieldValue>& Recordset::baseRow(int slot, std::int64_t rowid, 
         rowGone(slot);
     if (rc != SQLITE_ROW)
         m_db->fail(rc, QStringLiteral("Fields"), table.fetchSql);
-    const auto& columns = table.info->columns;
-    cached.values.resize(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        cached.values[c] = readValue(lease.get(), int(c), columns[c].kind);
-    cached.present.clear();
+    cached.values.assign(columns.size(), FieldValue());
+    for (std::size_t i = 0; i < table.fetchColumns.size(); ++i) {
+        const int c = table.fetchColumns[i];
+        cached.values[std::size_t(c)] = readValue(lease.get(), int(i), columns[std::size_t(c)].kind);
+    }
+    cached.present = table.wanted;
     cached.rowid = rowid;
     cached.generation = m_db->generation();
     cached.valid = true;
