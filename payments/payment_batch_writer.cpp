@@ -93,9 +93,12 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     ReadTransaction reads(m_db);
     // Every check is read again at once: one listed by the screen may have been posted or removed
     // since, by the answer posting or by the host program.
-    QHash<qint64, QString> waiting;
-    for (const QList<FieldValue>& row : m_db.query(QStringLiteral("SELECT CkID, CkType FROM CheckEntered")))
-        waiting.insert(row.at(0).toLong(), row.at(1).toText());
+    // Per check, whether it is marked posted (CkType exactly "X").
+    QHash<qint64, bool> waiting;
+    waiting.reserve(selected.size());
+    for (const QList<FieldValue>& row :
+         m_db.query(QStringLiteral("SELECT CkID, CkType = 'X' FROM CheckEntered")))
+        waiting.insert(row.at(0).toLong(), row.at(1).toLong() != 0);
 
     Recordset owners = m_db.openRecordset(QStringLiteral("Select * FROM Owners"), RecordsetType::Dynaset);
     Recordset vendors = m_db.openRecordset(QStringLiteral("Select * FROM Vendors"), RecordsetType::Dynaset);
@@ -183,7 +186,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
             leaveOut(QStringLiteral("it is no longer among the entered checks"));
             continue;
         }
-        if (*state == u"X") {
+        if (*state) {
             leaveOut(QStringLiteral("it has already been posted"));
             continue;
         }
