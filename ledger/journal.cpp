@@ -191,7 +191,7 @@ bool Journal::hasRunColumns(Database& db)
 
 void Journal::prepareTables()
 {
-    if (!m_ready)
+    if (!tablesReady())
         ensureTable();
 }
 
@@ -220,6 +220,7 @@ void Journal::ensureTable()
         m_db.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.PostedPayments")
                          .arg(tableName(), columns, legacySchema));
     m_ready = true;
+    m_readyAt = m_db.rollbacks();
 }
 
 void Journal::finishTakeOver()
@@ -261,7 +262,7 @@ void Journal::addToRun(int payments, Currency amount, const QString& at)
 {
     if (!m_run)
         return;
-    if (!m_ready)
+    if (!tablesReady())
         ensureTable();
     if (m_runId != 0) {
         // Counted on from what this run last wrote; the row names those counts, so a row that a
@@ -367,7 +368,7 @@ void Journal::recordAll(qsizetype count, Currency total, const EntryAt& entryAt)
     const QString postedAt = now();
     JournalEntry current;
     try {
-        if (!m_ready)
+        if (!tablesReady())
             ensureTable();
         addToRun(int(count), total);
         Database::PreparedStatement& insert = m_db.prepared(
@@ -406,7 +407,7 @@ std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
     if (entry.postedAt.isEmpty())
         entry.postedAt = postingTime();
     try {
-        if (!m_ready)
+        if (!tablesReady())
             ensureTable();
         addToRun(1, Currency::parse(entry.amount).value_or(Currency()), entry.postedAt);
         if (!m_insertEntry)

@@ -140,7 +140,11 @@ private:
 
     Database& m_db;
     QString m_legacyPath; ///< the attached journal file of an earlier version, or empty
-    bool m_ready = false; ///< the table exists and the earlier file's rows were copied in this run
+    /// The tables exist and the earlier file's rows were copied in this run, as of the connection's
+    /// rollback count m_readyAt: a unit that rolled back since may have taken tables it made with it.
+    bool m_ready = false;
+    quint64 m_readyAt = 0;
+    bool tablesReady() const { return m_ready && m_readyAt == m_db.rollbacks(); }
     std::optional<RunSource> m_run;
     QString m_runSha256;
     QString m_runStartedAt;

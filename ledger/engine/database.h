@@ -134,6 +134,14 @@ public:
     /// may have changed.
     quint64 generation() const { return m_generation; }
     void noteChange() { ++m_generation; }
+    /// How many units of work have rolled back on this connection: what a unit made (a table, a
+    /// row) may be gone since, and whoever remembers having made it asks again.
+    quint64 rollbacks() const { return m_rollbacks; }
+    void noteRollback()
+    {
+        ++m_rollbacks;
+        noteChange();
+    }
     /// How many units of work are open; the outermost one holds the file's write lock.
     int& unitDepth() { return m_unitDepth; }
     /// The outermost unit of work has committed: announces the tables written since it began.
@@ -156,6 +164,7 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;
     QHash<QString, QString> m_indexColumns;
     quint64 m_generation = 0;
+    quint64 m_rollbacks = 0;
     int m_unitDepth = 0;
     /// Where the statement being prepared records the tables it writes; null between preparations.
     QStringList* m_preparingWrites = nullptr;

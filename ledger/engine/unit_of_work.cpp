@@ -45,7 +45,7 @@ UnitOfWork::~UnitOfWork()
     } catch (...) {
         // A failed rollback leaves SQLite to roll the open transaction back when the file closes.
     }
-    m_db.noteChange();
+    m_db.noteRollback();
 }
 
 void UnitOfWork::commit()

@@ -936,18 +936,22 @@ TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
 TEST(JournalRun, TheRunRowCountsOnlyThePaymentsOfUnitsThatCommitted)
 {
     // The run's row is counted on from what the run last wrote; a unit that rolled back takes its
-    // count with it, and the next payment counts from what the file holds, not from memory.
+    // count with it, and the next payment counts from what the file holds, not from memory. On a
+    // ledger's first posting, the unit that rolls back may take the journal's tables with it too.
     struct Case {
         const char* name;
         QList<bool> commits; // one payment of 10, 20, 30, ... per unit
         const char* payments;
         const char* total;
+        bool tablesBefore = true; ///< as after any earlier posting
     };
     const Case cases[] = {
         {"all committed", {true, true, true}, "3", "60"},
         {"the second rolled back", {true, false, true}, "2", "40"},
         {"the first rolled back", {false, true, true}, "2", "50"},
         {"the last rolled back", {true, true, false}, "2", "30"},
+        {"the first rolled back with the tables it made", {false, true, true}, "2", "50", false},
+        {"the second rolled back, the tables made before it", {true, false, true}, "2", "40", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -955,8 +959,7 @@ TEST(JournalRun, TheRunRowCountsOnlyThePaymentsOfUnitsThatCommitted)
         const QString path = writeLedger(folder.path(), {});
         Database db(path);
         Journal journal(db, folder.path());
-        {
-            // The tables are there before the run, as after any earlier posting.
+        if (c.tablesBefore) {
             UnitOfWork unit(db);
             journal.prepareTables();
             unit.commit();
