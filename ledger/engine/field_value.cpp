@@ -142,15 +142,28 @@ QDateTime FieldValue::parseDateText(const QString& text, bool* hasTime)
             *hasTime = t.size() == 19;
         return zoneless(date, time);
     }
-    static const char* const withTime[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy H:mm:ss",
-                                           "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm"};
-    for (const char* format : withTime) {
-        QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
-        dt.setTimeSpec(Qt::UTC);
-        if (dt.isValid()) {
+    // The date and the time of day are read apart, so that no time zone takes part: read together,
+    // Qt makes them a local time, which 2:30 on the night the clocks go forward is not.
+    struct Form {
+        const char* date;
+        char16_t separator;
+        const char* time;
+    };
+    static const Form withTime[] = {{"yyyy-MM-dd", u' ', "HH:mm:ss"},
+                                    {"yyyy-MM-dd", u'T', "HH:mm:ss"},
+                                    {"M/d/yyyy", u' ', "H:mm:ss"},
+                                    {"M/d/yyyy", u' ', "h:mm:ss AP"},
+                                    {"M/d/yyyy", u' ', "H:mm"}};
+    for (const Form& form : withTime) {
+        const qsizetype at = t.indexOf(form.separator);
+        if (at < 0)
+            continue;
+        const QDate day = QDate::fromString(t.left(at), QString::fromLatin1(form.date));
+        const QTime clock = QTime::fromString(t.mid(at + 1), QString::fromLatin1(form.time));
+        if (day.isValid() && clock.isValid()) {
             if (hasTime)
                 *hasTime = true;
-            return dt;
+            return zoneless(day, clock);
         }
     }
     static const char* const dateOnly[] = {"yyyy-MM-dd", "M/d/yyyy"};

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -788,6 +789,47 @@ TEST_F(EngineTest, AmountsBeyondTheCurrencyRangeAreRefusedWithTheFieldAndValue)
                   properties.setField(QStringLiteral("PCurrBal"), FieldValue(std::int64_t(1) << 60));
               }),
               EngineError::Overflow);
+}
+
+TEST(FieldValueDate, DateTextsAreReadAsTheyStandWhateverTheLocalTimeZone)
+{
+    // New York's rule, written out so that no time-zone file is needed: at 2:00 on 8 March 2026 the
+    // clocks go on to 3:00, so 2:30 that night is no local time there. The host's dates carry no
+    // zone, and 2:30 stays 2:30 in every form a date is written in.
+    const QByteArray zoneBefore = qgetenv("TZ");
+    qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
+    tzset();
+    struct Case {
+        const char* text;
+        QDateTime read;
+        bool hasTime;
+    };
+    const QDateTime gap = FieldValue::zoneless(QDate(2026, 3, 8), QTime(2, 30));
+    const Case cases[] = {
+        {"2026-03-08 02:30:00", gap, true},
+        {"2026-03-08T02:30:00", gap, true},
+        {"3/8/2026 2:30:00", gap, true},
+        {"03/08/2026 02:30:00", gap, true},
+        {"3/8/2026 2:30:00 AM", gap, true},
+        {"3/8/2026 2:30", gap, true},
+        {"3/8/2026 2:30:00 PM", FieldValue::zoneless(QDate(2026, 3, 8), QTime(14, 30)), true},
+        {" 3/8/2026 ", FieldValue::zoneless(QDate(2026, 3, 8), QTime(0, 0)), false},
+        {"2026-03-08", FieldValue::zoneless(QDate(2026, 3, 8), QTime(0, 0)), false},
+        {"3/8/2026 25:30", QDateTime(), false},
+        {"not a date", QDateTime(), false},
+    };
+    for (const Case& c : cases) {
+        bool hasTime = false;
+        EXPECT_EQ(FieldValue::parseDateText(QString::fromLatin1(c.text), &hasTime), c.read) << c.text;
+        if (c.read.isValid()) {
+            EXPECT_EQ(hasTime, c.hasTime) << c.text;
+        }
+    }
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
 }
 
 TEST(FieldValueLong, AWholeNumberBeyondTheLongsRangeIsAnOverflowNeverAWrappedNumber)
