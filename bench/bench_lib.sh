@@ -14,6 +14,24 @@ timed() {
 }
 # "median spread" of the times given, to the millisecond.
 stats() { printf '%.3f %.3f' "$(median "$@")" "$(spread "$@")"; }
+# seconds COMMAND...: runs the command, its output dropped; prints its seconds.
+seconds() {
+    local start
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    echo "$(date +%s.%N) - $start" | bc
+}
+# ratio A B: A / B to two decimals.
+ratio() { echo "scale=2; $1 / $2" | bc; }
+# ratio_row LABEL "TIMES" "FLOOR TIMES": one side's line: every time, their median and spread, and the
+# median's ratio to the floor's median.
+ratio_row() {
+    local median spread floor
+    read -r median spread <<< "$(stats $2)"
+    read -r floor _ <<< "$(stats $3)"
+    printf '%-52s %-28s median %s s, spread %s s, %s x the floor\n' "$1" "${2# }" "$median" "$spread" \
+        "$(ratio "$median" "$floor")"
+}
 
 # rent_sample BUILD WORK TENANTS LINES: a sample installation of TENANTS tenants in WORK/program and
 # the rent benchmarks' payment report in WORK/reports/export.csv: LINES approved sales of distinct

@@ -24,8 +24,6 @@ cli="$build/app/pwcrv-cli"
 cp -r "$work/program" "$work/shell"
 db="$work/program/rmdatafl.mdb"
 
-seconds() { local start=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $start" | bc; }
-ratio() { echo "scale=2; $1 / $2" | bc; }
 
 echo "== 1. selection, 2. Select All and the batch"
 # Each side RUNS times in turn (3): the program, the prepared-statement floor (floor_payments, the
@@ -39,36 +37,21 @@ floor="$build/bench/floor_payments"
       else print "SELECT * FROM Vendors WHERE VenID = " id ";" }'
 } > "$work/lookups.sql"
 site=$("$cli" --folder "$work/program" settings | sed -n 's/^SiteID=//p')
-timed_run() { # key, command... (its output in $work/out.key)
-    local start end
-    start=$(date +%s.%N)
-    "${@:2}" > "$work/out.$1" 2>&1
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
-}
 declare -A times
 for run in $(seq "${RUNS:-3}"); do
-    times[select]+=" $(timed_run select "$cli" --folder "$work/program" select-payments)"
-    times[floorselect]+=" $(timed_run floorselect "$floor" select "$work/shell/rmdatafl.mdb")"
-    times[shellselect]+=" $(timed_run shellselect sqlite3 "$work/shell/rmdatafl.mdb" ".read $root/bench/payment_selection_equivalent.sql")"
-    times[batch]+=" $(timed_run batch /usr/bin/time -f "%M" -o "$work/rss" "$cli" --folder "$work/program" make-batch ACH --select all)"
-    times[floorbatch]+=" $(timed_run floorbatch "$floor" batch "$work/shell/rmdatafl.mdb" "$site" "$work/floor_batch.txt")"
-    times[shellbatch]+=" $(timed_run shellbatch sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")"
+    times[select]+=" $(timed select "$cli" --folder "$work/program" select-payments)"
+    times[floorselect]+=" $(timed floorselect "$floor" select "$work/shell/rmdatafl.mdb")"
+    times[shellselect]+=" $(timed shellselect sqlite3 "$work/shell/rmdatafl.mdb" ".read $root/bench/payment_selection_equivalent.sql")"
+    times[batch]+=" $(timed batch /usr/bin/time -f "%M" -o "$work/rss" "$cli" --folder "$work/program" make-batch ACH --select all)"
+    times[floorbatch]+=" $(timed floorbatch "$floor" batch "$work/shell/rmdatafl.mdb" "$site" "$work/floor_batch.txt")"
+    times[shellbatch]+=" $(timed shellbatch sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/lookups.sql")"
 done
-median_row() { # label, key, floor key
-    local median spread floor_median
-    read -r median spread <<< "$(printf '%s\n' ${times[$2]} | sort -g |
-        awk '{ t[NR] = $1 } END { printf "%.3f %.3f", t[int((NR + 1) / 2)], t[NR] - t[1] }')"
-    floor_median=$(printf '%s\n' ${times[$3]} | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] }')
-    printf '%-52s %-24s median %s s, spread %s s, %s x the floor\n' "$1" "${times[$2]# }" "$median" "$spread" \
-        "$(echo "scale=2; $median / $floor_median" | bc)"
-}
-median_row "pwcrv-cli select-payments" select floorselect
-median_row "floor_payments select (prepared statements)" floorselect floorselect
-median_row "sqlite3 shell, name keys indexed" shellselect floorselect
-median_row "pwcrv-cli make-batch ACH --select all" batch floorbatch
-median_row "floor_payments batch (selection + keyed look-ups)" floorbatch floorbatch
-median_row "sqlite3 shell, selection + $(grep -c '^SELECT \* FROM' "$work/lookups.sql") keyed look-ups" shellbatch floorbatch
+ratio_row "pwcrv-cli select-payments" "${times[select]}" "${times[floorselect]}"
+ratio_row "floor_payments select (prepared statements)" "${times[floorselect]}" "${times[floorselect]}"
+ratio_row "sqlite3 shell, name keys indexed" "${times[shellselect]}" "${times[floorselect]}"
+ratio_row "pwcrv-cli make-batch ACH --select all" "${times[batch]}" "${times[floorbatch]}"
+ratio_row "floor_payments batch (selection + keyed look-ups)" "${times[floorbatch]}" "${times[floorbatch]}"
+ratio_row "sqlite3 shell, selection + $(grep -c '^SELECT \* FROM' "$work/lookups.sql") keyed look-ups" "${times[shellbatch]}" "${times[floorbatch]}"
 echo "peak memory of pwcrv-cli make-batch: $(( $(cat "$work/rss") / 1024 )) MB"
 same() { cmp -s "$1" "$2" && echo "identical" || echo "DIFFERENT"; }
 echo "selection rows: program $(wc -l < "$work/out.select"), floor $(wc -l < "$work/out.floorselect") ($(same "$work/out.select" "$work/out.floorselect")), shell $(wc -l < "$work/out.shellselect") (rows before namesake checks are listed once)"

@@ -34,20 +34,11 @@ checks=$(wc -l < "$answers")
 } | sqlite3 "$work/pristine/rmdatafl.mdb" > "$work/equivalent.sql"
 echo "checks: $checks, runs: $runs, in $work ($(df --output=fstype "$work" | tail -1))"
 
-seconds() { # command... -> elapsed seconds on stdout
-    local start
-    start=$(date +%s.%N)
-    "$@"
-    echo "$(date +%s.%N) - $start" | bc
-}
 summary() { # name times... -> a line with every time, the median, the spread and the time per check
     local name=$1
     shift
-    local sorted spread
-    sorted=$(printf '%s\n' "$@" | sort -n)
-    spread=$(echo "$(echo "$sorted" | tail -1) - $(echo "$sorted" | head -1)" | bc)
-    printf '%s: %s s; median %.2f s, spread %.2f s, %.3f ms a check\n' "$name" "$*" "$(median "$@")" "$spread" \
-        "$(echo "$(median "$@") * 1000 / $checks" | bc -l)"
+    printf '%s: %s s; median %.2f s, spread %.2f s, %.3f ms a check\n' "$name" "$*" "$(median "$@")" \
+        "$(spread "$@")" "$(echo "$(median "$@") * 1000 / $checks" | bc -l)"
 }
 post_program() {
     /usr/bin/time -f "%M" -o "$work/rss" "$build/app/pwcrv-cli" --folder "$work/program" --yes post-answers \
@@ -83,8 +74,8 @@ summary "pwcrv-cli --yes post-answers" "${program_times[@]}"
 summary "floor_answers answers" "${floor_times[@]}"
 summary "sqlite3 shell, same writes" "${shell_times[@]}"
 floor=$(median "${floor_times[@]}")
-echo "program / floor: $(echo "scale=2; $(median "${program_times[@]}") / $floor" | bc)," \
-     "shell / floor: $(echo "scale=2; $(median "${shell_times[@]}") / $floor" | bc)"
+echo "program / floor: $(ratio "$(median "${program_times[@]}")" "$floor")," \
+     "shell / floor: $(ratio "$(median "${shell_times[@]}")" "$floor")"
 for side in program floor shell; do
     sqlite3 "$work/$side/rmdatafl.mdb" < "$root/bench/posting_digest.sql" | sed "s/^/$side /"
 done

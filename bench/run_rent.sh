@@ -63,29 +63,17 @@ for run in $(seq "$runs"); do
     probed writes "$work/shell/rmdatafl.mdb" sqlite3 "$work/shell/rmdatafl.mdb" ".read $work/post.sql"
 done
 
-row() { # label, key, floor key
-    read -r median spread <<< "$(stats ${times[$2]})"
-    read -r floor _ <<< "$(stats ${times[$3]})"
-    printf '%-48s %-28s median %s s, spread %s s, %s x the floor\n' "$1" "${times[$2]# }" "$median" "$spread" \
-        "$(echo "scale=2; $median / $floor" | bc)"
-}
 echo "report lines: $lines, tenants: $tenants, runs: $runs"
-row "pwcrv-cli import-rent" import floorimport
-row "floor_rent import (prepared statements)" floorimport floorimport
-row "sqlite3 shell, join once + lookups" lookups floorimport
-row "pwcrv-cli post-rent --deposit 1 --mgmt-fees" post floorpost
-row "floor_rent post (prepared, one transaction)" floorpost floorpost
-row "sqlite3 shell, same writes, one transaction" writes floorpost
-lockRow() { # label, key, floor key
-    read -r median spread <<< "$(stats ${locks[$2]})"
-    read -r floor _ <<< "$(stats ${locks[$3]})"
-    printf '%-48s %-28s median %s s, spread %s s, %s x the floor\n' "$1" "${locks[$2]# }" "$median" "$spread" \
-        "$(echo "scale=2; $median / $floor" | bc)"
-}
+ratio_row "pwcrv-cli import-rent" "${times[import]}" "${times[floorimport]}"
+ratio_row "floor_rent import (prepared statements)" "${times[floorimport]}" "${times[floorimport]}"
+ratio_row "sqlite3 shell, join once + lookups" "${times[lookups]}" "${times[floorimport]}"
+ratio_row "pwcrv-cli post-rent --deposit 1 --mgmt-fees" "${times[post]}" "${times[floorpost]}"
+ratio_row "floor_rent post (prepared, one transaction)" "${times[floorpost]}" "${times[floorpost]}"
+ratio_row "sqlite3 shell, same writes, one transaction" "${times[writes]}" "${times[floorpost]}"
 echo "longest hold of the ledger's write lock (lock_probe):"
-lockRow "  pwcrv-cli post-rent" post floorpost
-lockRow "  floor_rent post" floorpost floorpost
-lockRow "  sqlite3 shell" writes floorpost
+ratio_row "  pwcrv-cli post-rent" "${locks[post]}" "${locks[floorpost]}"
+ratio_row "  floor_rent post" "${locks[floorpost]}" "${locks[floorpost]}"
+ratio_row "  sqlite3 shell" "${locks[writes]}" "${locks[floorpost]}"
 echo "peak memory of pwcrv-cli: import-rent $(( $(cat "$work/rss.import") / 1024 )) MB, post-rent $(( $(cat "$work/rss.post") / 1024 )) MB"
 echo "printed lines: program $(grep -c '|' "$work/out.import"), floor $(wc -l < "$work/out.floorimport")"
 # The rows every side wrote, the time stamps, computer and user left out: the same digest on every side

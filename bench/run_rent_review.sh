@@ -39,7 +39,7 @@ printf '%-44s %-24s median %s s, spread %s s\n' "review screen, click to first p
     "$program" "$spread_program"
 printf '%-44s %-24s median %s s, spread %s s\n' "plain Qt table, same reads" "${times[plain]# }" "$plain" \
     "$spread_plain"
-echo "ratio of the medians: $(echo "scale=2; $program / $plain" | bc) (goal: at most 2)"
+echo "ratio of the medians: $(ratio "$program" "$plain") (goal: at most 2)"
 echo "rows shown: program${rows[program]}, plain${rows[plain]}"
 if grep -q '^box: ' "$work/err.program"; then
     echo "boxes the program's last load showed:"
