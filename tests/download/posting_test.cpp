@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 namespace {
 
 using Update = DownloadReview::UpdateOutcome;
@@ -148,25 +146,8 @@ TEST(RentPosting, EachPaymentBecomesAnIncomeRowWithItsBalancesFeesDepositAndJour
 
 TEST(RentPosting, APaymentTimeInADaylightSavingGapIsPostedAndJournaledAsGiven)
 {
-    // New York's rule, written out so that no time-zone file is needed: at 2:00 on 8 March 2026 the
-    // clocks go on to 3:00, so 2:30 that night is no local time there. The report's times carry no
-    // zone and are kept as they stand.
-    struct LocalZone {
-        QByteArray before = qgetenv("TZ");
-        LocalZone()
-        {
-            qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
-            tzset();
-        }
-        ~LocalZone()
-        {
-            if (before.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", before);
-            tzset();
-        }
-    } newYork;
+    // The report's times carry no zone and are kept as they stand, 2:30 in New York's gap included.
+    const NewYorkTime newYork;
 
     const auto date = paymentDate(QStringLiteral("03/08/2026 02:30:00"));
     ASSERT_TRUE(date.has_value());

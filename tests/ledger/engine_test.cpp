@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -793,12 +792,9 @@ TEST_F(EngineTest, AmountsBeyondTheCurrencyRangeAreRefusedWithTheFieldAndValue)
 
 TEST(FieldValueDate, DateTextsAreReadAsTheyStandWhateverTheLocalTimeZone)
 {
-    // New York's rule, written out so that no time-zone file is needed: at 2:00 on 8 March 2026 the
-    // clocks go on to 3:00, so 2:30 that night is no local time there. The host's dates carry no
-    // zone, and 2:30 stays 2:30 in every form a date is written in.
-    const QByteArray zoneBefore = qgetenv("TZ");
-    qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
-    tzset();
+    // The host's dates carry no zone: 2:30 in New York's gap stays 2:30 in every form a date is
+    // written in.
+    const NewYorkTime newYork;
     struct Case {
         const char* text;
         QDateTime read;
@@ -825,11 +821,6 @@ TEST(FieldValueDate, DateTextsAreReadAsTheyStandWhateverTheLocalTimeZone)
             EXPECT_EQ(hasTime, c.hasTime) << c.text;
         }
     }
-    if (zoneBefore.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zoneBefore);
-    tzset();
 }
 
 TEST(FieldValueLong, AWholeNumberBeyondTheLongsRangeIsAnOverflowNeverAWrappedNumber)

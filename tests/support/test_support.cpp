@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <stdexcept>
 
@@ -169,6 +170,21 @@ ReadOnlyPath::~ReadOnlyPath()
     if (m_immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
     QFile::setPermissions(m_path, m_before);
+}
+
+NewYorkTime::NewYorkTime() : m_before(qgetenv("TZ"))
+{
+    qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
+    tzset();
+}
+
+NewYorkTime::~NewYorkTime()
+{
+    if (m_before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_before);
+    tzset();
 }
 
 bool ReadOnlyPath::holds() const

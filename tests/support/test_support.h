@@ -83,6 +83,19 @@ private:
     bool m_immutable = false;
 };
 
+/// New York's local time while it lives, the rule written out so that no time-zone file is needed:
+/// at 2:00 on 8 March 2026 the clocks go on to 3:00, so 2:30 that night is no local time there.
+class NewYorkTime {
+public:
+    NewYorkTime();
+    ~NewYorkTime();
+    NewYorkTime(const NewYorkTime&) = delete;
+    NewYorkTime& operator=(const NewYorkTime&) = delete;
+
+private:
+    QByteArray m_before;
+};
+
 /// Writes a file as raw bytes.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
