@@ -19,6 +19,16 @@ QStringList shown(const QList<Csv::Record>& records)
     return out;
 }
 
+/// Every record of the bytes, read by a file reader in pieces of the given size.
+QList<Csv::Record> readInPieces(const QByteArray& bytes, qsizetype chunk)
+{
+    Csv::FileReader reader(bytes, chunk);
+    QList<Csv::Record> read;
+    for (Csv::Record record; reader.next(&record);)
+        read.append(record);
+    return read;
+}
+
 struct Case {
     const char* name;
     const char* text;
@@ -58,13 +68,9 @@ TEST(CsvReader, ReadsQuotedAndPlainFieldsLineByLine)
             << "the records counted without reading them";
         EXPECT_EQ(Csv::Reader::count(QByteArrayView(c.text)), c.records.size()) << "counted in the bytes";
         const QByteArray bytes(c.text);
-        for (const qsizetype chunk : {1, 3, 1 << 20}) {
-            Csv::FileReader reader(bytes, chunk);
-            QList<Csv::Record> read;
-            for (Csv::Record record; reader.next(&record);)
-                read.append(record);
-            EXPECT_EQ(shown(read), c.records) << "read from the bytes in pieces of " << chunk;
-        }
+        for (const qsizetype chunk : {1, 3, 1 << 20})
+            EXPECT_EQ(shown(readInPieces(bytes, chunk)), c.records)
+                << "read from the bytes in pieces of " << chunk;
     }
 }
 
@@ -81,10 +87,6 @@ TEST(CsvReader, WithoutQuotesGivesTheFieldsOfASplitOnLineFeedsAndCommas)
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST(CsvReader, AFileReadInPiecesIsDecodedAsTheWholeFileIs)
 {
     const QList<std::pair<QByteArray, QStringList>> cases{
@@ -93,15 +95,11 @@ TEST(CsvReader, AFileReadInPiecesIsDecodedAsTheWholeFileIs)
          {"1:[a][b]", "2:[c\xC3\xA9][d]", "3 empty:[]"}},
         {QByteArray("a,b\nc\xE9,\"d\ne\"\n"), {"1:[a][b]", "2:[c\xC3\xA9][d\ne]", "4 empty:[]"}},
     };
-    for (const auto& [bytes, expected] : cases)
-        for (const qsizetype chunk : {1, 4, 1 << 20}) {
-            Csv::FileReader reader(bytes, chunk);
-            QList<Csv::Record> read;
-            for (Csv::Record record; reader.next(&record);)
-                read.append(record);
-            EXPECT_EQ(shown(read), expected) << "pieces of " << chunk;
-            EXPECT_EQ(shown(Csv::records(TextFile::decode(bytes))), expected);
-        }
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(shown(Csv::records(TextFile::decode(bytes))), expected) << "the whole file";
+        for (const qsizetype chunk : {1, 4, 1 << 20})
+            EXPECT_EQ(shown(readInPieces(bytes, chunk)), expected) << "pieces of " << chunk;
+    }
 }
 
 } // namespace

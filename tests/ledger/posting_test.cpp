@@ -931,8 +931,6 @@ TEST(AnswerPosting, AnEarlierJournalFileThatCannotBeReadStopsThePosting)
     EXPECT_EQ(readBytes(legacy), QByteArray(4096, 'x'));
 }
 
-} // namespace
-
 TEST(JournalRun, TheRunRowCountsOnlyThePaymentsOfUnitsThatCommitted)
 {
     // The run's row is counted on from what the run last wrote; a unit that rolled back takes its
@@ -1020,3 +1018,5 @@ TEST(FieldPositions, ANameIsFoundByItsTextWhateverTheAddressItIsGivenAt)
         EXPECT_EQ(positions.of(set, name), set.fieldIndex(QString::fromLatin1(name))) << name;
     EXPECT_EQ(positions.of(set, QStringLiteral("CkAmount")), amount);
 }
+
+} // namespace
