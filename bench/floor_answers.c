@@ -44,31 +44,10 @@ static void bindUnits(sqlite3_stmt* statement, int index, long long units)
         sqlite3_bind_double(statement, index, (double)units / Scale);
 }
 
-/* The amount as a general number: 850, 812.5, -0.25. */
-static void generalText(long long units, char* out, size_t size)
-{
-    const unsigned long long magnitude =
-        units < 0 ? 0ULL - (unsigned long long)units : (unsigned long long)units;
-    char fraction[8];
-    snprintf(fraction, sizeof fraction, "%04llu", magnitude % Scale);
-    for (size_t n = strlen(fraction); n > 0 && fraction[n - 1] == '0'; --n)
-        fraction[n - 1] = '\0';
-    snprintf(out, size, "%s%llu%s%s", units < 0 ? "-" : "", magnitude / Scale, fraction[0] ? "." : "",
-             fraction);
-}
-
 static void appendText(char* out, size_t size, const char* text)
 {
     const size_t used = strlen(out);
     snprintf(out + used, size - used, "%s%s", used ? ";" : "", text);
-}
-
-static void localNow(char* out, size_t size)
-{
-    const time_t now = time(NULL);
-    struct tm local;
-    localtime_r(&now, &local);
-    strftime(out, size, "%Y-%m-%dT%H:%M:%S", &local);
 }
 
 /* A balance the line moves: table, its key's column, the balance column. */
@@ -108,25 +87,11 @@ int main(int argc, char** argv)
     const char* sourceFile = strrchr(argv[3], '/') ? strrchr(argv[3], '/') + 1 : argv[3];
     char computer[256] = "";
     gethostname(computer, sizeof computer - 1);
-    const char* user = getenv("USER");
-    if (!user || !*user)
-        user = getenv("USERNAME");
-    if (!user || !*user)
-        user = getenv("LOGNAME");
+    const char* user = runUser();
 
     /* The journal and run tables, made by the first posting as the program makes them. */
     exec("BEGIN IMMEDIATE");
-    exec("CREATE TABLE IF NOT EXISTS main.PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
-         "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, RunID INTEGER, Effects TEXT, "
-         "ReversedBy INTEGER);"
-         "CREATE UNIQUE INDEX IF NOT EXISTS main.PaywickPostedPaymentsKey ON PaywickPostedPayments (Kind, "
-         "Reference) WHERE ReversedBy IS NULL;"
-         "CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsRun ON PaywickPostedPayments (RunID);"
-         "CREATE INDEX IF NOT EXISTS main.PaywickPostedPaymentsReversed ON PaywickPostedPayments "
-         "(ReversedBy) WHERE ReversedBy IS NOT NULL;"
-         "CREATE TABLE IF NOT EXISTS main.PaywickRuns (RunID INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, "
-         "StartedAt TEXT, FinishedAt TEXT, Computer TEXT, UserName TEXT, SourceFile TEXT, SourceSha256 TEXT, "
-         "Payments INTEGER, Total TEXT, Deposit TEXT, ReversalOf INTEGER)");
+    exec(journalTables);
     if (perCheck)
         exec("COMMIT");
 
@@ -254,7 +219,12 @@ int main(int argc, char** argv)
 
         int lineCount = 0;
         sqlite3_bind_int64(lines, 1, checkId);
-        while (lineCount < MaxLines && sqlite3_step(lines) == SQLITE_ROW) {
+        while (sqlite3_step(lines) == SQLITE_ROW) {
+            if (lineCount == MaxLines) {
+                /* A check's lines beyond the room would go unposted, and the floor would post less. */
+                fprintf(stderr, "check %lld has more than %d distribution lines\n", checkId, (int)MaxLines);
+                exit(1);
+            }
             struct Line* l = &line[lineCount++];
             l->rowid = sqlite3_column_int64(lines, 0);
             l->amount = -llabs(unitsOf(lines, 1));
@@ -379,7 +349,7 @@ int main(int argc, char** argv)
             sqlite3_bind_text(runRow, 2, startedAt, -1, SQLITE_STATIC);
             sqlite3_bind_text(runRow, 3, now, -1, SQLITE_STATIC);
             sqlite3_bind_text(runRow, 4, computer, -1, SQLITE_STATIC);
-            sqlite3_bind_text(runRow, 5, user ? user : "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(runRow, 5, user, -1, SQLITE_STATIC);
             sqlite3_bind_text(runRow, 6, sourceFile, -1, SQLITE_STATIC);
             sqlite3_bind_text(runRow, 7, sha256, -1, SQLITE_STATIC);
             sqlite3_bind_int64(runRow, 8, payments);

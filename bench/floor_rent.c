@@ -201,41 +201,14 @@ static void fileSha256(const char* path, char* hex)
         sprintf(hex + 8 * i, "%08x", h[i]);
 }
 
-/* An amount as the journal writes it: no trailing zeros, at most four decimals (850, 812.5). */
-static void generalAmount(double value, char* out, size_t size)
-{
-    snprintf(out, size, "%.4f", value);
-    char* end = out + strlen(out) - 1;
-    while (*end == '0')
-        *end-- = '\0';
-    if (*end == '.')
-        *end = '\0';
-}
-
-static void isoNow(char* out, size_t size)
-{
-    const time_t now = time(NULL);
-    strftime(out, size, "%Y-%m-%dT%H:%M:%S", localtime(&now));
-}
-
 static void postRent(const struct Payment* payments, int count, const char* reportPath)
 {
     char sha[65];
     fileSha256(reportPath, sha);
     char startedAt[32];
-    isoNow(startedAt, sizeof startedAt);
+    localNow(startedAt, sizeof startedAt);
     exec("BEGIN IMMEDIATE");
-    /* The journal's and the runs' tables, as the first posting makes them. */
-    exec("CREATE TABLE IF NOT EXISTS PaywickPostedPayments (Kind TEXT, Reference TEXT, PostedAt TEXT, "
-         "PaymentDate TEXT, Amount TEXT, Payee TEXT, Detail TEXT, RunID INTEGER, Effects TEXT, ReversedBy "
-         "INTEGER); CREATE UNIQUE INDEX IF NOT EXISTS PaywickPostedPaymentsKey ON PaywickPostedPayments "
-         "(Kind, "
-         "Reference) WHERE ReversedBy IS NULL; CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsRun ON "
-         "PaywickPostedPayments (RunID); CREATE INDEX IF NOT EXISTS PaywickPostedPaymentsReversed ON "
-         "PaywickPostedPayments (ReversedBy) WHERE ReversedBy IS NOT NULL; CREATE TABLE IF NOT EXISTS "
-         "PaywickRuns (RunID INTEGER PRIMARY KEY AUTOINCREMENT, Kind TEXT, StartedAt TEXT, FinishedAt TEXT, "
-         "Computer TEXT, UserName TEXT, SourceFile TEXT, SourceSha256 TEXT, Payments INTEGER, Total TEXT, "
-         "Deposit TEXT, ReversalOf INTEGER)");
+    exec(journalTables);
     sqlite3_stmt* tenant = prepare("SELECT rowid, TPropID FROM Tenants WHERE TenantID = ? LIMIT 1");
     sqlite3_stmt* unit = prepare("SELECT rowid FROM Units WHERE UTenantID = ? LIMIT 1");
     sqlite3_stmt* owner = prepare("SELECT p.POwnerID, o.OMgmtFee FROM Properties p JOIN Owners o ON "
@@ -360,17 +333,16 @@ static void postRent(const struct Payment* payments, int count, const char* repo
     /* The run's row, then each payment's journal row naming the run and what the payment wrote. */
     char host[256] = "";
     gethostname(host, sizeof host - 1);
-    const char* user = getenv("USER");
-    user = user ? user : getenv("LOGNAME");
+    const char* user = runUser();
     const char* name = strrchr(reportPath, '/');
     char totalText[32];
     char finishedAt[32];
-    generalAmount(sum, totalText, sizeof totalText);
-    isoNow(finishedAt, sizeof finishedAt);
+    generalText(llround(sum * 10000), totalText, sizeof totalText);
+    localNow(finishedAt, sizeof finishedAt);
     sqlite3_bind_text(runRow, 1, startedAt, -1, SQLITE_STATIC);
     sqlite3_bind_text(runRow, 2, finishedAt, -1, SQLITE_STATIC);
     sqlite3_bind_text(runRow, 3, host, -1, SQLITE_STATIC);
-    sqlite3_bind_text(runRow, 4, user ? user : "", -1, SQLITE_STATIC);
+    sqlite3_bind_text(runRow, 4, user, -1, SQLITE_STATIC);
     sqlite3_bind_text(runRow, 5, name ? name + 1 : reportPath, -1, SQLITE_STATIC);
     sqlite3_bind_text(runRow, 6, sha, -1, SQLITE_STATIC);
     sqlite3_bind_int(runRow, 7, count);
@@ -383,7 +355,7 @@ static void postRent(const struct Payment* payments, int count, const char* repo
         char payee[32];
         char effects[512];
         char fee[48] = "";
-        generalAmount(p->amount, amount, sizeof amount);
+        generalText(llround(p->amount * 10000), amount, sizeof amount);
         snprintf(payee, sizeof payee, "T%lld", p->tenant);
         if (feeRows[i])
             snprintf(fee, sizeof fee, ";Transactions:%lld", feeRows[i]);
