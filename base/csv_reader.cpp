@@ -151,7 +151,7 @@ qsizetype Reader::count(QStringView text)
 
 qsizetype Reader::count(QByteArrayView bytes)
 {
-    return countRecords(bytes);
+    return countRecords(bytes.sliced(TextFile::byteOrderMarkSize(bytes)));
 }
 
 bool FileReader::next(Record* record)

@@ -67,13 +67,14 @@ QByteArray encodeWindows1252(QStringView text)
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
+    if (!QByteArrayView(bytes).isValidUtf8())
         return decodeWindows1252(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return QString::fromUtf8(QByteArrayView(bytes).sliced(byteOrderMarkSize(bytes)));
+}
+
+qsizetype byteOrderMarkSize(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 QByteArray readBytes(const QString& path)
@@ -94,15 +95,15 @@ QByteArray readBytes(const QString& path)
 
 Pieces::Pieces(const QByteArray& bytes, qsizetype chunkSize) : m_bytes(bytes), m_chunkSize(chunkSize)
 {
-    // The whole file is valid UTF-8 or it is read as Windows-1252, as decode() reads it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8.decode(bytes));
-    m_utf8 = !utf8.hasError();
+    // The whole file is valid UTF-8 or it is read as Windows-1252, as decode() reads it: checked
+    // without decoding it, so that a long file is never held as text all at once.
+    m_utf8 = QByteArrayView(bytes).isValidUtf8();
+    m_at = byteOrderMarkSize(bytes);
 }
 
 bool Pieces::next(QString* text, int* firstLine)
 {
-    if (m_at >= m_bytes.size() && !(m_at == 0 && m_bytes.isEmpty()))
+    if (m_at >= m_bytes.size() && !(m_line == 1 && m_at == byteOrderMarkSize(m_bytes)))
         return false;
     // Double quotes and line feeds are single bytes in both encodings, so the pieces' ends are
     // found in the bytes; a line feed inside quotes belongs to its field and never ends a piece.
@@ -134,19 +135,12 @@ bool Pieces::next(QString* text, int* firstLine)
         }
     }
     const QByteArray piece = m_bytes.sliced(start, end - start);
-    if (m_utf8) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        *text = utf8.decode(piece);
-        if (start == 0 && text->startsWith(QChar(0xFEFF)))
-            text->remove(0, 1);
-    } else {
-        *text = decodeWindows1252(piece);
-    }
+    *text = m_utf8 ? QString::fromUtf8(piece) : decodeWindows1252(piece);
     *firstLine = m_line;
     m_line += lines;
     m_at = end;
-    if (m_bytes.isEmpty())
-        m_at = 1; // an empty file is one empty piece
+    if (end == start)
+        m_at = m_bytes.size() + 1; // an empty file is one empty piece
     return true;
 }
 

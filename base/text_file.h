@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ private:
 void write(const QString& path, const QStringList& lines);
 
 QString decode(const QByteArray& bytes);
+/// How many bytes the UTF-8 byte-order mark the bytes start with takes: 3, or 0 without one. It is no
+/// part of the text, and a scanner of the bytes starts after it, as the decoded text does.
+qsizetype byteOrderMarkSize(QByteArrayView bytes);
 /// The byte of each character; "?" for a character outside the code page.
 QByteArray encodeWindows1252(QStringView text);
 bool holdsWindows1252(char32_t c);

@@ -431,7 +431,12 @@ DownloadReview::LoadOutcome DownloadReview::readReport(const QString& workingCop
         report(i, lastLine);
         // The cells keep only what they show: the whole report's fields at once would cost a
         // 100,000-line report over a hundred megabytes.
-        reader.next(&record);
+        if (!reader.next(&record)) {
+            // The lines were counted in the bytes and are read from the text; should the two ever
+            // disagree, the list ends at the last line read and never shows that line twice.
+            count = i - 1;
+            break;
+        }
         rowLines[i - 1] = record.line;
         // A carriage return alone is the empty line of a report whose lines end in CR LF.
         if (record.empty) {

@@ -94,9 +94,16 @@ TEST(CsvReader, AFileReadInPiecesIsDecodedAsTheWholeFileIs)
                     "a,b\nc\xC3\xA9,d\n"),
          {"1:[a][b]", "2:[c\xC3\xA9][d]", "3 empty:[]"}},
         {QByteArray("a,b\nc\xE9,\"d\ne\"\n"), {"1:[a][b]", "2:[c\xC3\xA9][d\ne]", "4 empty:[]"}},
+        // The byte-order mark stands before a quote that opens the first field: the field holds
+        // the line break, in the count as in the pieces.
+        {QByteArray("\xEF\xBB\xBF"
+                    "\"a\nb\",c\nd,e\n"),
+         {"1:[a\nb][c]", "3:[d][e]", "4 empty:[]"}},
+        {QByteArray("\xEF\xBB\xBF"), {"1 empty:[]"}},
     };
     for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(shown(Csv::records(TextFile::decode(bytes))), expected) << "the whole file";
+        EXPECT_EQ(Csv::Reader::count(QByteArrayView(bytes)), expected.size()) << "counted in the bytes";
         for (const qsizetype chunk : {1, 4, 1 << 20})
             EXPECT_EQ(shown(readInPieces(bytes, chunk)), expected) << "pieces of " << chunk;
     }
