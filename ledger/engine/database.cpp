@@ -427,8 +427,9 @@ void Database::forgetWrites()
 void Database::announceIfCommitted()
 {
     // A statement run outside any transaction is its own commit; inside one, the unit that holds the
-    // transaction announces when it commits, and a rollback forgets what was noted first.
-    if (!m_writtenTables.isEmpty() && sqlite3_get_autocommit(m_db))
+    // transaction announces when it commits, once it is closed (its own COMMIT runs through here
+    // while it is still open), and a rollback forgets what was noted first.
+    if (!m_writtenTables.isEmpty() && m_unitDepth == 0 && sqlite3_get_autocommit(m_db))
         announceCommit();
 }
 

@@ -405,8 +405,11 @@ TEST_F(EngineTest, AUnitOfWorkLandsWholeOrNotAtAll)
 TEST_F(EngineTest, AUnitOfWorkThatCommitsAnnouncesOnceTheTablesItWrote)
 {
     QList<QStringList> notices;
-    QObject::connect(db.get(), &Database::ledgerChanged,
-                     [&notices](const QStringList& tables) { notices.append(tables); });
+    QList<int> depths; // the units still open when each notice came
+    QObject::connect(db.get(), &Database::ledgerChanged, [&](const QStringList& tables) {
+        notices.append(tables);
+        depths.append(db->unitDepth());
+    });
     const auto setOwnerBalance = [this](int whole) {
         Recordset owners = db->openRecordset(QStringLiteral("Owners"), RecordsetType::Table);
         owners.setIndex(QStringLiteral("OwnerIDIndex"));
@@ -435,6 +438,7 @@ TEST_F(EngineTest, AUnitOfWorkThatCommitsAnnouncesOnceTheTablesItWrote)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.front(), QStringList({QStringLiteral("CheckDepPrinted"), QStringLiteral("Owners"),
                                             QStringLiteral("SplitChecks")}));
+    EXPECT_EQ(depths, QList<int>({0})) << "a listener that reads or writes at once finds the unit closed";
 
     notices.clear();
     {
