@@ -117,6 +117,9 @@ struct Recordset::Keyset {
     std::vector<BaseTable> tables;
     int storedCount = 0;
     bool updatable = false;
+    /// Dynasets: the query sorts its rows, so the first match of a find is the first in that order,
+    /// not the one with the lowest key.
+    bool sorted = false;
 
     bool loaded = false;
     QString orderColumn; ///< table sets: the current index's column, empty for rowid order
@@ -236,6 +239,20 @@ void openTableSet(Database& db, Recordset::Keyset& k)
     k.updatable = true;
 }
 
+/// Whether the query text ends in an ORDER BY of its own (one inside parentheses sorts a subquery).
+bool sortsItsRows(const QString& source)
+{
+    int depth = 0;
+    for (const AccessSql::Token& token : AccessSql::tokenize(source)) {
+        if (token.kind == AccessSql::Token::Kind::Symbol)
+            depth += token.text == u"(" ? 1 : token.text == u")" ? -1 : 0;
+        else if (depth == 0 && token.kind == AccessSql::Token::Kind::Word &&
+                 token.text.compare(u"ORDER", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void describeDynaset(Database& db, Recordset::Keyset& k)
 {
     AccessSql::Translation translation;
@@ -297,6 +314,7 @@ void describeDynaset(Database& db, Recordset::Keyset& k)
         k.columns.push_back(column);
     }
     k.updatable = keyed;
+    k.sorted = sortsItsRows(k.source);
     // The rows are read when the set is first walked, counted or bookmarked: a set that is only
     // searched through an index never pays for a join over the whole ledger.
     k.loaded = false;
@@ -1087,7 +1105,7 @@ bool Recordset::seekFind(int column, const QString& value)
         // through the column's index; rows the join drops are dropped by the same query. The keys
         // are read first and the rows then by each key: a list of keys inside the query would
         // build a temporary table on every find.
-        if (k.updatable && c.slot >= 0 && c.kind == FieldKind::Long) {
+        if (k.updatable && !k.sorted && c.slot >= 0 && c.kind == FieldKind::Long) {
             const TableInfo& info = *k.tables[std::size_t(c.slot)].info;
             if (leadsIndex(*m_db, info, c.tableColumn)) {
                 statements.keys = &m_db->prepared(

@@ -714,6 +714,26 @@ TEST_F(EngineTest, AFindThroughAnIndexGivesTheSameRowsWhetherOrNotTheFieldsNameI
         check(c, "after");
 }
 
+TEST_F(EngineTest, AFindGivesTheFirstMatchInTheOrderTheSetSortsItsRows)
+{
+    // Tenant 12 has two units. Sorted by address the other way round, the set's first match is the
+    // second unit, whether the find seeks through the index or walks the rows already read.
+    const QString sorted = QStringLiteral("SELECT * FROM Units ORDER BY UAddress DESC");
+    const QString criterion = QStringLiteral("Val(UTenantID) = '12'");
+    Recordset sought = db->openRecordset(sorted);
+    sought.findFirst(criterion);
+    Recordset walked = db->openRecordset(sorted);
+    walked.moveFirst(); // its rows are read
+    walked.findFirst(criterion);
+    for (Recordset* set : {&sought, &walked}) {
+        ASSERT_FALSE(set->noMatch());
+        EXPECT_EQ(set->field(QStringLiteral("UAddress")).toText(), u"1 Oak St Apt 2");
+        set->findNext(criterion);
+        ASSERT_FALSE(set->noMatch());
+        EXPECT_EQ(set->field(QStringLiteral("UAddress")).toText(), u"1 Oak St Apt 1");
+    }
+}
+
 TEST_F(EngineTest, FieldsReadAfterFindsThroughAnIndexAreTheFilesWhicheverWereReadBefore)
 {
     // Not walked, so every find seeks through TenantIDIndex and the fields come with the find.
