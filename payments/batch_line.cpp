@@ -48,9 +48,11 @@ QString BatchLine::achLine(const QString& siteId) const
     const QString token =
         paymentKey.startsWith(u'O') || paymentKey.startsWith(u'V') ? this->token : QString();
     AchLineBuffer line;
-    const auto add = [&line](QStringView value) {
+    int fields = 0;
+    const auto add = [&line, &fields](QStringView value) {
         appendAchField(line, value);
         line.append(u'|');
+        ++fields;
     };
     add(QString::number(lineNumber));
     add(siteId);
@@ -65,9 +67,8 @@ QString BatchLine::achLine(const QString& siteId) const
     add(amount);
     add(token);
     // The processor's layout has 31 fields; the rest are empty.
-    constexpr int written = 17;
-    for (int field = written; field < 31; ++field)
-        line.append(u'|');
+    while (fields < 31)
+        add({});
     return QString(reinterpret_cast<const QChar*>(line.constData()), line.size());
 }
 

@@ -95,7 +95,6 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     // since, by the answer posting or by the host program.
     // Per check, whether it is marked posted (CkType exactly "X").
     QHash<qint64, bool> waiting;
-    waiting.reserve(selected.size());
     for (const QList<FieldValue>& row :
          m_db.query(QStringLiteral("SELECT CkID, CkType = 'X' FROM CheckEntered")))
         waiting.insert(row.at(0).toLong(), row.at(1).toLong() != 0);
@@ -119,10 +118,10 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
 
     // A payee's row is read once, at its first check: the batch is read under one lock, so it
     // cannot change between two of its checks, and a payee with many checks costs one find.
-    QHash<qint64, Payee> payees;
+    QHash<qint64, Payee> payeesRead;
     const auto payeeOf = [&](qint64 idField) -> const Payee& {
-        auto known = payees.constFind(idField);
-        if (known != payees.constEnd())
+        auto known = payeesRead.constFind(idField);
+        if (known != payeesRead.constEnd())
             return *known;
         Payee payee;
         if (idField < 0) {
@@ -146,7 +145,7 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
                 payee.token = text(vendors, vendorToken);
             }
         }
-        return *payees.insert(idField, std::move(payee));
+        return *payeesRead.insert(idField, std::move(payee));
     };
 
     QStringList lines;
