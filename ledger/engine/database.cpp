@@ -266,9 +266,7 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    // A setting of this connection only; the file's own settings stay as the host made them.
-    const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(pageCacheKibibytes);
-    sqlite3_exec(m_db, cacheSize.c_str(), nullptr, nullptr, nullptr);
+    setPageCacheKibibytes(pageCacheKibibytes);
     registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, recordWrites, &m_preparingWrites);
     // A file that is not a database opens without complaint; the first read tells.
@@ -311,6 +309,12 @@ void Database::createFile(const QString& path, const QString& script)
         const int number = engineNumber(run, message);
         throw EngineError(number, engineDescription(number, message, path), QStringLiteral("CreateDatabase"));
     }
+}
+
+void Database::setPageCacheKibibytes(int kibibytes)
+{
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kibibytes);
+    sqlite3_exec(m_db, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Database::fail(int rc, const QString& operation, const QString& sql) const

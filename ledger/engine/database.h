@@ -76,6 +76,9 @@ public:
     /// 2 MB makes a large posting read the same pages again and write changed ones out before the
     /// commit).
     static constexpr int pageCacheKibibytes = 16384;
+    /// Sets the connection's page cache (a setting of this connection only; the file's own settings
+    /// stay as the host made them).
+    void setPageCacheKibibytes(int kibibytes);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
