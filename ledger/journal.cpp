@@ -371,34 +371,15 @@ void Journal::recordAll(qsizetype count, Currency total, const EntryAt& entryAt)
         if (!tablesReady())
             ensureTable();
         addToRun(int(count), total);
-        Database::PreparedStatement& insert = m_db.prepared(
-            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(tableName(), columns));
-        const FieldValue run = m_runId ? FieldValue(m_runId) : FieldValue::null();
         for (qsizetype i = 0; i < count; ++i) {
             PaymentEffects effects;
             current = entryAt(i, &effects);
-            const FieldValue values[] = {FieldValue(current.kind),
-                                         FieldValue(current.reference),
-                                         FieldValue(current.postedAt.isEmpty() ? postedAt : current.postedAt),
-                                         FieldValue(current.paymentDate),
-                                         FieldValue(current.amount),
-                                         FieldValue(current.payee),
-                                         FieldValue(current.detail),
-                                         run,
-                                         effects.isEmpty() ? FieldValue::null()
-                                                           : FieldValue(effects.toText())};
-            m_db.execute(insert, values, std::size(values));
+            if (current.postedAt.isEmpty())
+                current.postedAt = postedAt;
+            insertEntry(current, effects);
         }
-    } catch (const EngineError& error) {
-        // The caller's unit rolls back, and with it the table when this run made it.
-        m_ready = false;
-        if (error.number() == EngineError::DuplicateKey && !current.reference.isNull())
-            throw JournalConflict(current.kind, current.reference);
-        throw;
     } catch (...) {
-        m_ready = false;
-        throw;
+        abandon(current);
     }
 }
 
@@ -410,29 +391,40 @@ std::int64_t Journal::record(JournalEntry entry, const PaymentEffects& effects)
         if (!tablesReady())
             ensureTable();
         addToRun(1, Currency::parse(entry.amount).value_or(Currency()), entry.postedAt);
-        if (!m_insertEntry)
-            m_insertEntry = &m_db.prepared(
-                QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    .arg(tableName(), columns));
-        const FieldValue values[] = {FieldValue(entry.kind),
-                                     FieldValue(entry.reference),
-                                     FieldValue(entry.postedAt),
-                                     FieldValue(entry.paymentDate),
-                                     FieldValue(entry.amount),
-                                     FieldValue(entry.payee),
-                                     FieldValue(entry.detail),
-                                     m_runId ? FieldValue(m_runId) : FieldValue::null(),
-                                     effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())};
-        m_db.execute(*m_insertEntry, values, std::size(values));
+        insertEntry(entry, effects);
         return m_db.lastInsertRowid();
-    } catch (const EngineError& error) {
-        // The caller's unit rolls back, and with it the table when this run made it.
-        m_ready = false;
-        if (error.number() == EngineError::DuplicateKey)
-            throw JournalConflict(entry.kind, entry.reference);
-        throw;
     } catch (...) {
-        m_ready = false;
+        abandon(entry);
+    }
+}
+
+void Journal::insertEntry(const JournalEntry& entry, const PaymentEffects& effects)
+{
+    if (!m_insertEntry)
+        m_insertEntry = &m_db.prepared(
+            QStringLiteral("INSERT INTO main.%1 (%2, RunID, Effects) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(tableName(), columns));
+    const FieldValue values[] = {FieldValue(entry.kind),
+                                 FieldValue(entry.reference),
+                                 FieldValue(entry.postedAt),
+                                 FieldValue(entry.paymentDate),
+                                 FieldValue(entry.amount),
+                                 FieldValue(entry.payee),
+                                 FieldValue(entry.detail),
+                                 m_runId ? FieldValue(m_runId) : FieldValue::null(),
+                                 effects.isEmpty() ? FieldValue::null() : FieldValue(effects.toText())};
+    m_db.execute(*m_insertEntry, values, std::size(values));
+}
+
+void Journal::abandon(const JournalEntry& entry)
+{
+    // The caller's unit rolls back, and with it the tables when this run made them.
+    m_ready = false;
+    try {
+        throw;
+    } catch (const EngineError& error) {
+        if (error.number() == EngineError::DuplicateKey && !entry.reference.isNull())
+            throw JournalConflict(entry.kind, entry.reference);
         throw;
     }
 }

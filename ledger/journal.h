@@ -128,6 +128,11 @@ private:
     /// addToRun at the given time, the one the payment's journal row carries.
     void addToRun(int payments, Currency amount, const QString& at);
     void ensureTable();
+    /// Writes one journal row with the run it belongs to.
+    void insertEntry(const JournalEntry& entry, const PaymentEffects& effects);
+    /// Called from a catch block: forgets the tables, which the caller's rollback may take, and
+    /// rethrows, a duplicate key as the JournalConflict of the entry.
+    [[noreturn]] void abandon(const JournalEntry& entry);
     void probeWrite();
     QString selectFrom(const QString& where) const;
     void detachLegacy();
