@@ -33,6 +33,10 @@
 #include <future>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString paywick = QStringLiteral("Paywick");
@@ -194,10 +198,7 @@ bool DownloadReview::isMatched(int row) const
 
 bool DownloadReview::isPostable(int row) const
 {
-    if (!isMatched(row) || !gatewayIdProblem(cell(row, DownloadColumnGatewayID)).isEmpty())
-        return false;
-    const std::optional<Currency> amount = reportAmount(cell(row, DownloadColumnAmount));
-    return amount && !amount->isZero();
+    return isMatched(row) && rowProblem(row, nullptr).isEmpty();
 }
 
 void DownloadReview::report(int step, int total)
@@ -859,6 +860,11 @@ DownloadReview::UpdateOutcome DownloadReview::updateLedgers()
         Dialogs::Answer::Yes)
         return UpdateOutcome::NotConfirmed;
 
+#ifdef __GLIBC__
+    // The load's report pieces were freed in large blocks, after which the C library keeps up to
+    // twice the largest of them unreturned; given back now, the posting's rows do not stack on it.
+    malloc_trim(0);
+#endif
     RentPostingChoices choices = m_choices;
     choices.accounts = m_settings.accounts;
     choices.postMgmtFees = choices.postMgmtFees && !feeAccountMissing;

@@ -11,10 +11,6 @@
 
 #include <stdexcept>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 std::int64_t numeric(const QString& text)
@@ -303,11 +299,6 @@ QString gatewayIdProblem(const QString& gatewayId)
 RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<RentRow>& rows,
                                    const RentPostingChoices& choices, const PostingProgress& progress)
 {
-#ifdef __GLIBC__
-    // The load's report pieces were freed in large blocks, after which the C library keeps up to
-    // twice the largest of them unreturned; given back now, the posting's rows do not stack on it.
-    malloc_trim(0);
-#endif
     RentPostingResult result;
     Recordset transactions = db.openRecordset(QStringLiteral("SELECT * from Transactions"));
     Recordset units = tableSet(db, QStringLiteral("Units"), QStringLiteral("UTenantIDIndex"));

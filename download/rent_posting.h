@@ -3,7 +3,6 @@
 #include "account_settings.h"
 #include "base/currency.h"
 #include "ledger/engine/field_value.h"
-#include "ledger/journal.h"
 #include "ledger/posting_effects.h"
 
 #include <QDateTime>
@@ -16,6 +15,7 @@
 #include <optional>
 
 class Database;
+class Journal;
 
 /// One review row to be posted, its cells by their column number (1 to 16).
 struct RentRow {
