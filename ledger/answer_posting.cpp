@@ -276,7 +276,7 @@ AnswerPostingResult PostAnswerFile(Database& db, Dialogs& dialogs, const QString
         removePostedRows(db, QStringLiteral("CheckEntered"), options.groupMilliseconds);
     else
         // One statement: the file's write lock is taken once, and no row is read back only to be tested.
-        db.execute(QStringLiteral("DELETE FROM CheckEntered WHERE CkType = 'X'"));
+        db.execute(QStringLiteral("DELETE FROM CheckEntered WHERE ") + postedMarkCondition());
     journal.finishTakeOver();
 
     result.passedOver = int(passedOver.size());

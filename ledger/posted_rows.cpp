@@ -12,11 +12,14 @@ constexpr int rowsPerStatement = 500;
 
 } // namespace
 
+QString postedMarkCondition()
+{
+    return QStringLiteral("CkType = 'X' COLLATE BINARY");
+}
+
 int removePostedRows(Database& db, const QString& table, int lockMilliseconds)
 {
-    // Only this program's own mark counts, in capitals, whatever the column's collation; the host's
-    // engine would find "x" too.
-    const QString marked = QStringLiteral("CkType = 'X' COLLATE BINARY");
+    const QString marked = postedMarkCondition();
     if (db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sqlName(table), marked)).isEmpty())
         return 0;
     // A statement removes a slice of the marked rows, each slice a small unit of the grouped commit:

@@ -11,6 +11,7 @@
 #include "batch_line.h"
 #include "ledger/engine/database.h"
 #include "ledger/engine/read_transaction.h"
+#include "ledger/posted_rows.h"
 #include "tools/processor_launcher.h"
 
 #include <QDir>
@@ -93,10 +94,10 @@ BatchOutcome PaymentBatchWriter::write(Recordset* rowSet, const QList<Recordset:
     ReadTransaction reads(m_db);
     // Every check is read again at once: one listed by the screen may have been posted or removed
     // since, by the answer posting or by the host program.
-    // Per check, whether it is marked posted (CkType exactly "X").
+    // Per check, whether the check posting has marked it posted.
     QHash<qint64, bool> waiting;
-    for (const QList<FieldValue>& row :
-         m_db.query(QStringLiteral("SELECT CkID, CkType = 'X' FROM CheckEntered")))
+    for (const QList<FieldValue>& row : m_db.query(QStringLiteral("SELECT CkID, ") + postedMarkCondition() +
+                                                   QStringLiteral(" FROM CheckEntered")))
         waiting.insert(row.at(0).toLong(), row.at(1).toLong() != 0);
 
     Recordset owners = m_db.openRecordset(QStringLiteral("Select * FROM Owners"), RecordsetType::Dynaset);
