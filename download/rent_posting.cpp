@@ -345,8 +345,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         posted.tenant = tenant;
         posted.amount = amount;
         posted.reference = gatewayKey(row.cell(DownloadColumnGatewayID));
-        posted.when = date->toDateTime();
-        posted.dateOnly = date->type() == FieldValue::Type::Date;
+        posted.date = *date;
 
         if (kind == u"B") {
             addToBalance(units, QStringLiteral("UCurrBal"), amount);
@@ -400,7 +399,7 @@ RentPostingResult PostRentPayments(Database& db, Journal& journal, const QList<R
         transactions.setField(QStringLiteral("TransAccountID"), std::int64_t(feeAccount));
         transactions.setField(QStringLiteral("TransPostToID"), tenant);
         transactions.setField(QStringLiteral("TransAmount"), fee);
-        transactions.setField(QStringLiteral("TransDate"), *paymentDate(row.cell(DownloadColumnDate)));
+        transactions.setField(QStringLiteral("TransDate"), result.payments[i].date);
         transactions.setField(QStringLiteral("TransCheckNumber"), number);
         transactions.setField(QStringLiteral("TransRemark"), feeRemark);
         transactions.setField(QStringLiteral("TransType"), QStringLiteral("E"));
@@ -444,8 +443,9 @@ void recordRentJournal(Journal& journal, RentPostingResult& result)
         return JournalEntry{kind,
                             posted.reference,
                             {},
-                            posted.dateOnly ? posted.when.date().toString(Qt::ISODate)
-                                            : FieldValue::isoText(posted.when),
+                            posted.date.type() == FieldValue::Type::Date
+                                ? posted.date.toDate().toString(Qt::ISODate)
+                                : FieldValue::isoText(posted.date.toDateTime()),
                             posted.amount.toText(Currency::Format::General),
                             QStringLiteral("T%1").arg(posted.tenant),
                             result.depositDetail};

@@ -5,7 +5,6 @@
 #include "ledger/engine/field_value.h"
 #include "ledger/posting_effects.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,8 +38,7 @@ struct PostedRent {
     QString reference;       ///< the Gateway ID as journaled
     std::int64_t tenant = 0; ///< the tenant, and the key of the unit and tenant balances moved
     Currency amount;
-    QDateTime when;               ///< the payment's date
-    bool dateOnly = false;        ///< the date carries no time of day
+    FieldValue date;              ///< the payment's date, with its time of day when it has one
     bool unitBalance = false;     ///< UCurrBal moved by the amount
     bool tenantBalance = false;   ///< TCurrBal moved by the amount
     std::int64_t transaction = 0; ///< Transactions.TransID of the rent row
