@@ -87,6 +87,7 @@ TEST(GroupedCommitTest, AGroupLetsTheLockGoBeforeItsUnitsAndCommitCarryItPastThe
         int commitMs;
         std::int64_t longestAfterFirst; ///< the longest hold of any group but the first
         int fewestUnitsAfterFirst;      ///< groups stay large enough to spare commits
+        int unitsOfLastFullGroup = 0;   ///< at least this many in the group before the last (0: any)
     };
     const Case cases[] = {
         // A slow commit (a loaded machine, a host reading the file): the groups shrink to make room.
@@ -94,14 +95,15 @@ TEST(GroupedCommitTest, AGroupLetsTheLockGoBeforeItsUnitsAndCommitCarryItPastThe
         {"commit as long as the time", 200, same(40, 10), 200, 220, 1},
         // A quick commit leaves the groups near the whole time.
         {"quick commit", 200, same(200, 10), 5, 200, 17},
-        // One unit slowed for a moment shrinks the next groups, not every one after it.
+        // One unit slowed for a moment shrinks the next groups, not every one after it: they grow
+        // back to their size before it.
         {"one slow unit", 200,
          [] {
              std::vector<int> units = same(120, 10);
              units[30] = 120;
              return units;
          }(),
-         10, 200 + 120, 10},
+         10, 200 + 120, 10, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,13 +122,9 @@ TEST(GroupedCommitTest, AGroupLetsTheLockGoBeforeItsUnitsAndCommitCarryItPastThe
         // The last group holds whatever was left; the others are judged for their size.
         for (std::size_t g = 1; g + 1 < run.unitsPerGroup.size(); ++g)
             EXPECT_GE(run.unitsPerGroup[g], c.fewestUnitsAfterFirst) << "group " << g;
+        ASSERT_GE(run.unitsPerGroup.size(), 2u);
+        EXPECT_GE(run.unitsPerGroup[run.unitsPerGroup.size() - 2], c.unitsOfLastFullGroup);
     }
-
-    // After the slow unit, the groups grow back to their size before it.
-    GroupedRun recovering{200, same(120, 10), 10, {}, {}, {}, 0, {}};
-    recovering.unitMs[30] = 120;
-    recovering.run();
-    EXPECT_GE(recovering.unitsPerGroup[recovering.unitsPerGroup.size() - 2], 15);
 }
 
 TEST(GroupedCommitTest, AUnitLongerThanTheTimeAndNoTimeAtAllCommitEveryUnitOnItsOwn)
