@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -213,14 +214,14 @@ TEST_F(StartupTest, AMissingPreferencesFileIsReportedAndTheProgramGoesOn)
     QFile::remove(folder.file(QStringLiteral("IDFILE.DAT")));
     ASSERT_EQ(load(), Startup::Outcome::Ready);
     ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_EQ(
-        dialogs.boxes().front().text,
-        QStringLiteral("The account settings file IDFILE.DAT is not in the Paywick folder %1, so Paywick "
-                       "has no account settings for rent income, management fees and late fees. \"Post "
-                       "Rent Payments to Rentmoor ledgers\" needs them and is turned off; the other "
-                       "buttons work as usual. Copy Paywick into the main Rentmoor folder, where "
-                       "IDFILE.DAT is, and start it again.")
-            .arg(QDir::toNativeSeparators(folder.path())));
+    // The box's text is the shared table's, which every front end is checked against.
+    const auto& cases = brokenInstallationCases();
+    const auto missing = std::find_if(cases.begin(), cases.end(), [](const BrokenInstallationCase& c) {
+        return c.fault == InstallationFault::PreferencesFileMissing;
+    });
+    ASSERT_NE(missing, cases.end());
+    EXPECT_EQ(dialogs.boxes().front().text,
+              QString::fromUtf8(missing->message).arg(QDir::toNativeSeparators(folder.path())));
     EXPECT_TRUE(settings.HostDatabase);
     EXPECT_EQ(settings.SiteID, u"228731");
     EXPECT_EQ(settings.PaymentsFile, u"RM_Corvane_ACH_Payments.txt");
